@@ -1,0 +1,95 @@
+// The engine on 4000 x 3000 rasters: random colours (one cell per pixel, the
+// worst case), a photo-like picture and a flat one with long runs and many
+// equal rows. Reports HTML bytes and pixels per second.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+#include "Conversion.h"
+
+namespace corvalen {
+namespace {
+
+constexpr int benchWidth = 4000;
+constexpr int benchHeight = 3000;
+
+Raster randomPicture()
+{
+    std::mt19937 random(1);
+    Raster raster(benchWidth, benchHeight);
+    for (int y = 0; y < benchHeight; ++y)
+        for (Colour& pixel : raster.row(y))
+            pixel = random() & 0x00FFFFFFu;
+    return raster;
+}
+
+// Smooth gradients with a little noise, as a photo has.
+Raster photoPicture()
+{
+    std::mt19937 random(2);
+    Raster raster(benchWidth, benchHeight);
+    for (int y = 0; y < benchHeight; ++y) {
+        for (int x = 0; x < benchWidth; ++x) {
+            const auto channel = [&](double wave) {
+                const double value = 127.5 + 120 * std::sin(wave) + static_cast<int>(random() % 5) - 2;
+                return static_cast<unsigned>(std::clamp(value, 0.0, 255.0));
+            };
+            raster.setPixel(x, y, rgb(channel(x / 300.0), channel(y / 200.0), channel((x + y) / 500.0)));
+        }
+    }
+    return raster;
+}
+
+// A logo-like picture: wide bands of a few colours, each band many rows tall.
+Raster flatPicture()
+{
+    Raster raster(benchWidth, benchHeight);
+    for (int y = 0; y < benchHeight; ++y) {
+        const int band = y / 150;
+        for (int x = 0; x < benchWidth; ++x) {
+            const int stripe = (x + band * 90) / 700;
+            raster.setPixel(x, y, (band + stripe) % 3 == 0 ? rgb(255, 255, 255) : rgb(0, 64 * (stripe % 4), 128));
+        }
+    }
+    return raster;
+}
+
+void convertPicture(benchmark::State& state, const Raster& raster)
+{
+    std::size_t htmlBytes = 0;
+    for (auto _ : state) {
+        LineList lines;
+        convert(raster, lines);
+        htmlBytes = lines.joinedSize();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * htmlBytes));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * benchWidth * benchHeight);
+    state.counters["html_MB"] = static_cast<double>(htmlBytes) / 1e6;
+}
+
+void BM_ConvertRandom(benchmark::State& state)
+{
+    static const Raster raster = randomPicture();
+    convertPicture(state, raster);
+}
+
+void BM_ConvertPhoto(benchmark::State& state)
+{
+    static const Raster raster = photoPicture();
+    convertPicture(state, raster);
+}
+
+void BM_ConvertFlat(benchmark::State& state)
+{
+    static const Raster raster = flatPicture();
+    convertPicture(state, raster);
+}
+
+BENCHMARK(BM_ConvertRandom)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertFlat)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace corvalen

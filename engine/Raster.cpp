@@ -1,0 +1,18 @@
+#include "Raster.h"
+
+#include <stdexcept>
+
+namespace corvalen {
+
+Raster::Raster(int width, int height, Colour fill)
+{
+    if (width < 0 || height < 0)
+        throw std::invalid_argument("negative raster size");
+    // A raster with no pixels keeps both sides: width 0 and height 2 is a
+    // picture of two empty rows, not an empty picture.
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+}
+
+} // namespace corvalen

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace corvalen {
+
+// HTML caps these spans; past them a browser breaks the row or the block.
+inline constexpr int htmlMaxColspan = 1000;
+inline constexpr int htmlMaxRowspan = 65534;
+
+struct TableOptions {
+    // Browser-exact layout: a one-pixel <col> per column, runs cut at
+    // htmlMaxColspan and blocks of equal rows at htmlMaxRowspan. Off, the
+    // output is the classic table, byte for byte.
+    bool exactColumns = false;
+};
+
+} // namespace corvalen

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "Raster.h"
+
+namespace corvalen {
+
+// Decodes a whole gif file held in memory. Throws Error with the system's message.
+Raster decodeGif(std::span<const std::uint8_t> file);
+
+} // namespace corvalen

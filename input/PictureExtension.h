@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvalen {
+
+enum class PictureKind { bitmap, icon, jpeg, gif, none };
+
+// The text from the last full stop after the last "/", full stop included,
+// lower-cased in ASCII only; empty when there is no such full stop.
+std::string pictureExtension(std::string_view path);
+
+PictureKind pictureKindFor(std::string_view lowerCaseExtension);
+
+// The picture's path with its extension replaced by ".html" (appended when
+// there is none): the name the save dialog and the converter propose.
+std::string htmlPathFor(std::string_view picturePath);
+
+} // namespace corvalen

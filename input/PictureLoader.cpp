@@ -1,0 +1,37 @@
+#include "PictureLoader.h"
+
+#include "BitmapDecoder.h"
+#include "FileBytes.h"
+#include "GifDecoder.h"
+#include "IconDecoder.h"
+#include "JpegDecoder.h"
+#include "PictureExtension.h"
+
+namespace corvalen {
+
+bool loadPicture(Raster& raster, const std::string& path, std::string_view extension)
+{
+    const PictureKind kind = pictureKindFor(extension);
+    if (kind == PictureKind::none)
+        return false;
+    const std::vector<std::uint8_t> bytes = readFileBytes(path);
+    switch (kind) {
+    case PictureKind::bitmap:
+        raster = decodeBitmap(bytes);
+        break;
+    case PictureKind::icon:
+        raster = decodeIcon(bytes);
+        break;
+    case PictureKind::jpeg:
+        raster = decodeJpeg(bytes);
+        break;
+    case PictureKind::gif:
+        raster = decodeGif(bytes);
+        break;
+    case PictureKind::none:
+        break;
+    }
+    return true;
+}
+
+} // namespace corvalen

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Raster.h"
+
+namespace corvalen {
+
+// Fills the raster from the picture file, choosing the decoder by the
+// lower-cased extension alone. Returns false, loading nothing, for an
+// extension that is not a picture kind. Throws Error with the system's message.
+bool loadPicture(Raster& raster, const std::string& path, std::string_view extension);
+
+} // namespace corvalen

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Raster.h"
+
+#ifndef CORVALEN_MAX_PIXELS
+#define CORVALEN_MAX_PIXELS 1073741824ull
+#endif
+
+namespace corvalen {
+
+// The largest picture any decoder accepts (2^30 pixels: 32768 x 32768 still
+// fits). Fuzz builds lower it so a tiny header cannot legitimately ask for
+// gigabytes.
+inline constexpr std::uint64_t maxPicturePixels = CORVALEN_MAX_PIXELS;
+
+// Refuses a size over the limit with "Out of system resources", before
+// anything is allocated. Sides are taken as 64-bit so no product can wrap.
+void checkPictureSize(std::uint64_t width, std::uint64_t height);
+
+// checkPictureSize, then the raster; a failed allocation gives "Out of memory".
+Raster allocateRaster(std::uint64_t width, std::uint64_t height, Colour fill = 0);
+
+} // namespace corvalen
