@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "PixelAllocator.h"
+
 namespace corvalen {
 
 // A colour value laid out as 0x00BBGGRR. Real pixels always have a zero top byte.
@@ -47,7 +49,7 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<Colour> pixels_;
+    std::vector<Colour, PixelAllocator<Colour>> pixels_;
 };
 
 } // namespace corvalen

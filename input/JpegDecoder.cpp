@@ -125,22 +125,32 @@ void cmykRowToColours(const JSAMPLE* cmyk, std::span<Colour> row, bool inverted)
     }
 }
 
+// Colour rows come from the library as RGBX into a small staging buffer and
+// are copied into the raster with the fourth byte cleared (the library leaves
+// it undefined). The staging rows deliberately start off a 16-byte boundary:
+// libjpeg-turbo writes aligned rows with non-temporal stores, which would
+// push them out to memory just before the copy reads them back.
 void readRgbRows(Decompressor& decompressor, Raster& raster)
 {
-    constexpr int batch = 8;
+    constexpr std::size_t batch = 8;
+    constexpr std::size_t misalignment = 1;  // in pixels, from a 16-byte aligned start
+    const std::size_t width = static_cast<std::size_t>(raster.width());
+    const std::size_t stride = (width + 15) / 16 * 16;  // 64 bytes a step: every row stays off the boundary
+    std::vector<std::uint32_t> staging(batch * stride + misalignment);
     std::array<JSAMPROW, batch> rows{};
+    for (std::size_t i = 0; i < batch; ++i)
+        rows[i] = reinterpret_cast<JSAMPROW>(staging.data() + misalignment + i * stride);
     int y = 0;
     while (y < raster.height()) {
-        const int count = std::min(batch, raster.height() - y);
-        for (int i = 0; i < count; ++i)
-            rows[static_cast<std::size_t>(i)] = reinterpret_cast<JSAMPROW>(raster.row(y + i).data());
-        const int read = static_cast<int>(decompressor.readRows(std::span(rows.data(), static_cast<std::size_t>(count))));
+        const std::size_t wanted = std::min(batch, static_cast<std::size_t>(raster.height() - y));
+        const JDIMENSION read = decompressor.readRows(std::span(rows.data(), wanted));
         if (read == 0)
             break;
-        for (int i = 0; i < read; ++i)
-            for (Colour& pixel : raster.row(y + i))
-                pixel &= 0x00FFFFFFu;  // the library leaves the fourth byte undefined
-        y += read;
+        for (std::size_t i = 0; i < read; ++i, ++y) {
+            const std::uint32_t* source = staging.data() + misalignment + i * stride;
+            for (Colour& pixel : raster.row(y))
+                pixel = *source++ & 0x00FFFFFFu;
+        }
     }
 }
 

@@ -1,0 +1,194 @@
+// The decoders on big pictures. GIF: the LZW decoder alone and the whole
+// decode, in decoded pixels per second, on a photo-like and a noise picture;
+// the parse of a file cut into a million one-byte sub-blocks. JPEG: a
+// 12-megapixel baseline photo, the file named by CORVALEN_BENCH_JPEG (see
+// bench/jpeg-vs-djpeg.sh, which times djpeg on the same file) or, without it,
+// one made here with libjpeg.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "GifDecoder.h"
+#include "GifWriter.h"
+#include "JpegDecoder.h"
+#include "Lzw.h"
+
+namespace corvalen {
+namespace {
+
+using test::Bytes;
+
+constexpr int gifWidth = 2000;
+constexpr int gifHeight = 1500;
+
+// Smooth waves with a little noise over 256 colours, as a photo saved as GIF.
+Bytes photoIndices()
+{
+    std::mt19937 random(3);
+    Bytes indices(static_cast<std::size_t>(gifWidth) * gifHeight);
+    for (int y = 0; y < gifHeight; ++y)
+        for (int x = 0; x < gifWidth; ++x) {
+            const double wave = 127.5 + 100 * std::sin(x / 150.0) * std::cos(y / 110.0);
+            indices[static_cast<std::size_t>(y) * gifWidth + x] =
+                static_cast<std::uint8_t>(std::clamp(wave + static_cast<int>(random() % 3) - 1, 0.0, 255.0));
+        }
+    return indices;
+}
+
+Bytes noiseIndices()
+{
+    std::mt19937 random(4);
+    Bytes indices(static_cast<std::size_t>(gifWidth) * gifHeight);
+    for (auto& index : indices)
+        index = static_cast<std::uint8_t>(random());
+    return indices;
+}
+
+Bytes gifFile(const Bytes& indices, std::size_t subBlockSize = 255)
+{
+    std::vector<Colour> colours;
+    for (unsigned i = 0; i < 256; ++i)
+        colours.push_back(rgb(i, 255 - i, i / 2));
+    Bytes file = test::gifHeader(gifWidth, gifHeight, colours, 7);
+    file.insert(file.end(), {0x2C, 0, 0, 0, 0});
+    test::appendWord(file, gifWidth);
+    test::appendWord(file, gifHeight);
+    file.insert(file.end(), {0, 8});
+    test::appendSubBlocks(file, test::lzwEncode(indices, 8), subBlockSize);
+    file.push_back(0x3B);
+    return file;
+}
+
+void lzwBench(benchmark::State& state, const Bytes& indices)
+{
+    const Bytes data = test::lzwEncode(indices, 8);
+    Bytes out(indices.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(decodeGifLzw(data, 8, out));
+        benchmark::ClobberMemory();
+    }
+    if (out != indices)
+        state.SkipWithError("decoded indices differ");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(out.size()));
+    state.counters["compressed"] = static_cast<double>(data.size());
+}
+
+void BM_GifLzwPhoto(benchmark::State& state) { lzwBench(state, photoIndices()); }
+void BM_GifLzwNoise(benchmark::State& state) { lzwBench(state, noiseIndices()); }
+
+void gifDecodeBench(benchmark::State& state, const Bytes& file)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeGif(file));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * gifWidth * gifHeight);
+}
+
+void BM_GifDecodePhoto(benchmark::State& state) { gifDecodeBench(state, gifFile(photoIndices())); }
+
+// Every sub-block one byte long: the parse must stay linear in the file size.
+void BM_GifDecodeOneByteSubBlocks(benchmark::State& state)
+{
+    const Bytes file = gifFile(photoIndices(), 1);
+    state.counters["sub-blocks"] = static_cast<double>(file.size() / 2);
+    gifDecodeBench(state, file);
+}
+
+// A 4000 x 3000 photo-like picture as a baseline JPEG of quality 90, 4:2:0.
+Bytes madeJpeg()
+{
+    constexpr int width = 4000, height = 3000;
+    std::mt19937 random(5);
+    std::vector<JSAMPLE> row(width * 3);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const double wave = 127.5 + 110 * std::sin(x / (90.0 + 40 * c)) * std::cos(y / (70.0 + 30 * c));
+                row[static_cast<std::size_t>(x * 3 + c)] =
+                    static_cast<JSAMPLE>(std::clamp(wave + static_cast<int>(random() % 9) - 4, 0.0, 255.0));
+            }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes file(buffer, buffer + size);
+    std::free(buffer);
+    return file;
+}
+
+Bytes benchJpeg()
+{
+    if (const char* path = std::getenv("CORVALEN_BENCH_JPEG")) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return madeJpeg();
+}
+
+void BM_Jpeg12Megapixels(benchmark::State& state)
+{
+    const Bytes file = benchJpeg();
+    int pixels = 0;
+    for (auto _ : state) {
+        const Raster raster = decodeJpeg(file);
+        pixels = raster.width() * raster.height();
+        benchmark::DoNotOptimize(raster.row(0).data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * pixels);
+    state.counters["file"] = static_cast<double>(file.size());
+}
+
+// What djpeg does with the same file and settings: the library's RGB rows into
+// one reused row buffer, nothing kept. The side-by-side reference for the above.
+void BM_Jpeg12MegapixelsLibraryStreaming(benchmark::State& state)
+{
+    const Bytes file = benchJpeg();
+    for (auto _ : state) {
+        jpeg_decompress_struct info{};
+        jpeg_error_mgr errors{};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+        jpeg_read_header(&info, TRUE);
+        jpeg_start_decompress(&info);
+        std::vector<JSAMPLE> row(static_cast<std::size_t>(info.output_width) * 3);
+        JSAMPROW rows[1] = {row.data()};
+        while (info.output_scanline < info.output_height)
+            jpeg_read_scanlines(&info, rows, 1);
+        benchmark::DoNotOptimize(row.data());
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+    }
+}
+
+BENCHMARK(BM_GifLzwPhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifLzwNoise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifDecodePhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifDecodeOneByteSubBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jpeg12Megapixels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jpeg12MegapixelsLibraryStreaming)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace corvalen
