@@ -24,7 +24,10 @@ class Decompressor {
 public:
     explicit Decompressor(std::span<const std::uint8_t> file) : session_(std::make_unique<jpeg::Session>())
     {
-        check(jpeg::create(*session_, file.data(), file.size()));
+        if (!jpeg::create(*session_, file.data(), file.size())) {
+            jpeg::destroy(*session_);  // no destructor runs for a constructor that throws
+            check(false);
+        }
     }
     ~Decompressor() { jpeg::destroy(*session_); }
     Decompressor(const Decompressor&) = delete;
@@ -36,7 +39,7 @@ public:
     void start() { check(jpeg::startDecompress(*session_)); }
     void finish() { check(jpeg::finishDecompress(*session_)); }
 
-    // Reads up to rows.size() rows; fewer only at the end of the picture.
+    // Reads up to rows.size() rows; the library may give fewer at a time.
     JDIMENSION readRows(std::span<JSAMPROW> rows)
     {
         JDIMENSION read = 0;
@@ -45,7 +48,7 @@ public:
     }
 
 private:
-    void check(bool succeeded)
+    void check(bool succeeded) const
     {
         if (succeeded)
             return;
