@@ -160,17 +160,19 @@ void BM_Jpeg12Megapixels(benchmark::State& state)
     state.counters["file"] = static_cast<double>(file.size());
 }
 
-// What djpeg does with the same file and settings: the library's RGB rows into
-// one reused row buffer, nothing kept. The side-by-side reference for the above.
+// What djpeg does with the same file and settings: the library's stdio source
+// (4096 bytes a fill, here over the bytes in memory) and its RGB rows into one
+// reused row buffer, nothing kept. The side-by-side reference for the above.
 void BM_Jpeg12MegapixelsLibraryStreaming(benchmark::State& state)
 {
-    const Bytes file = benchJpeg();
+    Bytes file = benchJpeg();
     for (auto _ : state) {
+        FILE* stream = fmemopen(file.data(), file.size(), "rb");
         jpeg_decompress_struct info{};
         jpeg_error_mgr errors{};
         info.err = jpeg_std_error(&errors);
         jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+        jpeg_stdio_src(&info, stream);
         jpeg_read_header(&info, TRUE);
         jpeg_start_decompress(&info);
         std::vector<JSAMPLE> row(static_cast<std::size_t>(info.output_width) * 3);
@@ -180,6 +182,7 @@ void BM_Jpeg12MegapixelsLibraryStreaming(benchmark::State& state)
         benchmark::DoNotOptimize(row.data());
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
+        std::fclose(stream);
     }
 }
 

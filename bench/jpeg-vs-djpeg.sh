@@ -14,17 +14,16 @@ convert -seed 7 -size 4000x3000 plasma:fractal -blur 0x3 -attenuate 0.4 +noise G
   cjpeg -quality 90 > "$photo"
 echo "file: $(stat -c %s "$photo") bytes, $(djpeg -verbose -verbose "$photo" 2>&1 >/dev/null | grep -m1 'Start Of Frame')"
 
-# djpeg decodes to PPM (the same full-size, accurate-DCT, fancy-upsampled RGB) into /dev/null.
-best=""
-total=0
+# djpeg decodes to PPM (the same full-size, accurate-DCT, fancy-upsampled RGB)
+# into /dev/null. Wall time and processor time (user + system), best of the runs;
+# on a busy machine compare processor times with the benchmark's CPU column.
+TIMEFORMAT='%3R %3U %3S'
 for _ in $(seq "$runs"); do
-  start=$(date +%s%N)
-  djpeg -ppm -outfile /dev/null "$photo"
-  ms=$(( ($(date +%s%N) - start) / 1000000 ))
-  total=$(( total + ms ))
-  if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-done
-echo "djpeg: best ${best} ms, mean $(( total / runs )) ms over $runs runs"
+  { time djpeg -ppm -outfile /dev/null "$photo"; } 2>&1
+done | awk '{ wall = $1 * 1000; cpu = ($2 + $3) * 1000
+              if (NR == 1 || wall < bestWall) bestWall = wall
+              if (NR == 1 || cpu < bestCpu) bestCpu = cpu }
+            END { printf "djpeg: best wall %.0f ms, best processor time %.0f ms over %d runs\n", bestWall, bestCpu, NR }'
 
 CORVALEN_BENCH_JPEG="$photo" "$build/bench/corvalen_decoder_bench" \
   --benchmark_filter=Jpeg --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true
