@@ -216,6 +216,12 @@ std::vector<GifCase> gifCases()
         appendImage(b, smallImage());
         return withTrailer(b);
     }(), "", smallPicture());
+    add("GraphicControlIsAlwaysSixBytes", [] {
+        Bytes b = gifHeader(3, 2, palette, 1);
+        b.insert(b.end(), {0x21, 0xF9, 10, 0x01, 10, 0, 2, 0});  // a block size that lies
+        appendImage(b, smallImage());
+        return withTrailer(b);
+    }(), "", smallPicture());
     add("TwoColourTransparentReadsOwnColours", [] {
         Bytes b = gifHeader(2, 1, {c2, c3}, 0);
         appendGraphicControl(b, 1);

@@ -199,19 +199,23 @@ Bytes withoutAdobeMarker(Bytes file)
 }
 
 // With an Adobe marker the samples are inverted: red = C x K / 255; without
-// one, red = (255 - C) x (255 - K) / 255; rounded to nearest either way.
+// one, red = (255 - C) x (255 - K) / 255; rounded to nearest either way. The
+// gradient's mid-tone inks and black make the rounding show.
 TEST(JpegFourComponentTest, AdobeMarkerDecidesTheInversion)
 {
     for (const bool adobe : {true, false}) {
-        const Bytes file = adobe ? fixture("cmyk.jpg") : withoutAdobeMarker(fixture("cmyk.jpg"));
+        const Bytes file = adobe ? fixture("cmyk-gradient.jpg") : withoutAdobeMarker(fixture("cmyk-gradient.jpg"));
         const std::vector<JSAMPLE> cmyk = rawCmyk(file);
         const Raster raster = decodeJpeg(file);
+        ASSERT_EQ(cmyk.size(), static_cast<std::size_t>(raster.width()) * static_cast<std::size_t>(raster.height()) * 4);
         auto light = [&](unsigned ink, unsigned black) {
             return adobe ? (ink * black + 127) / 255 : ((255 - ink) * (255 - black) + 127) / 255;
         };
         for (int y = 0; y < raster.height(); ++y)
             for (int x = 0; x < raster.width(); ++x) {
-                const JSAMPLE* s = &cmyk[(static_cast<std::size_t>(y) * 48 + static_cast<std::size_t>(x)) * 4];
+                const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width()) +
+                                       static_cast<std::size_t>(x);
+                const JSAMPLE* s = &cmyk[at * 4];
                 ASSERT_EQ(raster.pixel(x, y), rgb(light(s[0], s[3]), light(s[1], s[3]), light(s[2], s[3])))
                     << (adobe ? "Adobe " : "plain ") << x << "," << y;
             }
