@@ -115,7 +115,7 @@ std::size_t decodeGifLzw(std::span<const std::uint8_t> data, int minimumCodeSize
             if (code >= clearCode)  // only a literal can follow a clear
                 break;
         } else {
-            if (code > nextCode || (code == nextCode && nextCode == tableSize))
+            if (code > nextCode)  // not defined yet, nor being defined by this very code
                 break;
             if (nextCode < tableSize) {
                 // For the code being defined right now the string is the previous one plus its own first byte.
