@@ -17,6 +17,7 @@ constexpr std::uint64_t iconHeaderSize = 6;
 constexpr std::uint64_t directoryEntrySize = 16;
 constexpr unsigned applicationIconType = 0;
 constexpr unsigned iconType = 1;
+constexpr std::uint32_t standardSide = standardIconSize;
 
 struct Entry {
     std::span<const std::uint8_t> data;
@@ -45,8 +46,8 @@ void readIconHeader(IconContext& context)
 IconEntryShape directoryShape(const ByteReader& file, std::uint64_t at)
 {
     IconEntryShape shape;
-    shape.width = file.u8(at) == 0 ? 256 : file.u8(at);
-    shape.height = file.u8(at + 1) == 0 ? 256 : file.u8(at + 1);
+    shape.width = file.u8(at) == 0 ? 256u : file.u8(at);
+    shape.height = file.u8(at + 1) == 0 ? 256u : file.u8(at + 1);
     shape.bitCount = file.u16(at + 6);
     return shape;
 }
@@ -73,15 +74,16 @@ void readDirectory(IconContext& context)
 
 bool isStandardSize(const IconEntryShape& shape)
 {
-    return shape.width == standardIconSize && shape.height == standardIconSize;
+    return shape.width == standardSide && shape.height == standardSide;
 }
 
 bool coversStandardSize(const IconEntryShape& shape)
 {
-    return shape.width >= standardIconSize && shape.height >= standardIconSize;
+    return shape.width >= standardSide && shape.height >= standardSide;
 }
 
-std::int64_t area(const IconEntryShape& shape) { return shape.width * shape.height; }
+// Two 32-bit sides: the product fits in 64 bits.
+std::uint64_t area(const IconEntryShape& shape) { return std::uint64_t{shape.width} * shape.height; }
 
 // Exactly the standard size if there is one; else the smallest that covers
 // it; else the largest. Equal sizes go to the deepest colour, then the first.

@@ -152,8 +152,9 @@ IconEntryShape probeIconEntry(std::span<const std::uint8_t> data)
     IconEntryShape shape;
     try {
         const dib::Header header = colourPartOf(dib::readHeader(data));
-        shape.width = header.width;
-        shape.height = header.height;
+        // Both below 2^31: the header refuses other widths and halves the height.
+        shape.width = static_cast<std::uint32_t>(header.width);
+        shape.height = static_cast<std::uint32_t>(header.height);
         shape.bitCount = header.bitCount;
         shape.readable = true;
     } catch (const Error&) {

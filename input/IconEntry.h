@@ -9,8 +9,8 @@ namespace corvalen {
 
 // What an icon entry's own data says about it, for choosing which to draw.
 struct IconEntryShape {
-    std::int64_t width = 0;
-    std::int64_t height = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
     unsigned bitCount = 0;
     bool readable = false;  // the data starts with a bitmap header we accept or a PNG header
 };

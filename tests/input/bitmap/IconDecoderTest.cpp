@@ -87,6 +87,15 @@ Bytes solidPng(int side, Colour colour)
     return pngOf(side, side, rgba);
 }
 
+// A PNG whose header claims 2^32 - 1 pixels a side, and nothing more.
+Bytes hugePngHeader()
+{
+    return Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+}
+
+IconImage solid(std::size_t index, int width, int height, std::uint16_t bits = 24, std::uint8_t directorySide = 0);
+
 // ---- refusals ----
 
 struct IconRefusal {
@@ -138,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Icon, IconRefusalCase, ::testing::Values(
     IconRefusal{"GarbageEntry", [] { return test::writeIcon(1, {image(Bytes(64, 0xAB), 32)}); }, messages::outOfResources},
     IconRefusal{"DamagedPng", [] { Bytes png = solidPng(32, red); png.resize(png.size() / 2); png[40] ^= 0xFF; return test::writeIcon(1, {image(png)}); },
                 messages::outOfResources},
+    IconRefusal{"PngClaimsHugeSides", [] { return test::writeIcon(1, {image(hugePngHeader()), solid(1, 16, 16)}); }, messages::outOfResources},
     IconRefusal{"BitmapBitCount2", [] { return dibEntry([](Dib& d) { d.bitCount = 2; }); }, messages::outOfResources},
     IconRefusal{"BitmapPlanes0", [] { return dibEntry([](Dib& d) { d.planes = 0; }); }, messages::outOfResources},
     IconRefusal{"BitmapNoRows", [] { return dibEntry([](Dib& d) { d.height = 1; }); }, messages::outOfResources},
@@ -266,7 +276,7 @@ void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr Colour colours[] = {red, green, blue, rgb(1, 2, 3)};
 
-IconImage solid(std::size_t index, int width, int height, std::uint16_t bits = 24, std::uint8_t directorySide = 0)
+IconImage solid(std::size_t index, int width, int height, std::uint16_t bits, std::uint8_t directorySide)
 {
     return image(test::solidIconEntry(width, height, colours[index], bits), directorySide);
 }
@@ -288,6 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Icon, IconChoice, ::testing::Values(
     ChoiceCase{"FirstAmongEqualShapes", {solid(0, 48, 48), solid(1, 48, 48)}, 0},
     ChoiceCase{"EntrysOwnSizeOverTheDirectory", {solid(0, 16, 16, 24, 32), solid(1, 48, 48, 24, 48)}, 1},
     ChoiceCase{"PngAmongBitmaps", {solid(0, 64, 64), image(solidPng(48, colours[1])), solid(2, 16, 16)}, 1},
+    ChoiceCase{"HugePngIsNotTheSmallestCovering", {image(hugePngHeader()), solid(1, 40, 40)}, 1},
     ChoiceCase{"UnreadableEntryNotChosenIsHarmless", {image(Bytes(40, 0xAB), 16), solid(1, 32, 32)}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
