@@ -18,13 +18,9 @@ namespace {
 
 using test::Bytes;
 using test::Dib;
-using Rows = std::vector<std::vector<std::uint32_t>>;
+using test::Rows;
 
-constexpr Colour red = rgb(255, 0, 0);
-constexpr Colour green = rgb(0, 255, 0);
-constexpr Colour blue = rgb(0, 0, 255);
-constexpr Colour white = rgb(255, 255, 255);
-constexpr Colour black = 0;
+using namespace test::colours;
 
 std::vector<Colour> pixelsOf(const Raster& raster)
 {
@@ -35,15 +31,7 @@ std::vector<Colour> pixelsOf(const Raster& raster)
     return pixels;
 }
 
-std::string failureOf(const Bytes& file)
-{
-    try {
-        decodeBitmap(file);
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "decoded";
-}
+std::string failureOf(const Bytes& file) { return test::failureOf(decodeBitmap, file); }
 
 // A 2 x 2 picture with four distinct colours, 24 bits.
 Dib fourColours()

@@ -19,23 +19,11 @@ namespace {
 using test::Bytes;
 using test::Dib;
 using test::IconImage;
-using Rows = std::vector<std::vector<std::uint32_t>>;
+using test::Rows;
 
-constexpr Colour red = rgb(255, 0, 0);
-constexpr Colour green = rgb(0, 255, 0);
-constexpr Colour blue = rgb(0, 0, 255);
-constexpr Colour white = rgb(255, 255, 255);
-constexpr Colour black = 0;
+using namespace test::colours;
 
-std::string failureOf(const Bytes& file)
-{
-    try {
-        decodeIcon(file);
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "decoded";
-}
+std::string failureOf(const Bytes& file) { return test::failureOf(decodeIcon, file); }
 
 IconImage image(Bytes data, std::uint8_t directorySide = 0)
 {

@@ -1,6 +1,18 @@
 #include "PictureWriter.h"
 
+#include "Error.h"
+
 namespace corvalen::test {
+
+std::string failureOf(Raster (*decode)(std::span<const std::uint8_t>), const Bytes& file)
+{
+    try {
+        decode(file);
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "decoded";
+}
 
 void put16(Bytes& bytes, std::uint32_t value)
 {
@@ -91,7 +103,7 @@ Bytes writeBitmap(const BitmapFile& file)
 
 Bytes writeBitmap(const Dib& dib) { return writeBitmap(BitmapFile{dib, {}}); }
 
-Bytes storeRows(const std::vector<std::vector<std::uint32_t>>& rowsTopFirst, unsigned bitCount, bool bottomUp)
+Bytes storeRows(const Rows& rowsTopFirst, unsigned bitCount, bool bottomUp)
 {
     Bytes out;
     for (std::size_t i = 0; i < rowsTopFirst.size(); ++i) {
@@ -155,8 +167,8 @@ Bytes solidIconEntry(int width, int height, Colour colour, std::uint16_t bitCoun
         dib.table = {colour};
         value = 0;
     }
-    dib.pixels = storeRows(std::vector<std::vector<std::uint32_t>>(height, std::vector<std::uint32_t>(width, value)), bitCount);
-    const Bytes mask = storeRows(std::vector<std::vector<std::uint32_t>>(height, std::vector<std::uint32_t>(width, 0)), 1);
+    dib.pixels = storeRows(Rows(height, std::vector<std::uint32_t>(width, value)), bitCount);
+    const Bytes mask = storeRows(Rows(height, std::vector<std::uint32_t>(width, 0)), 1);
     dib.pixels.insert(dib.pixels.end(), mask.begin(), mask.end());
     return writeDib(dib);
 }

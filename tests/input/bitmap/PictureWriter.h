@@ -4,6 +4,8 @@
 // recipe: the header fields, the colour table, the stored rows.
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "Raster.h"
@@ -11,6 +13,18 @@
 namespace corvalen::test {
 
 using Bytes = std::vector<std::uint8_t>;
+using Rows = std::vector<std::vector<std::uint32_t>>;
+
+namespace colours {
+inline constexpr Colour red = rgb(255, 0, 0);
+inline constexpr Colour green = rgb(0, 255, 0);
+inline constexpr Colour blue = rgb(0, 0, 255);
+inline constexpr Colour white = rgb(255, 255, 255);
+inline constexpr Colour black = 0;
+} // namespace colours
+
+// The message a decoder fails with on the file, or "decoded".
+std::string failureOf(Raster (*decode)(std::span<const std::uint8_t>), const Bytes& file);
 
 void put16(Bytes& bytes, std::uint32_t value);
 void put32(Bytes& bytes, std::uint32_t value);
@@ -45,7 +59,7 @@ Bytes writeBitmap(const Dib& dib);
 
 // Rows given top first, one value a pixel (an index, a 16- or 32-bit word, or
 // a Colour for 24 bits), stored bottom-up (or as given) with 4-byte padding.
-Bytes storeRows(const std::vector<std::vector<std::uint32_t>>& rowsTopFirst, unsigned bitCount, bool bottomUp = true);
+Bytes storeRows(const Rows& rowsTopFirst, unsigned bitCount, bool bottomUp = true);
 
 struct IconImage {
     std::uint8_t directoryWidth = 0;
