@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapRefusal, ::testing::Values(
                 messages::bitmapNotValid},
     RefusalCase{"Os2Huffman", [] { return test::writeBitmap(dibWith([](Dib& d) { d.headerSize = 64; d.width = 8; d.bitCount = 1; d.compression = 3; d.table = {black, white}; d.pixels = Bytes(4); })); },
                 messages::bitmapNotValid},
+    RefusalCase{"Os2CompressionThreeIsNotBitFields", [] { return withDib([](Dib& d) { d.headerSize = 64; d.bitCount = 16; d.compression = 3; }); },
+                messages::bitmapNotValid},
     RefusalCase{"Os2Rle24", [] { return withDib([](Dib& d) { d.headerSize = 64; d.compression = 4; }); }, messages::bitmapNotValid},
     RefusalCase{"Rle8WithFourBits", [] { return test::writeBitmap(dibWith([](Dib& d) { d.bitCount = 4; d.compression = 1; d.table = {red}; d.pixels = {1, 0, 0, 1}; })); },
                 messages::bitmapNotValid},
@@ -387,6 +389,7 @@ INSTANTIATE_TEST_SUITE_P(Bitmap, RunLength, ::testing::Values(
     RunLengthCase{"Rle8RunPastRowEndIsDropped", 8, 2, 2, {5, 1, 0, 0, 1, 2, 0, 1}, {blue, black, green, green}},
     // An absolute run cut short still draws the indexes it has.
     RunLengthCase{"Rle8CutShortWithoutEnd", 8, 2, 2, {2, 3, 0, 0, 0, 4, 1}, {green, black, white, white}},
+    RunLengthCase{"Rle8AbsoluteRunPastRowEndIsDropped", 8, 2, 2, {0, 0, 0, 3, 1, 2, 3, 0, 0, 1}, {green, blue, black, black}},
     RunLengthCase{"Rle8IndexPastTable", 8, 2, 1, {1, 9, 1, 0, 0, 1}, {black, red}},
     RunLengthCase{"Rle4RunAlternatesNibbles", 4, 5, 1, {5, 0x12, 0, 1}, {green, blue, green, blue, green}},
     RunLengthCase{"Rle4AbsoluteOddCount", 4, 3, 1, {0, 3, 0x30, 0x20, 0, 1}, {white, red, blue}},

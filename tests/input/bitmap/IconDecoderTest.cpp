@@ -212,12 +212,28 @@ TEST(Icon, ThirtyTwoBitAlphaBlendsOverWhiteAndIgnoresTheMask)
     Rows colours = filled(32, 32, 0xFF0000FFu);  // opaque blue
     colours[0][0] = 0x00FF0000u;                 // red, alpha 0
     colours[0][1] = 0x80000000u;                 // black, alpha 128
-    colours[0][2] = 0x64C8C8C8u;                 // grey 200, alpha 100
+    colours[0][2] = 0x64969696u;                 // grey 150, alpha 100
     const Raster icon = decodeIcon(test::writeIcon(1, {image(entry32(32, colours, filled(32, 32, 1)))}));
     EXPECT_EQ(icon.pixel(0, 0), white);
     EXPECT_EQ(icon.pixel(1, 0), rgb(127, 127, 127));  // (0 x 128 + 255 x 127 + 127) div 255
-    EXPECT_EQ(icon.pixel(2, 0), rgb(233, 233, 233));  // (200 x 100 + 255 x 155 + 127) div 255
+    EXPECT_EQ(icon.pixel(2, 0), rgb(214, 214, 214));  // (150 x 100 + 255 x 155 + 127) div 255, rounded up
     EXPECT_EQ(icon.pixel(9, 9), blue);
+}
+
+TEST(Icon, AlphaMaskOfALargerHeaderBlendsToo)
+{
+    // A 108-byte header with bit fields: alpha in the low byte, blue in the high one.
+    Dib dib;
+    dib.headerSize = 108;
+    dib.width = 1;
+    dib.height = 2;
+    dib.bitCount = 32;
+    dib.compression = 3;
+    dib.masks = {0x0000FF00u, 0x00FF0000u, 0xFF000000u, 0x000000FFu};
+    dib.pixels = test::storeRows({{0xFF000080u}}, 32);  // blue, alpha 128
+    const Bytes mask = test::storeRows({{0}}, 1);
+    dib.pixels.insert(dib.pixels.end(), mask.begin(), mask.end());
+    EXPECT_EQ(decodeIcon(test::writeIcon(1, {image(test::writeDib(dib))})).pixel(0, 0), rgb(127, 127, 255));
 }
 
 TEST(Icon, ThirtyTwoBitsWithNoAlphaGoThroughTheMask)
@@ -243,11 +259,11 @@ TEST(Icon, PngEntryBlendsOverWhite)
     std::vector<std::uint8_t> rgba;
     for (int i = 0; i < 32 * 32; ++i)
         rgba.insert(rgba.end(), {200, 0, 100, 255});
-    const std::vector<std::uint8_t> firstPixels = {255, 0, 0, 0, /**/ 200, 200, 200, 100, /**/ 0, 0, 0, 128};
+    const std::vector<std::uint8_t> firstPixels = {255, 0, 0, 0, /**/ 150, 150, 150, 100, /**/ 0, 0, 0, 128};
     std::copy(firstPixels.begin(), firstPixels.end(), rgba.begin());
     const Raster icon = decodeIcon(test::writeIcon(1, {image(pngOf(32, 32, rgba))}));
     EXPECT_EQ(icon.pixel(0, 0), white);
-    EXPECT_EQ(icon.pixel(1, 0), rgb(233, 233, 233));
+    EXPECT_EQ(icon.pixel(1, 0), rgb(214, 214, 214));
     EXPECT_EQ(icon.pixel(2, 0), rgb(127, 127, 127));
     EXPECT_EQ(icon.pixel(5, 5), rgb(200, 0, 100));
 }
