@@ -23,6 +23,13 @@ PictureOpenDialog::PictureOpenDialog(PictureLoad load, QWidget* parent)
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(preview_, 0, 3, grid->rowCount(), 1);
     connect(this, &QFileDialog::currentChanged, preview_, &PicturePreview::showFile);
+    resize(sizeHint().expandedTo(QSize(760, 420)));
+}
+
+void PictureOpenDialog::showEvent(QShowEvent* event)
+{
+    QFileDialog::showEvent(event);
+    preview_->showFile(selectedFiles().value(0));
 }
 
 } // namespace corvalen::app

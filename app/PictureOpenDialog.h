@@ -18,6 +18,10 @@ public:
 
     PicturePreview* preview() const { return preview_; }
 
+protected:
+    // The picture offered on opening (the last one confirmed) shows at once.
+    void showEvent(QShowEvent* event) override;
+
 private:
     PicturePreview* preview_;
 };

@@ -21,7 +21,7 @@ class PictureOpenDialog;
 
 // The program's one window: title, links, place and date, description, the
 // button that runs the conversion command, and the two dialogs it uses.
-class TForm1 : public QWidget, private CommandWindow {
+class TForm1 : public QWidget, public CommandWindow {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -33,6 +33,11 @@ public:
     // Replaces the picture reader used by the command and the preview.
     void setPictureLoad(PictureLoad load);
     bool isBusy() const { return busy_; }
+
+    // The command's view of the window.
+    void setBusy(bool busy) override;
+    void pumpMessages() override;
+    void runWhileBusy(const std::function<void()>& work) override;
 
     // Controls in the order they are created, so later ones lie over earlier ones.
     QFrame* Bevel1;
@@ -62,10 +67,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setBusy(bool busy) override;
-    void pumpMessages() override;
-    void runWhileBusy(const std::function<void()>& work) override;
-
     Desktop& desktop();
     void createControls();
     void createDialogs();

@@ -11,11 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "AppTest.h"
 #include "Error.h"
@@ -196,6 +200,45 @@ private slots:
         QVERIFY(!form_->isVisible());
     }
 
+    void longWorkRunsWhileTheWindowStaysAlive()
+    {
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        form_->setBusy(true);
+        // The window's own thread keeps handling events while the work runs:
+        // the indicator shows, and the keys and the close box wait.
+        bool indicatorShown = false, windowAnswered = false;
+        QTimer::singleShot(450, form_.get(), [&] {
+            windowAnswered = true;
+            indicatorShown = form_->Prg_Busy->isVisible();
+            QTest::keyClick(form_.get(), Qt::Key_Escape);
+            form_->close();
+        });
+        std::thread::id workThread;
+        form_->runWhileBusy([&] {
+            workThread = std::this_thread::get_id();
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        });
+        QVERIFY(windowAnswered);
+        QVERIFY(indicatorShown);
+        QVERIFY(workThread != std::this_thread::get_id());
+        QVERIFY(!form_->Prg_Busy->isVisible());
+        QVERIFY(form_->isVisible());
+
+        // A failure on the work's thread reaches the caller.
+        QVERIFY_THROWS_EXCEPTION(Error, form_->runWhileBusy([] { throw Error("Stream write error"); }));
+        form_->setBusy(false);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void shortWorkShowsNoIndicator()
+    {
+        bool indicatorShown = true;
+        form_->runWhileBusy([&] { indicatorShown = false; });
+        QVERIFY(!indicatorShown);
+        QVERIFY(form_->Prg_Busy->isHidden());
+    }
+
     void linksGoToTheDesktopHandlers()
     {
         UrlCatcher catcher;
@@ -302,6 +345,18 @@ private slots:
             QCOMPARE(pane->picture().pixelColor(3, 2), QColor(0, 0, 0));
     }
 
+    void previewReadsARealBitmap()
+    {
+        QTemporaryDir dir;
+        writeBitmap(dir.filePath(QStringLiteral("real.bmp")), fixtureRaster());
+        PicturePreview* pane = form_->OPD->preview();
+        pane->showFile(dir.filePath(QStringLiteral("real.bmp")));
+        QCOMPARE(pane->sizeLabel()->text(), QStringLiteral(" (4x3)"));
+        QCOMPARE(pane->picture().pixelColor(0, 0), QColor(255, 0, 0));
+        QCOMPARE(pane->picture().pixelColor(0, 2), QColor(0, 128, 0));
+        QVERIFY(!pane->imageArea()->pixmap().isNull());
+    }
+
     void previewOfAnUnreadablePictureIsEmpty()
     {
         QTemporaryDir dir;
@@ -336,20 +391,49 @@ private slots:
     {
         QTemporaryDir dir;
         QtDesktop desktop(form_.get(), form_->OPD, form_->SD);
-        const QString typed = dir.filePath(QStringLiteral("not-there.bmp"));
-        answerNextModal([&](QWidget* dialog) {
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        });
-        QCOMPARE(desktop.choosePicture(), std::optional<QString>(typed));
+        auto typeAndAccept = [](const QString& name) {
+            answerNextModal([name](QWidget* dialog) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            });
+        };
+        // A name that does not exist is taken as typed: opening it reports the error.
+        const QString missing = dir.filePath(QStringLiteral("not-there.bmp"));
+        typeAndAccept(missing);
+        QCOMPARE(desktop.choosePicture(), std::optional<QString>(missing));
 
-        QString offered;
+        const QString real = dir.filePath(QStringLiteral("real.bmp"));
+        writeBitmap(real, fixtureRaster());
+        typeAndAccept(real);
+        QCOMPARE(desktop.choosePicture(), std::optional<QString>(real));
+
+        // The next time the dialog offers that picture, with its preview.
+        QString offered, previewSize;
         answerNextModal([&](QWidget* dialog) {
             offered = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            previewSize = form_->OPD->preview()->sizeLabel()->text();
             qobject_cast<QDialog*>(dialog)->reject();
         });
         QCOMPARE(desktop.choosePicture(), std::nullopt);
-        QCOMPARE(offered, QStringLiteral("not-there.bmp"));
+        QCOMPARE(offered, QStringLiteral("real.bmp"));
+        QCOMPARE(previewSize, QStringLiteral(" (4x3)"));
+    }
+
+    void dialogsKeepTheFilterLastChosen()
+    {
+        QtDesktop desktop(form_.get(), form_->OPD, form_->SD);
+        answerNextModal([](QWidget* dialog) {
+            qobject_cast<QFileDialog*>(dialog)->selectNameFilter(QStringLiteral("Icons (*.ico) (*.ico)"));
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        desktop.choosePicture();
+        QString filter;
+        answerNextModal([&](QWidget* dialog) {
+            filter = qobject_cast<QFileDialog*>(dialog)->selectedNameFilter();
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        desktop.choosePicture();
+        QCOMPARE(filter, QStringLiteral("Icons (*.ico)"));
     }
 
     void reportBoxes()
