@@ -20,8 +20,10 @@ class ChannelScale {
 public:
     explicit ChannelScale(std::uint32_t mask) : mask_(mask)
     {
-        if (mask == 0)
+        if (mask == 0) {
+            lookup_.assign(1, 0);  // every pixel masks to value 0
             return;
+        }
         shift_ = static_cast<unsigned>(std::countr_zero(mask));
         const unsigned bits = 32u - static_cast<unsigned>(std::countl_zero(mask)) - shift_;
         maximum_ = (std::uint64_t{1} << bits) - 1;
@@ -32,12 +34,8 @@ public:
         }
     }
 
-    bool present() const { return mask_ != 0; }
-
     unsigned operator()(std::uint32_t pixel) const
     {
-        if (mask_ == 0)
-            return 0;
         const std::uint32_t value = (pixel & mask_) >> shift_;
         return lookup_.empty() ? widen(value) : lookup_[value];
     }
@@ -56,16 +54,21 @@ private:
     std::vector<std::uint8_t> lookup_;
 };
 
+// Every index a pixel of up to 8 bits can hold; entries past the file's table are black.
+using Palette = std::array<Colour, 256>;
+
 struct DecodeContext {
     const Header& header;
-    std::span<const Colour> table;
+    const Palette& palette;
     std::span<const std::uint8_t> data;
     Picture& picture;
 };
 
-Colour tableColour(std::span<const Colour> table, unsigned index)
+Palette paletteOf(std::span<const Colour> table)
 {
-    return index < table.size() ? table[index] : 0;
+    Palette palette{};
+    std::copy_n(table.begin(), std::min(table.size(), palette.size()), palette.begin());
+    return palette;
 }
 
 int rasterRow(const Header& header, std::uint64_t storedRow)
@@ -84,14 +87,16 @@ std::uint8_t* alphaRow(DecodeContext& context, int y)
 void decodeIndexedRow(const DecodeContext& context, std::span<const std::uint8_t> bytes, std::size_t pixels,
                       std::span<Colour> out)
 {
+    const Palette& palette = context.palette;
     const unsigned bits = context.header.bitCount;
-    const unsigned perByte = 8 / bits;
-    const unsigned valueMask = (1u << bits) - 1;
-    for (std::size_t x = 0; x < pixels; ++x) {
-        const unsigned byte = bytes[x / perByte];
-        const unsigned shift = 8 - bits * static_cast<unsigned>(x % perByte + 1);
-        out[x] = tableColour(context.table, byte >> shift & valueMask);
+    if (bits == 8) {
+        for (std::size_t x = 0; x < pixels; ++x)
+            out[x] = palette[bytes[x]];
+        return;
     }
+    const unsigned valueMask = (1u << bits) - 1;
+    for (std::size_t x = 0, bit = 0; x < pixels; ++x, bit += bits)
+        out[x] = palette[bytes[bit / 8] >> (8 - bits - bit % 8) & valueMask];
 }
 
 void decodeTrueColourRow(std::span<const std::uint8_t> bytes, std::size_t pixels, std::span<Colour> out)
@@ -107,9 +112,12 @@ struct MaskedRowDecoder {
     void operator()(std::span<const std::uint8_t> bytes, std::size_t pixels, std::span<Colour> out,
                     std::uint8_t* alphaOut) const
     {
-        const ByteReader reader(bytes);
-        for (std::size_t x = 0; x < pixels; ++x) {
-            const std::uint32_t value = pixelBytes == 2 ? reader.u16(2 * x) : reader.u32(4 * x);
+        // The caller passes only as many pixels as the bytes hold whole.
+        const std::uint8_t* pixel = bytes.data();
+        for (std::size_t x = 0; x < pixels; ++x, pixel += pixelBytes) {
+            std::uint32_t value = pixel[0] | static_cast<std::uint32_t>(pixel[1]) << 8;
+            if (pixelBytes == 4)
+                value |= static_cast<std::uint32_t>(pixel[2]) << 16 | static_cast<std::uint32_t>(pixel[3]) << 24;
             out[x] = rgb(scales[red](value), scales[green](value), scales[blue](value));
             if (alphaOut != nullptr)
                 alphaOut[x] = static_cast<std::uint8_t>(scales[alpha](value));
@@ -184,7 +192,7 @@ private:
     {
         if (column_ < width())
             context_.picture.colours.setPixel(static_cast<int>(column_), rasterRow(context_.header, row_),
-                                              tableColour(context_.table, index));
+                                              context_.palette[index & 0xFFu]);
         ++column_;
     }
 
@@ -255,7 +263,8 @@ Picture decodePixels(const Header& header, std::span<const Colour> table, std::s
     const bool hasAlpha = header.bitCount == 32 && header.masks[alpha] != 0;
     if (wantAlpha && hasAlpha)
         picture.alpha = allocateAlpha(picture.colours);
-    DecodeContext context{header, table, data, picture};
+    const Palette palette = paletteOf(table);
+    DecodeContext context{header, palette, data, picture};
     if (header.runLength())
         RunLengthDecoder(context).run();
     else

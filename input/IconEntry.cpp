@@ -104,8 +104,7 @@ void blendByAlpha(Raster& picture, std::span<const std::uint8_t> alpha)
 Raster drawBitmapEntry(std::span<const std::uint8_t> data)
 {
     const ByteReader reader(data);
-    const dib::Header stored = dib::readHeader(data);
-    const dib::Header header = colourPartOf(stored);
+    const dib::Header header = colourPartOf(dib::readHeader(data));
     if (header.height == 0)
         throw Error(messages::outOfResources);
     const std::uint64_t entries = dib::colourTableEntries(header);
