@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+namespace corvalen::app {
+
+// The main window's side of the conversion command.
+class CommandWindow {
+public:
+    virtual ~CommandWindow() = default;
+
+    // Busy: hourglass cursor, the button disabled with "Подождите...".
+    // Idle: the button enabled with "Выбрать файл", the default cursor.
+    virtual void setBusy(bool busy) = 0;
+    // Handles every pending window event, then returns.
+    virtual void pumpMessages() = 0;
+    // Runs work to its end while the window stays painted and shows that it is
+    // working; an exception from work is thrown again here.
+    virtual void runWhileBusy(const std::function<void()>& work) = 0;
+};
+
+} // namespace corvalen::app

@@ -1,0 +1,91 @@
+#include "ConversionCommand.h"
+
+#include <QFile>
+
+#include <cstdint>
+#include <exception>
+#include <new>
+
+#include "CommandWindow.h"
+#include "Conversion.h"
+#include "Desktop.h"
+#include "FileOutput.h"
+#include "LineList.h"
+#include "Messages.h"
+#include "PictureExtension.h"
+#include "ReportTexts.h"
+
+namespace corvalen::app {
+
+namespace {
+
+std::string localPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString shownText(const char* message)
+{
+    return QFile::decodeName(QByteArray(message));
+}
+
+} // namespace
+
+ConversionCommand::ConversionCommand(Desktop& desktop, CommandWindow& window, PictureLoad load)
+    : desktop_(desktop), window_(window), load_(std::move(load))
+{
+}
+
+void ConversionCommand::run()
+{
+    bool busy = false;
+    QString failure;
+    try {
+        runSteps(busy);
+        return;
+    } catch (const std::bad_alloc&) {
+        failure = shownText(messages::outOfMemory);
+    } catch (const std::exception& error) {
+        failure = shownText(error.what());
+    }
+    if (busy)
+        window_.setBusy(false);
+    desktop_.showError(errorReportText(failure));
+}
+
+void ConversionCommand::runSteps(bool& busy)
+{
+    const std::optional<QString> picture = desktop_.choosePicture();
+    if (!picture)
+        return;
+    const std::string path = localPath(*picture);
+
+    Raster raster;
+    if (!load_(raster, path, pictureExtension(path)))
+        return;
+
+    window_.setBusy(true);
+    busy = true;
+    LineList lines;
+    const std::uint32_t start = desktop_.tickCount();
+    window_.pumpMessages();
+
+    window_.runWhileBusy([&] { convert(raster, lines); });
+    desktop_.beep();
+    const std::uint32_t elapsed = desktop_.tickCount() - start;
+    desktop_.showReport(conversionReport(elapsed, desktop_.decimalSeparator()));
+
+    const std::optional<QString> target = desktop_.chooseTarget(QFile::decodeName(QByteArray::fromStdString(htmlPathFor(path))));
+    if (target) {
+        window_.pumpMessages();
+        const std::string targetPath = localPath(*target);
+        window_.runWhileBusy([&] {
+            writeFileReplacing(targetPath, [&](ByteSink& sink) { lines.writeJoined(sink); });
+        });
+    }
+
+    window_.setBusy(false);
+    busy = false;
+}
+
+} // namespace corvalen::app

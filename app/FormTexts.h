@@ -1,0 +1,50 @@
+#pragma once
+
+// The desktop program's own texts, exactly as the user sees them (UTF-8).
+namespace corvalen::app::texts {
+
+inline constexpr const char* productTitle = "Corvalen  ver 1.0";
+
+// The addresses live under a reserved example domain; the capitals show that
+// the links lower-case them.
+inline constexpr const char* siteAddress = "www.Corvalen.example";
+inline constexpr const char* mailAddress = "Author@Corvalen.example";
+inline constexpr const char* authorName = "Савелий Корвалёв";
+inline constexpr const char* placeAndDate = "г. Корваленск                          декабрь 2026";
+inline constexpr const char* description =
+    "Программа предназначена для конвертирования графических файлов (BMP, JPG, GIF, ICO) в HTML код.";
+
+inline constexpr const char* siteHintPrefix = "Посетить сайт:  ";
+inline constexpr const char* mailHintPrefix = "Написать автору:  ";
+
+inline constexpr const char* chooseFile = "Выбрать файл";
+inline constexpr const char* pleaseWait = "Подождите...";
+
+inline constexpr const char* conversionFinished = "Конвертирование завершено.";
+inline constexpr const char* conversionTime = "Время конвертирования ";
+inline constexpr const char* seconds = " секунд.";
+inline constexpr const char* enterFileName = "Введите имя файла для сохранения.";
+
+// Each entry: the text users read first, the patterns Qt matches last (Qt
+// separates patterns by spaces and hides the last parenthesised group).
+inline constexpr const char* pictureFilters[] = {
+    "All Graphics (*.bmp;*.jpg;*.gif;*.ico) (*.bmp *.jpg *.jpeg *.jpe *.gif *.ico)",
+    "Bitmaps (*.bmp) (*.bmp)",
+    "JPEG Image File (*.jpg) (*.jpg *.jpeg *.jpe)",
+    "CompuServe GIF Image (*.gif) (*.gif)",
+    "Icons (*.ico) (*.ico)",
+    "All Files (*.*) (*)",
+};
+inline constexpr const char* targetFilters[] = {
+    "Internet Files (*.html) (*.html *.htm)",
+    "Text Files (*.txt) (*.txt)",
+    "All Files (*.*) (*)",
+};
+
+// The picture-open dialog's preview pane.
+inline constexpr const char* pictureLabel = "Picture:";
+inline constexpr const char* pictureSize = " (%1x%2)";
+inline constexpr const char* noPicture = "(None)";
+inline constexpr const char* preview = "Preview";
+
+} // namespace corvalen::app::texts

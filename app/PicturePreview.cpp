@@ -1,0 +1,109 @@
+#include "PicturePreview.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <string_view>
+
+#include "FormTexts.h"
+#include "PictureExtension.h"
+#include "RasterImage.h"
+
+namespace corvalen::app {
+
+namespace {
+
+constexpr QSize paneSize(160, 160);
+
+bool previewable(std::string_view extension)
+{
+    constexpr std::array<std::string_view, 5> kinds = {".bmp", ".ico", ".jpg", ".jpeg", ".gif"};
+    return std::find(kinds.begin(), kinds.end(), extension) != kinds.end();
+}
+
+// Larger pictures shrink to fit, keeping their shape; smaller ones keep their size.
+QPixmap fitted(const QImage& picture, const QSize& room)
+{
+    if (picture.width() <= room.width() && picture.height() <= room.height())
+        return QPixmap::fromImage(picture);
+    return QPixmap::fromImage(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace
+
+PicturePreview::PicturePreview(PictureLoad load, QWidget* parent)
+    : QWidget(parent),
+      load_(std::move(load)),
+      sizeLabel_(new QLabel(this)),
+      imageArea_(new QLabel(this)),
+      previewButton_(new QPushButton(QString::fromUtf8(texts::preview), this))
+{
+    imageArea_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    imageArea_->setAlignment(Qt::AlignCenter);
+    imageArea_->setFixedSize(paneSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sizeLabel_);
+    layout->addWidget(imageArea_);
+    layout->addWidget(previewButton_, 0, Qt::AlignRight);
+    layout->addStretch();
+    connect(previewButton_, &QPushButton::clicked, this, &PicturePreview::showPreviewWindow);
+    showPicture({});
+}
+
+void PicturePreview::showFile(const QString& path)
+{
+    QImage picture;
+    const std::string localPath = QFile::encodeName(path).toStdString();
+    const std::string extension = pictureExtension(localPath);
+    if (previewable(extension) && QFileInfo(path).isFile()) {
+        try {
+            Raster raster;
+            if (load_(raster, localPath, extension))
+                picture = toImage(raster);
+        } catch (const std::exception&) {
+            // A file that does not read as a picture simply has no preview.
+        }
+    }
+    showPicture(std::move(picture));
+}
+
+void PicturePreview::showPicture(QImage picture)
+{
+    picture_ = std::move(picture);
+    const bool shown = !picture_.isNull();
+    sizeLabel_->setText(shown ? QString::fromUtf8(texts::pictureSize).arg(picture_.width()).arg(picture_.height())
+                              : QString::fromUtf8(texts::pictureLabel));
+    if (shown)
+        imageArea_->setPixmap(fitted(picture_, imageArea_->contentsRect().size()));
+    else
+        imageArea_->setText(QString::fromUtf8(texts::noPicture));
+    previewButton_->setEnabled(shown);
+}
+
+void PicturePreview::showPreviewWindow()
+{
+    if (picture_.isNull())
+        return;
+    QDialog window(this);
+    window.setWindowTitle(QString::fromUtf8(texts::preview));
+    auto* image = new QLabel(&window);
+    image->setAlignment(Qt::AlignCenter);
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableSize() * 3 / 4 : QSize(800, 600);
+    image->setPixmap(fitted(picture_, room));
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(image);
+    window.exec();
+}
+
+} // namespace corvalen::app

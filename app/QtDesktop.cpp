@@ -1,0 +1,90 @@
+#include "QtDesktop.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLocale>
+#include <QMessageBox>
+
+#include <chrono>
+
+namespace corvalen::app {
+
+namespace {
+
+std::optional<QString> confirmedFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    return files.first();
+}
+
+// Qt lays out plain text at LF; a CR before it would show as a stray glyph.
+QString displayed(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+QtDesktop::QtDesktop(QWidget* owner, QFileDialog* openDialog, QFileDialog* saveDialog)
+    : owner_(owner), openDialog_(openDialog), saveDialog_(saveDialog)
+{
+}
+
+std::optional<QString> QtDesktop::choosePicture()
+{
+    if (!lastPicture_.isEmpty())
+        openDialog_->selectFile(lastPicture_);
+    std::optional<QString> picture = confirmedFile(*openDialog_);
+    if (picture)
+        lastPicture_ = *picture;
+    return picture;
+}
+
+std::optional<QString> QtDesktop::chooseTarget(const QString& proposedPath)
+{
+    saveDialog_->selectFile(proposedPath);
+    return confirmedFile(*saveDialog_);
+}
+
+void QtDesktop::showReport(const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, owner_->windowTitle(), displayed(text), QMessageBox::Ok, owner_);
+    box.exec();
+}
+
+void QtDesktop::showError(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), displayed(text),
+                    QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void QtDesktop::beep()
+{
+    QApplication::beep();
+}
+
+std::uint32_t QtDesktop::tickCount()
+{
+    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
+}
+
+QChar QtDesktop::decimalSeparator()
+{
+    const QString separator = QLocale::system().decimalPoint();
+    return separator.isEmpty() ? QLatin1Char('.') : separator.front();
+}
+
+void QtDesktop::openUrl(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace corvalen::app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+
+#include "Desktop.h"
+
+class QFileDialog;
+class QWidget;
+
+namespace corvalen::app {
+
+// The desktop as Qt provides it: the main window's own dialogs, QMessageBox,
+// QApplication::beep, a steady clock, QLocale::system and QDesktopServices.
+class QtDesktop final : public Desktop {
+public:
+    QtDesktop(QWidget* owner, QFileDialog* openDialog, QFileDialog* saveDialog);
+
+    std::optional<QString> choosePicture() override;
+    std::optional<QString> chooseTarget(const QString& proposedPath) override;
+    void showReport(const QString& text) override;
+    void showError(const QString& text) override;
+    void beep() override;
+    std::uint32_t tickCount() override;
+    QChar decimalSeparator() override;
+    void openUrl(const QUrl& url) override;
+
+private:
+    QPointer<QWidget> owner_;
+    QPointer<QFileDialog> openDialog_;
+    QPointer<QFileDialog> saveDialog_;
+    QString lastPicture_;
+};
+
+} // namespace corvalen::app

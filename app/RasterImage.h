@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QImage>
+
+#include "Raster.h"
+
+namespace corvalen::app {
+
+// The raster as a Qt image, for showing a picture on screen.
+QImage toImage(const Raster& raster);
+
+} // namespace corvalen::app

@@ -1,0 +1,304 @@
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <exception>
+#include <thread>
+
+#include "BackgroundGradient.h"
+#include "FormTexts.h"
+#include "LinkLabel.h"
+#include "PictureLoader.h"
+#include "PictureOpenDialog.h"
+#include "QtDesktop.h"
+
+namespace corvalen::app {
+
+namespace {
+
+const QColor teal(0, 128, 128);
+const QColor yellow(255, 255, 0);
+const QColor lime(0, 255, 0);
+const QColor aqua(0, 255, 255);
+
+// Sizes are character heights in pixels, so the layout holds at any dpi
+// setting; a scaled desktop scales the whole window.
+QFont pixelFont(const char* family, int pixels, bool bold = false, bool underline = false)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+QFont sansFont(int pixels, bool bold = false, bool underline = false)
+{
+    return pixelFont("MS Sans Serif", pixels, bold, underline);
+}
+
+template <typename Label>
+Label* makeLabel(QWidget* parent, const char* name, const QRect& geometry, const QFont& font, const QColor& colour)
+{
+    auto* label = new Label(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+QStringList filterList(const auto& filters)
+{
+    QStringList list;
+    for (const char* filter : filters)
+        list << QString::fromUtf8(filter);
+    return list;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      load_(loadPicture)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(texts::productTitle));
+    setFixedSize(312, 229);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, teal);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFont(sansFont(11));
+
+    createControls();
+    createDialogs();
+    ownDesktop_ = std::make_unique<QtDesktop>(this, OPD, SD);
+    centreOnScreen();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createControls()
+{
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Bevel1->setGeometry(rect());
+
+    Lab_Date = makeLabel<QLabel>(this, "Lab_Date", {16, 88, 280, 16}, sansFont(13), yellow);
+    Lab_Date->setText(QString::fromUtf8(texts::placeAndDate));
+
+    Lab_Post = makeLabel<LinkLabel>(this, "Lab_Post", {36, 60, 240, 20}, sansFont(13, true, true), lime);
+    Lab_Post->setText(QString::fromUtf8(texts::authorName));
+    Lab_Post->setCursor(Qt::PointingHandCursor);
+
+    Lab_Opisan = makeLabel<QLabel>(this, "Lab_Opisan", {16, 112, 280, 56}, sansFont(13), yellow);
+    Lab_Opisan->setText(QString::fromUtf8(texts::description));
+    Lab_Opisan->setWordWrap(true);
+
+    // The title sizes itself to its text, keeping its top left corner.
+    Lab_PName = makeLabel<QLabel>(this, "Lab_PName", {44, 12, 227, 23}, pixelFont("Times New Roman", 20, true), aqua);
+    Lab_PName->setAlignment(Qt::AlignCenter);
+    Lab_PName->setText(QString::fromUtf8(texts::productTitle));
+    Lab_PName->adjustSize();
+
+    Lab_Site = makeLabel<LinkLabel>(this, "Lab_Site", {60, 40, 200, 20}, sansFont(13, true, true), lime);
+    Lab_Site->setCursor(Qt::PointingHandCursor);
+
+    But_File = new QPushButton(QString::fromUtf8(texts::chooseFile), this);
+    But_File->setObjectName(QStringLiteral("But_File"));
+    But_File->setGeometry(60, 176, 192, 32);
+    But_File->setFont(sansFont(13, true));
+    But_File->setFocus();
+
+    // Shown only while a long conversion runs; its range 0..0 makes it a busy indicator.
+    Prg_Busy = new QProgressBar(this);
+    Prg_Busy->setObjectName(QStringLiteral("Prg_Busy"));
+    Prg_Busy->setGeometry(60, 212, 192, 8);
+    Prg_Busy->setRange(0, 0);
+    Prg_Busy->setTextVisible(false);
+    Prg_Busy->hide();
+
+    connect(Lab_Site, &LinkLabel::clicked, this, &TForm1::Lab_SiteClick);
+    connect(Lab_Post, &LinkLabel::clicked, this, &TForm1::Lab_PostClick);
+    connect(But_File, &QPushButton::clicked, this, &TForm1::But_FileClick);
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->installEventFilter(this);
+}
+
+void TForm1::createDialogs()
+{
+    OPD = new PictureOpenDialog([this](Raster& raster, const std::string& path, std::string_view extension) {
+        return load_(raster, path, extension);
+    }, this);
+    OPD->setObjectName(QStringLiteral("OPD"));
+
+    SD = new QFileDialog(this);
+    SD->setObjectName(QStringLiteral("SD"));
+    SD->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+                   QFileDialog::DontConfirmOverwrite);
+    SD->setAcceptMode(QFileDialog::AcceptSave);
+    SD->setFileMode(QFileDialog::AnyFile);
+    SD->setNameFilters(filterList(texts::targetFilters));
+}
+
+void TForm1::centreOnScreen()
+{
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TForm1::setDesktop(Desktop* desktop)
+{
+    desktop_ = desktop;
+}
+
+void TForm1::setPictureLoad(PictureLoad load)
+{
+    load_ = std::move(load);
+}
+
+Desktop& TForm1::desktop()
+{
+    return desktop_ ? *desktop_ : *ownDesktop_;
+}
+
+void TForm1::FormCreate()
+{
+    const QString site = QString::fromUtf8(texts::siteAddress);
+    const QString mail = QString::fromUtf8(texts::mailAddress);
+    Lab_Site->setText(site);
+    Lab_Site->setToolTip(QString::fromUtf8(texts::siteHintPrefix) + site);
+    Lab_Post->setToolTip(QString::fromUtf8(texts::mailHintPrefix) + mail);
+}
+
+void TForm1::FormPaint()
+{
+    QPainter painter(this);
+    paintGradient(painter, height(), frameGeometry().width());
+}
+
+void TForm1::FormKeyDown(int key)
+{
+    if (key == Qt::Key_Escape && !busy_)
+        close();
+}
+
+void TForm1::Lab_SiteClick()
+{
+    if (busy_)
+        return;
+    desktop().openUrl(QUrl(QStringLiteral("http://") + QString::fromUtf8(texts::siteAddress).toLower()));
+}
+
+void TForm1::Lab_PostClick()
+{
+    if (busy_)
+        return;
+    desktop().openUrl(QUrl(QStringLiteral("mailto:") + QString::fromUtf8(texts::mailAddress).toLower() +
+                           QStringLiteral("?subject=") + QGuiApplication::applicationDisplayName()));
+}
+
+void TForm1::But_FileClick()
+{
+    if (busy_)
+        return;
+    ConversionCommand(desktop(), *this, load_).run();
+}
+
+void TForm1::paintEvent(QPaintEvent*)
+{
+    FormPaint();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event->key());
+    QWidget::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape && !busy_) {
+            FormKeyDown(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // The close box waits, like every other input, until the command is idle.
+    if (busy_)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}
+
+void TForm1::setBusy(bool busy)
+{
+    busy_ = busy;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        But_File->setEnabled(false);
+        But_File->setText(QString::fromUtf8(texts::pleaseWait));
+    } else {
+        But_File->setEnabled(true);
+        But_File->setText(QString::fromUtf8(texts::chooseFile));
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TForm1::pumpMessages()
+{
+    QApplication::processEvents();
+}
+
+void TForm1::runWhileBusy(const std::function<void()>& work)
+{
+    // The work runs on its own thread while this one keeps the window painted;
+    // the busy flag keeps Esc, the close box and the links from acting meanwhile.
+    QEventLoop waiting;
+    QTimer indicatorDelay;
+    indicatorDelay.setSingleShot(true);
+    connect(&indicatorDelay, &QTimer::timeout, Prg_Busy, &QWidget::show);
+    indicatorDelay.start(250);
+
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec();
+    worker.join();
+    indicatorDelay.stop();
+    Prg_Busy->hide();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace corvalen::app

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+#include "CommandWindow.h"
+#include "ConversionCommand.h"
+
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace corvalen::app {
+
+class Desktop;
+class LinkLabel;
+class PictureOpenDialog;
+
+// The program's one window: title, links, place and date, description, the
+// button that runs the conversion command, and the two dialogs it uses.
+class TForm1 : public QWidget, public CommandWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Hands the dialogs, boxes, clock, locale and links to another desktop
+    // (tests answer them); nullptr goes back to the real one. Not owned.
+    void setDesktop(Desktop* desktop);
+    // Replaces the picture reader used by the command and the preview.
+    void setPictureLoad(PictureLoad load);
+    bool isBusy() const { return busy_; }
+
+    // The command's view of the window.
+    void setBusy(bool busy) override;
+    void pumpMessages() override;
+    void runWhileBusy(const std::function<void()>& work) override;
+
+    // Controls in the order they are created, so later ones lie over earlier ones.
+    QFrame* Bevel1;
+    QLabel* Lab_Date;
+    LinkLabel* Lab_Post;
+    QLabel* Lab_Opisan;
+    QLabel* Lab_PName;
+    LinkLabel* Lab_Site;
+    QPushButton* But_File;
+    QProgressBar* Prg_Busy;
+    PictureOpenDialog* OPD;
+    QFileDialog* SD;
+
+public slots:
+    void FormCreate();
+    void FormPaint();
+    void FormKeyDown(int key);
+    void Lab_SiteClick();
+    void Lab_PostClick();
+    void But_FileClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Key preview: every key pressed in a control reaches FormKeyDown first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Desktop& desktop();
+    void createControls();
+    void createDialogs();
+    void centreOnScreen();
+
+    std::unique_ptr<Desktop> ownDesktop_;
+    Desktop* desktop_ = nullptr;
+    PictureLoad load_;
+    bool busy_ = false;
+};
+
+} // namespace corvalen::app

@@ -1,0 +1,475 @@
+// The main window as the user sees it: frame, controls, fonts and colours,
+// the painted background, the keys, the links, the icon, and the dialogs and
+// boxes the command opens.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "AppTest.h"
+#include "Error.h"
+#include "Fixtures.h"
+#include "LinkLabel.h"
+#include "ModalAnswer.h"
+#include "PictureOpenDialog.h"
+#include "PicturePreview.h"
+#include "QtDesktop.h"
+#include "Unit1.h"
+
+namespace corvalen::app::test {
+
+// Receives the links handed to the desktop instead of a browser or mail program.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form_;
+
+    QWidget* control(const QString& name) const { return form_->findChild<QWidget*>(name); }
+
+private slots:
+    void init() { form_ = std::make_unique<TForm1>(); }
+    void cleanup() { form_.reset(); }
+
+    void windowFrame()
+    {
+        QCOMPARE(form_->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Corvalen  ver 1.0"));
+        QCOMPARE(form_->size(), QSize(312, 229));
+        QCOMPARE(form_->minimumSize(), QSize(312, 229));
+        QCOMPARE(form_->maximumSize(), QSize(312, 229));
+        const Qt::WindowFlags flags = form_->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(form_->palette().color(QPalette::Window), QColor(0, 128, 128));
+        QCOMPARE(QFontInfo(form_->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(form_->font().pixelSize(), 11);
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Corvalen  ver 1.0"));
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("underline");
+        QTest::addColumn<QColor>("colour");
+
+        const QString sans = QStringLiteral("Liberation Sans");
+        const QColor yellow(255, 255, 0), lime(0, 255, 0);
+        QTest::newRow("Lab_Date") << "Lab_Date" << QRect(16, 88, 280, 16)
+                                  << QStringLiteral("г. Корваленск                          декабрь 2026") << sans << 13
+                                  << false << false << yellow;
+        QTest::newRow("Lab_Post") << "Lab_Post" << QRect(36, 60, 240, 20) << QStringLiteral("Савелий Корвалёв")
+                                  << sans << 13 << true << true << lime;
+        QTest::newRow("Lab_Opisan")
+            << "Lab_Opisan" << QRect(16, 112, 280, 56)
+            << QStringLiteral("Программа предназначена для конвертирования графических файлов (BMP, JPG, GIF, "
+                              "ICO) в HTML код.")
+            << sans << 13 << false << false << yellow;
+        QTest::newRow("Lab_Site") << "Lab_Site" << QRect(60, 40, 200, 20) << "www.Corvalen.example" << sans << 13
+                                  << true << true << lime;
+    }
+
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(int, pixels);
+        QFETCH(bool, bold);
+        QFETCH(bool, underline);
+        QFETCH(QColor, colour);
+        auto* label = qobject_cast<QLabel*>(control(name));
+        QVERIFY(label);
+        QCOMPARE(label->geometry(), geometry);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(QFontInfo(label->font()).family(), family);
+        QCOMPARE(label->font().pixelSize(), pixels);
+        QCOMPARE(label->font().bold(), bold);
+        QCOMPARE(label->font().underline(), underline);
+        QCOMPARE(label->palette().color(QPalette::WindowText), colour);
+        QCOMPARE(label->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+        QCOMPARE(label->wordWrap(), name == QStringLiteral("Lab_Opisan"));
+        QVERIFY(!label->autoFillBackground());
+    }
+
+    void titleSizesItselfToItsText()
+    {
+        QLabel* title = form_->Lab_PName;
+        QCOMPARE(title->objectName(), QStringLiteral("Lab_PName"));
+        QCOMPARE(title->text(), QStringLiteral("Corvalen  ver 1.0"));
+        QCOMPARE(title->pos(), QPoint(44, 12));
+        QCOMPARE(title->size(), title->sizeHint());
+        QCOMPARE(QFontInfo(title->font()).family(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(title->font().pixelSize(), 20);
+        QVERIFY(title->font().bold());
+        QCOMPARE(title->palette().color(QPalette::WindowText), QColor(0, 255, 255));
+        QCOMPARE(title->alignment(), Qt::AlignCenter);
+        QVERIFY(!title->autoFillBackground());
+    }
+
+    void buttonAndBevel()
+    {
+        QPushButton* button = form_->But_File;
+        QCOMPARE(button->objectName(), QStringLiteral("But_File"));
+        QCOMPARE(button->geometry(), QRect(60, 176, 192, 32));
+        QCOMPARE(button->text(), QStringLiteral("Выбрать файл"));
+        QCOMPARE(QFontInfo(button->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(button->font().pixelSize(), 13);
+        QVERIFY(button->font().bold());
+        QVERIFY(button->isEnabled());
+
+        QFrame* bevel = form_->Bevel1;
+        QCOMPARE(bevel->objectName(), QStringLiteral("Bevel1"));
+        QCOMPARE(bevel->geometry(), form_->rect());
+        QCOMPARE(bevel->frameShape(), QFrame::Panel);
+        QCOMPARE(bevel->frameShadow(), QFrame::Sunken);
+        QCOMPARE(bevel->lineWidth(), 1);
+    }
+
+    void linksShowHandAndHint()
+    {
+        QCOMPARE(form_->Lab_Site->toolTip(), QStringLiteral("Посетить сайт:  www.Corvalen.example"));
+        QCOMPARE(form_->Lab_Post->toolTip(), QStringLiteral("Написать автору:  Author@Corvalen.example"));
+        QCOMPARE(form_->Lab_Site->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(form_->Lab_Post->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void backgroundGradient_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("top band, second row") << 1 << QColor(126, 2, 128);
+        QTest::newRow("top band, half way rounds to even") << 52 << QColor(64, 64, 128);
+        QTest::newRow("top band, last row") << 104 << QColor(0, 128, 128);
+        QTest::newRow("teal strip, first row") << 105 << QColor(0, 128, 128);
+        QTest::newRow("teal strip, last row") << 123 << QColor(0, 128, 128);
+        QTest::newRow("bottom band, first row") << 124 << QColor(1, 127, 128);
+        QTest::newRow("bottom band, next to last row") << 227 << QColor(127, 1, 128);
+    }
+
+    void backgroundGradient()
+    {
+        QFETCH(int, row);
+        QFETCH(QColor, colour);
+        const QImage picture = form_->grab().toImage();
+        QCOMPARE(picture.size(), QSize(312, 229));
+        // Columns clear of the bevel's edges and of every label.
+        for (int column : {5, 306})
+            QCOMPARE(picture.pixelColor(column, row), colour);
+    }
+
+    void escapeClosesFromAnyControl()
+    {
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        form_->activateWindow();
+        form_->But_File->setFocus();
+        QTest::keyClick(form_->But_File, Qt::Key_A);
+        QVERIFY(form_->isVisible());
+        QTest::keyClick(form_->But_File, Qt::Key_Escape);
+        QVERIFY(!form_->isVisible());
+    }
+
+    void longWorkRunsWhileTheWindowStaysAlive()
+    {
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        form_->setBusy(true);
+        // The window's own thread keeps handling events while the work runs:
+        // the indicator shows, and the keys and the close box wait.
+        bool indicatorShown = false, windowAnswered = false;
+        QTimer::singleShot(450, form_.get(), [&] {
+            windowAnswered = true;
+            indicatorShown = form_->Prg_Busy->isVisible();
+            QTest::keyClick(form_.get(), Qt::Key_Escape);
+            form_->close();
+        });
+        std::thread::id workThread;
+        form_->runWhileBusy([&] {
+            workThread = std::this_thread::get_id();
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        });
+        QVERIFY(windowAnswered);
+        QVERIFY(indicatorShown);
+        QVERIFY(workThread != std::this_thread::get_id());
+        QVERIFY(!form_->Prg_Busy->isVisible());
+        QVERIFY(form_->isVisible());
+
+        // A failure on the work's thread reaches the caller.
+        QVERIFY_THROWS_EXCEPTION(Error, form_->runWhileBusy([] { throw Error("Stream write error"); }));
+        form_->setBusy(false);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void shortWorkShowsNoIndicator()
+    {
+        bool indicatorShown = true;
+        form_->runWhileBusy([&] { indicatorShown = false; });
+        QVERIFY(!indicatorShown);
+        QVERIFY(form_->Prg_Busy->isHidden());
+    }
+
+    void linksGoToTheDesktopHandlers()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+
+        QTest::mouseClick(form_->Lab_Site, Qt::LeftButton);
+        QTest::mouseClick(form_->Lab_Post, Qt::LeftButton);
+
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        QCOMPARE(catcher.urls.size(), 2);
+        QCOMPARE(catcher.urls[0].toString(), QStringLiteral("http://www.corvalen.example"));
+        QCOMPARE(catcher.urls[1].toString(),
+                 QStringLiteral("mailto:author@corvalen.example?subject=Corvalen  ver 1.0"));
+    }
+
+    void programIcon()
+    {
+        const QIcon icon = QApplication::windowIcon();
+        // The small sizes are the hand-made pixels, other sizes the scalable drawing.
+        for (int size : {16, 32}) {
+            const QImage drawn(QStringLiteral(":/icons/corvalen-%1.png").arg(size));
+            QVERIFY(!drawn.isNull());
+            const QImage shown = icon.pixmap(QSize(size, size)).toImage();
+            QCOMPARE(shown.size(), drawn.size());
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    QCOMPARE(shown.pixel(x, y), drawn.pixel(x, y));
+        }
+        const QImage large = icon.pixmap(QSize(64, 64)).toImage();
+        QCOMPARE(large.size(), QSize(64, 64));
+        QCOMPARE(large.pixelColor(1, 1), QColor(0, 0, 0));
+        QCOMPARE(large.pixelColor(30, 10), QColor(0, 255, 0));
+    }
+
+    void dialogsAreSetUp()
+    {
+        PictureOpenDialog* open = form_->OPD;
+        QCOMPARE(open->objectName(), QStringLiteral("OPD"));
+        QCOMPARE(open->parentWidget(), form_.get());
+        QCOMPARE(open->nameFilters(),
+                 QStringList({"All Graphics (*.bmp;*.jpg;*.gif;*.ico) (*.bmp *.jpg *.jpeg *.jpe *.gif *.ico)",
+                              "Bitmaps (*.bmp) (*.bmp)", "JPEG Image File (*.jpg) (*.jpg *.jpeg *.jpe)",
+                              "CompuServe GIF Image (*.gif) (*.gif)", "Icons (*.ico) (*.ico)",
+                              "All Files (*.*) (*)"}));
+        // Users read the filter's first group only.
+        QCOMPARE(open->selectedNameFilter(), QStringLiteral("All Graphics (*.bmp;*.jpg;*.gif;*.ico)"));
+        QCOMPARE(open->fileMode(), QFileDialog::AnyFile);
+        QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
+        QVERIFY(open->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(open->testOption(QFileDialog::HideNameFilterDetails));
+        QVERIFY(open->defaultSuffix().isEmpty());
+        auto* grid = qobject_cast<QGridLayout*>(open->layout());
+        QVERIFY(grid);
+        int row, column, rowSpan, columnSpan;
+        grid->getItemPosition(grid->indexOf(open->preview()), &row, &column, &rowSpan, &columnSpan);
+        QCOMPARE(column, 3);
+
+        QFileDialog* save = form_->SD;
+        QCOMPARE(save->objectName(), QStringLiteral("SD"));
+        QCOMPARE(save->nameFilters(), QStringList({"Internet Files (*.html) (*.html *.htm)",
+                                                   "Text Files (*.txt) (*.txt)", "All Files (*.*) (*)"}));
+        QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(save->testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(save->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(save->defaultSuffix().isEmpty());
+    }
+
+    void previewPane_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("bitmap") << "a.bmp" << true;
+        QTest::newRow("upper-case icon") << "A.ICO" << true;
+        QTest::newRow("jpeg") << "a.jpeg" << true;
+        QTest::newRow("gif") << "a.gif" << true;
+        QTest::newRow("jpe is not previewed") << "a.jpe" << false;
+        QTest::newRow("not a picture") << "a.png" << false;
+        QTest::newRow("missing file") << "missing.bmp" << false;
+    }
+
+    void previewPane()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, shown);
+        QTemporaryDir dir;
+        if (!name.startsWith(QStringLiteral("missing")))
+            writeText(dir.filePath(name), "read by the fake reader only");
+        FakeLoad fake;
+        form_->setPictureLoad(fake.load());
+        PicturePreview* pane = form_->OPD->preview();
+
+        pane->showFile(dir.filePath(name));
+
+        QCOMPARE(pane->sizeLabel()->text(), shown ? QStringLiteral(" (4x3)") : QStringLiteral("Picture:"));
+        QCOMPARE(pane->imageArea()->text(), shown ? QString() : QStringLiteral("(None)"));
+        QCOMPARE(pane->previewButton()->text(), QStringLiteral("Preview"));
+        QCOMPARE(pane->previewButton()->isEnabled(), shown);
+        QCOMPARE(pane->picture().isNull(), !shown);
+        if (shown)
+            QCOMPARE(pane->picture().pixelColor(3, 2), QColor(0, 0, 0));
+    }
+
+    void previewReadsARealBitmap()
+    {
+        QTemporaryDir dir;
+        writeBitmap(dir.filePath(QStringLiteral("real.bmp")), fixtureRaster());
+        PicturePreview* pane = form_->OPD->preview();
+        pane->showFile(dir.filePath(QStringLiteral("real.bmp")));
+        QCOMPARE(pane->sizeLabel()->text(), QStringLiteral(" (4x3)"));
+        QCOMPARE(pane->picture().pixelColor(0, 0), QColor(255, 0, 0));
+        QCOMPARE(pane->picture().pixelColor(0, 2), QColor(0, 128, 0));
+        QVERIFY(!pane->imageArea()->pixmap().isNull());
+    }
+
+    void previewOfAnUnreadablePictureIsEmpty()
+    {
+        QTemporaryDir dir;
+        writeText(dir.filePath(QStringLiteral("broken.bmp")), "BM");
+        form_->setPictureLoad([](Raster&, const std::string&, std::string_view) -> bool {
+            throw Error("Bitmap image is not valid");
+        });
+        PicturePreview* pane = form_->OPD->preview();
+        pane->showFile(dir.filePath(QStringLiteral("broken.bmp")));
+        QCOMPARE(pane->sizeLabel()->text(), QStringLiteral("Picture:"));
+        QCOMPARE(pane->imageArea()->text(), QStringLiteral("(None)"));
+    }
+
+    void previewWindowShowsThePicture()
+    {
+        QTemporaryDir dir;
+        writeText(dir.filePath(QStringLiteral("a.bmp")), "x");
+        FakeLoad fake;
+        form_->setPictureLoad(fake.load());
+        PicturePreview* pane = form_->OPD->preview();
+        pane->showFile(dir.filePath(QStringLiteral("a.bmp")));
+        QString title;
+        answerNextModal([&](QWidget* window) {
+            title = window->windowTitle();
+            window->close();
+        });
+        QTest::mouseClick(pane->previewButton(), Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("Preview"));
+    }
+
+    void openDialogTakesATypedNameAndOffersItAgain()
+    {
+        QTemporaryDir dir;
+        QtDesktop desktop(form_.get(), form_->OPD, form_->SD);
+        auto typeAndAccept = [](const QString& name) {
+            answerNextModal([name](QWidget* dialog) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            });
+        };
+        // A name that does not exist is taken as typed: opening it reports the error.
+        const QString missing = dir.filePath(QStringLiteral("not-there.bmp"));
+        typeAndAccept(missing);
+        QCOMPARE(desktop.choosePicture(), std::optional<QString>(missing));
+
+        const QString real = dir.filePath(QStringLiteral("real.bmp"));
+        writeBitmap(real, fixtureRaster());
+        typeAndAccept(real);
+        QCOMPARE(desktop.choosePicture(), std::optional<QString>(real));
+
+        // The next time the dialog offers that picture, with its preview.
+        QString offered, previewSize;
+        answerNextModal([&](QWidget* dialog) {
+            offered = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            previewSize = form_->OPD->preview()->sizeLabel()->text();
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        QCOMPARE(desktop.choosePicture(), std::nullopt);
+        QCOMPARE(offered, QStringLiteral("real.bmp"));
+        QCOMPARE(previewSize, QStringLiteral(" (4x3)"));
+    }
+
+    void dialogsKeepTheFilterLastChosen()
+    {
+        QtDesktop desktop(form_.get(), form_->OPD, form_->SD);
+        answerNextModal([](QWidget* dialog) {
+            qobject_cast<QFileDialog*>(dialog)->selectNameFilter(QStringLiteral("Icons (*.ico) (*.ico)"));
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        desktop.choosePicture();
+        QString filter;
+        answerNextModal([&](QWidget* dialog) {
+            filter = qobject_cast<QFileDialog*>(dialog)->selectedNameFilter();
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        desktop.choosePicture();
+        QCOMPARE(filter, QStringLiteral("Icons (*.ico)"));
+    }
+
+    void reportBoxes()
+    {
+        QtDesktop desktop(form_.get(), form_->OPD, form_->SD);
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QWidget* owner = nullptr;
+        auto inspect = [&](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            owner = box->parentWidget();
+            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            box->button(QMessageBox::Ok)->click();
+        };
+
+        answerNextModal(inspect);
+        desktop.showReport(QStringLiteral("first\r\nsecond"));
+        QCOMPARE(caption, QStringLiteral("Corvalen  ver 1.0"));
+        QCOMPARE(text, QStringLiteral("first\nsecond"));
+        QCOMPARE(icon, QMessageBox::Information);
+        QCOMPARE(owner, form_.get());
+
+        answerNextModal(inspect);
+        desktop.showError(QStringLiteral("Cannot open file /a/b.bmp."));
+        QCOMPARE(caption, QStringLiteral("Corvalen  ver 1.0"));
+        QCOMPARE(text, QStringLiteral("Cannot open file /a/b.bmp."));
+        QCOMPARE(icon, QMessageBox::Critical);
+    }
+};
+
+CORVALEN_APP_TEST(MainWindowTest);
+
+} // namespace corvalen::app::test
+
+#include "MainWindowTest.moc"

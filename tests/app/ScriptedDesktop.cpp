@@ -1,0 +1,53 @@
+#include "ScriptedDesktop.h"
+
+namespace corvalen::app::test {
+
+std::optional<QString> ScriptedDesktop::choosePicture()
+{
+    calls << QStringLiteral("open");
+    return picture;
+}
+
+std::optional<QString> ScriptedDesktop::chooseTarget(const QString& proposedPath)
+{
+    calls << QStringLiteral("save");
+    proposedTarget = proposedPath;
+    return target;
+}
+
+void ScriptedDesktop::showReport(const QString& text)
+{
+    calls << QStringLiteral("report");
+    report = text;
+    if (duringReport)
+        duringReport();
+}
+
+void ScriptedDesktop::showError(const QString& text)
+{
+    calls << QStringLiteral("error");
+    error = text;
+}
+
+void ScriptedDesktop::beep()
+{
+    calls << QStringLiteral("beep");
+}
+
+std::uint32_t ScriptedDesktop::tickCount()
+{
+    calls << QStringLiteral("tick");
+    return nextTick_ < ticks.size() ? ticks[nextTick_++] : ticks.back();
+}
+
+QChar ScriptedDesktop::decimalSeparator()
+{
+    return separator;
+}
+
+void ScriptedDesktop::openUrl(const QUrl& url)
+{
+    urls << url;
+}
+
+} // namespace corvalen::app::test

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <vector>
+
+#include "Desktop.h"
+
+namespace corvalen::app::test {
+
+// A desktop whose user answers from a script and whose every call is logged.
+class ScriptedDesktop final : public Desktop {
+public:
+    // Answers: the picture chosen (nothing = cancelled), the save target, the
+    // counter's readings in turn, the locale's separator.
+    std::optional<QString> picture;
+    std::optional<QString> target;
+    std::vector<std::uint32_t> ticks{0, 0};
+    QChar separator = QLatin1Char(',');
+    // Runs inside the report box, while the command is busy.
+    std::function<void()> duringReport;
+
+    // What happened, in order: "open", "tick", "beep", "report", "save", "error".
+    QStringList calls;
+    QString report;
+    QString proposedTarget;
+    QString error;
+    QList<QUrl> urls;
+
+    std::optional<QString> choosePicture() override;
+    std::optional<QString> chooseTarget(const QString& proposedPath) override;
+    void showReport(const QString& text) override;
+    void showError(const QString& text) override;
+    void beep() override;
+    std::uint32_t tickCount() override;
+    QChar decimalSeparator() override;
+    void openUrl(const QUrl& url) override;
+
+private:
+    std::size_t nextTick_ = 0;
+};
+
+} // namespace corvalen::app::test
