@@ -27,9 +27,7 @@ void collapseEmptyRows(LineList& lines)
     std::vector<std::string> input = lines.release();
     LineListBuilder out(lines);
     EmptyRowCollapse collapse(out);
-    for (std::string& text : input)
-        collapse.line(std::move(text));
-    collapse.finish();
+    feedLines(std::move(input), collapse);
 }
 
 } // namespace corvalen

@@ -132,9 +132,10 @@ void writeFileReplacing(const std::string& path, const std::function<void(ByteSi
         if (!probe.valid())
             throw Error(messages::cannotCreateFile(path));
     }
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    if (target.parent_path().empty())
-        temporary = "." + target.filename().string() + ".XXXXXX";
+    std::string hiddenName = ".";
+    hiddenName += target.filename().string();
+    hiddenName += ".XXXXXX";
+    std::string temporary = (target.parent_path() / hiddenName).string();
     Descriptor fd(::mkstemp(temporary.data()));
     auto discard = [&] {
         fd.reset();

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ByteSink.h"
 #include "LineList.h"
@@ -15,6 +16,14 @@ public:
     virtual void line(std::string&& text) = 0;
     virtual void finish() {}
 };
+
+// Runs every line through a stage, in order, then finishes it.
+inline void feedLines(std::vector<std::string> lines, LineConsumer& stage)
+{
+    for (std::string& text : lines)
+        stage.line(std::move(text));
+    stage.finish();
+}
 
 // Takes the final text as lines built from parts, so that a line that keeps
 // growing (a long block of empty rows) can be streamed without holding it.

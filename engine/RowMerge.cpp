@@ -43,9 +43,7 @@ void mergeRows(LineList& lines)
     std::vector<std::string> input = lines.release();
     LineListAppender out(lines);
     RowMerge merge(out);
-    for (std::string& text : input)
-        merge.line(std::move(text));
-    merge.finish();
+    feedLines(std::move(input), merge);
 }
 
 } // namespace corvalen
