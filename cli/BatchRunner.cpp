@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <map>
 #include <new>
 #include <thread>
 
@@ -59,19 +61,37 @@ bool runJob(const PictureJob& job, const Settings& settings, Console& console)
     return converted;
 }
 
+// Jobs writing the same file run one after another in the order given, so
+// the last of them wins as it would in a loop; all other jobs run in parallel.
+std::vector<std::vector<std::size_t>> groupsBySameTarget(const std::vector<PictureJob>& jobs)
+{
+    std::vector<std::vector<std::size_t>> groups;
+    std::map<std::string, std::size_t> groupOfTarget;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const std::string target = std::filesystem::path(jobs[i].target).lexically_normal().string();
+        const auto [found, added] = groupOfTarget.emplace(target, groups.size());
+        if (added)
+            groups.emplace_back();
+        groups[found->second].push_back(i);
+    }
+    return groups;
+}
+
 } // namespace
 
 std::size_t runJobs(const std::vector<PictureJob>& jobs, const Settings& settings, Console& console)
 {
+    const std::vector<std::vector<std::size_t>> groups = groupsBySameTarget(jobs);
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> failures{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            if (!runJob(jobs[i], settings, console))
-                ++failures;
+        for (std::size_t g = next++; g < groups.size(); g = next++) {
+            for (const std::size_t i : groups[g])
+                if (!runJob(jobs[i], settings, console))
+                    ++failures;
         }
     };
-    const std::size_t workers = std::min<std::size_t>(settings.jobs, jobs.size());
+    const std::size_t workers = std::min<std::size_t>(settings.jobs, groups.size());
     {
         std::vector<std::jthread> helpers;
         for (std::size_t i = 1; i < workers; ++i)

@@ -11,7 +11,8 @@ namespace corvalen::cli {
 
 // Converts every job on settings.jobs worker threads, each picture by itself
 // (one failure stops nothing else), reporting errors and, with --time, the
-// elapsed milliseconds to the console. Returns how many pictures failed.
+// elapsed milliseconds to the console. Jobs with the same target run in the
+// order given. Returns how many pictures failed.
 std::size_t runJobs(const std::vector<PictureJob>& jobs, const Settings& settings, Console& console);
 
 } // namespace corvalen::cli

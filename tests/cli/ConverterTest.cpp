@@ -136,6 +136,17 @@ TEST_F(Converter, OneFailingPictureStopsNoOther)
     EXPECT_EQ(lines[2], "corvalen-convert: notes.txt: " + notAPicture);
 }
 
+// cat.bmp and cat.gif both give cat.html: as in a loop over the pictures, the
+// last one named wins, however long the first takes.
+TEST_F(Converter, PicturesWithTheSameHtmlNameAreWrittenInTheOrderGiven)
+{
+    test::writeBitmapFile(folder / "cat.bmp", test::patternedRaster(700, 500, 6, 200));
+    test::writeGifFile(folder / "cat.gif", test::patternedRaster(5, 5, 7));
+    const ProgramResult run = convertIn(folder, {"-j", "2", "cat.bmp", "cat.gif"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(test::readFile(folder / "cat.html"), engineText(folder / "cat.gif"));
+}
+
 struct MessageCase {
     const char* name;
     std::string picture;
