@@ -53,6 +53,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     app.footer(footer);
     app.set_version_flag("--version", std::string(programName) + " (Corvalen) " CORVALEN_VERSION);
     app.add_option("PICTURE", settings.pictures, "Pictures to convert (.bmp, .ico, .jpg, .jpeg, .jpe, .gif)")
+        ->type_name("")
         ->required();
     auto* output = app.add_option("-o,--output", settings.output, "Write the HTML to FILE (\"-\": standard output); one picture only")
                        ->option_text("FILE");
@@ -65,8 +66,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
         ->check(CLI::Range(1u, 1024u));
     app.add_flag("--time", settings.showTime, "Print each conversion's elapsed milliseconds on standard error");
     app.add_flag("--exact-columns", settings.exactColumns,
-                 "Lay the table out so that browsers draw every pixel exactly: one-pixel columns, spans cut at\n"
-                 "HTML's limits (colspan 1000, rowspan 65534)");
+                 "Lay the table out for browsers to draw every pixel exactly: one-pixel\n"
+                 "columns, spans cut at colspan 1000 and rowspan 65534");
 
     try {
         app.parse(argc, argv);
