@@ -32,16 +32,18 @@ ProgramResult convertIn(const ScratchFolder& folder, const std::vector<std::stri
 }
 
 // What the window would save for the picture: the engine's joined text.
-std::string engineText(const fs::path& picture, TableOptions options = {})
+std::string engineText(const fs::path& picture, bool exactColumns = false)
 {
     Raster raster;
     const bool loaded = loadPicture(raster, picture.string(), pictureExtension(picture.string()));
     EXPECT_TRUE(loaded) << picture;
-    if (!options.exactColumns) {
+    if (!exactColumns) {
         LineList lines;
         convert(raster, lines);
         return lines.join();
     }
+    TableOptions options;
+    options.exactColumns = true;
     StringSink sink;
     writeTable(raster, options, sink);
     return sink.text();
@@ -230,7 +232,7 @@ TEST_F(Converter, ExactColumnsIsTheEnginesExactLayout)
 {
     const ProgramResult run = convertIn(folder, {"--exact-columns", "-o", "-", "cat.bmp"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.out, engineText(folder / "cat.bmp", TableOptions{.exactColumns = true}));
+    EXPECT_EQ(run.out, engineText(folder / "cat.bmp", true));
     EXPECT_NE(run.out, engineText(folder / "cat.bmp"));
 }
 

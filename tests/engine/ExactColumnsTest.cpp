@@ -8,7 +8,14 @@
 namespace corvalen {
 namespace {
 
-const TableOptions exact{.exactColumns = true};
+TableOptions exactLayout()
+{
+    TableOptions options;
+    options.exactColumns = true;
+    return options;
+}
+
+const TableOptions exact = exactLayout();
 
 std::vector<std::string> linesOf(const std::string& text)
 {
