@@ -14,6 +14,10 @@ inline constexpr const char* outOfMemory = "Out of memory";
 inline constexpr const char* unknownGifVersion = "Unknown GIF version";
 inline constexpr const char* wrongNumberOfColors = "Wrong number of colors; must be a power of 2";
 
+// The command-line converter's own.
+inline constexpr const char* notAPicture = "not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif)";
+inline constexpr const char* outputTakesOnePicture = "-o FILE takes one picture; use -d DIR for several";
+
 std::string cannotOpenFile(const std::string& path);
 std::string cannotCreateFile(const std::string& path);
 std::string jpegError(int code);

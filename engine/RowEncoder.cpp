@@ -150,12 +150,16 @@ void encodeRows(const Raster& raster, const TableOptions& options, unsigned thre
                 previous = std::move(*rows[y]);
             const bool repeatedBelow = y + 1 < rows.size() && !rows[y + 1];
             next.line(repeatedBelow ? std::string(previous) : std::move(previous));
+            if (options.rowsEncoded)
+                options.rowsEncoded(static_cast<int>(y) + 1);
         }
     } else {
         for (int y = 0; y < raster.height(); ++y) {
             std::string text;
             encodeRow(raster.row(y), options, text);
             next.line(std::move(text));
+            if (options.rowsEncoded)
+                options.rowsEncoded(y + 1);
         }
     }
     next.line(tableFootLine());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace corvalen {
 
 // HTML caps these spans; past them a browser breaks the row or the block.
@@ -11,6 +13,9 @@ struct TableOptions {
     // htmlMaxColspan and blocks of equal rows at htmlMaxRowspan. Off, the
     // output is the classic table, byte for byte.
     bool exactColumns = false;
+    // Told how many pixel rows are encoded so far, after every row; for a
+    // progress display. Changes nothing in the output.
+    std::function<void(int rowsEncoded)> rowsEncoded;
 };
 
 } // namespace corvalen

@@ -1,0 +1,23 @@
+// corvalen-convert: pictures to HTML tables from the command line.
+#include <vector>
+
+#include "BatchRunner.h"
+#include "CommandLine.h"
+#include "Console.h"
+#include "OutputTarget.h"
+
+int main(int argc, char** argv)
+{
+    using namespace corvalen::cli;
+    const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+    if (!parsed.settings)
+        return parsed.exitStatus;
+    const Settings& settings = *parsed.settings;
+
+    std::vector<PictureJob> jobs;
+    for (const std::string& picture : settings.pictures)
+        jobs.push_back({picture, outputTargetFor(picture, settings)});
+
+    Console console(jobs.size(), progressWanted(settings.output == standardOutput));
+    return runJobs(jobs, settings, console) == 0 ? 0 : 1;
+}
