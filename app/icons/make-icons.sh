@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Draws corvalen-16.png and corvalen-32.png from the same cells as corvalen.svg
-# (16-unit grid, scaled 1x and 2x), as 16-colour palette images. Needs ImageMagick.
+# Draws corvalen-16.png, -32.png and -48.png from the same cells as corvalen.svg
+# (16-unit grid, scaled 1x, 2x and 3x), as 16-colour palette images. Needs ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")"
 cells=(
@@ -11,7 +11,7 @@ cells=(
   "#008080 1 11 9 4"
   "#00FFFF 11 11 4 4"
 )
-for scale in 1 2; do
+for scale in 1 2 3; do
   size=$((16 * scale))
   draw=()
   for cell in "${cells[@]}"; do

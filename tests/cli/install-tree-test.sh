@@ -26,12 +26,8 @@ if [ "$desktop" = 1 ]; then
   need share/applications/corvalen.desktop
   need share/metainfo/corvalen.metainfo.xml
   for size in 16 32 48; do
-    if [ -e "$source/app/icons/corvalen-$size.png" ]; then
-      need "share/icons/hicolor/${size}x${size}/apps/corvalen.png"
-    fi
+    need "share/icons/hicolor/${size}x${size}/apps/corvalen.png"
   done
-  if [ -e "$source/app/icons/corvalen.svg" ]; then
-    need share/icons/hicolor/scalable/apps/corvalen.svg
-  fi
+  need share/icons/hicolor/scalable/apps/corvalen.svg
 fi
 echo "installed tree complete: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
