@@ -7,7 +7,11 @@
 
 namespace corvalen {
 
-// Decodes a whole gif file held in memory. Throws Error with the system's message.
+// Decodes the first image of a whole gif file held in memory, at its own size
+// (a zero side taken from the logical screen), each pixel the RGB of its
+// colour-table entry; transparency is ignored. Every block of the file is
+// parsed first, so a fault anywhere fails the load. Throws Error with the
+// system's message.
 Raster decodeGif(std::span<const std::uint8_t> file);
 
 } // namespace corvalen

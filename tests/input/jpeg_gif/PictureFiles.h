@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Raster.h"
+
+namespace corvalen::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A binary PPM (P6, maxval 255) as a raster of 0x00BBGGRR colours.
+inline Raster readPpm(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get();
+    if (!in || magic != "P6" || maxValue != 255)
+        throw std::runtime_error("not a P6 picture: " + path);
+    Raster raster(width, height);
+    std::vector<char> row(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        in.read(row.data(), static_cast<std::streamsize>(row.size()));
+        for (int x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const unsigned char*>(row.data()) + 3 * x;
+            raster.setPixel(x, y, rgb(p[0], p[1], p[2]));
+        }
+    }
+    if (!in)
+        throw std::runtime_error("short PPM: " + path);
+    return raster;
+}
+
+// The first differing pixel as text, or "" when both rasters are equal.
+inline std::string firstDifference(const Raster& actual, const Raster& expected)
+{
+    if (actual.width() != expected.width() || actual.height() != expected.height())
+        return "size " + std::to_string(actual.width()) + "x" + std::to_string(actual.height()) + ", expected " +
+               std::to_string(expected.width()) + "x" + std::to_string(expected.height());
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                       std::to_string(actual.pixel(x, y)) + ", expected " + std::to_string(expected.pixel(x, y));
+    return "";
+}
+
+} // namespace corvalen::test
