@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "Raster.h"
+
+namespace corvalen {
+
+// What an icon entry's own data says about it, for choosing which to draw.
+struct IconEntryShape {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    unsigned bitCount = 0;
+    bool readable = false;  // the data starts with a bitmap header we accept or a PNG header
+};
+
+IconEntryShape probeIconEntry(std::span<const std::uint8_t> data);
+
+// The entry at its own size drawn on white: bitmap entries through their AND
+// mask, 32-bit entries with alpha and PNG entries blended by their alpha.
+// Data that does not decode gives "Out of system resources".
+Raster drawIconEntry(std::span<const std::uint8_t> data);
+
+} // namespace corvalen

@@ -1,0 +1,151 @@
+// Loading by extension: bitmaps and icons through loadPicture, from real files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Conversion.h"
+#include "Error.h"
+#include "LineList.h"
+#include "Messages.h"
+#include "PictureExtension.h"
+#include "PictureLoader.h"
+#include "PictureWriter.h"
+#include "TestFiles.h"
+
+namespace corvalen {
+namespace {
+
+using test::Bytes;
+
+class PictureLoader : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("corvalen-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string write(const std::string& name, const Bytes& bytes)
+    {
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    // loadPicture with the extension taken from the path, as the command does.
+    static Raster load(const std::string& path)
+    {
+        Raster raster;
+        EXPECT_TRUE(loadPicture(raster, path, pictureExtension(path)));
+        return raster;
+    }
+
+    static std::string failureOf(const std::string& path)
+    {
+        try {
+            load(path);
+        } catch (const Error& error) {
+            return error.what();
+        }
+        return "loaded";
+    }
+
+    std::filesystem::path folder_;
+};
+
+Bytes redPixel()
+{
+    test::Dib dib;
+    dib.pixels = test::storeRows({{rgb(255, 0, 0)}}, 24);
+    return test::writeBitmap(dib);
+}
+
+TEST_F(PictureLoader, BitmapByExtensionInAnyCase)
+{
+    for (const char* name : {"red.bmp", "RED.BMP", "red.Bmp"}) {
+        const Raster raster = load(write(name, redPixel()));
+        ASSERT_EQ(raster.width(), 1) << name;
+        EXPECT_EQ(raster.pixel(0, 0), rgb(255, 0, 0)) << name;
+    }
+}
+
+TEST_F(PictureLoader, ExtensionAloneChoosesTheDecoder)
+{
+    // Bitmap bytes named as an icon are read as an icon, and fail as one.
+    EXPECT_EQ(failureOf(write("bitmap.ico", redPixel())), messages::iconNotValid);
+    // A PNG named as a bitmap fails as a bitmap.
+    const Bytes png = test::readWholeFile(test::corpusPath("ico/wuffs/hippopotamus.regular.png"));
+    EXPECT_EQ(failureOf(write("photo.bmp", png)), messages::bitmapNotValid);
+}
+
+TEST_F(PictureLoader, OtherExtensionsLoadNothing)
+{
+    const std::string path = write("red.png", redPixel());
+    for (const char* extension : {".png", ".txt", "", ".bmpx"}) {
+        Raster raster(2, 3, rgb(1, 2, 3));
+        EXPECT_FALSE(loadPicture(raster, path, extension)) << extension;
+        EXPECT_EQ(raster.width(), 2);
+        EXPECT_EQ(raster.pixel(1, 2), rgb(1, 2, 3));
+    }
+}
+
+TEST_F(PictureLoader, MissingFileCannotBeOpened)
+{
+    for (const char* name : {"absent.bmp", "absent.ico"}) {
+        const std::string path = (folder_ / name).string();
+        EXPECT_EQ(failureOf(path), messages::cannotOpenFile(path));
+    }
+}
+
+TEST_F(PictureLoader, EmptyBitmapConvertsToAnEmptyTable)
+{
+    const Raster raster = load(write("empty.bmp", {}));
+    EXPECT_EQ(raster.width(), 0);
+    EXPECT_EQ(raster.height(), 0);
+    LineList lines;
+    convert(raster, lines);
+    ASSERT_EQ(lines.count(), 2u);
+    EXPECT_EQ(lines.at(0), "<table width=\"0\" height=\"0\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
+    EXPECT_EQ(lines.at(1), "</table>");
+}
+
+TEST_F(PictureLoader, EmptyIconAndCursorFail)
+{
+    EXPECT_EQ(failureOf(write("empty.ico", {})), messages::streamReadError);
+    const Bytes cursor = test::writeIcon(2, {test::IconImage{32, 32, 0, test::solidIconEntry(32, 32, rgb(255, 0, 0))}});
+    EXPECT_EQ(failureOf(write("pointer.ico", cursor)), messages::iconNotValid);
+}
+
+TEST_F(PictureLoader, SmallIconGivesAThirtyTwoSquareTableWithWhiteWhereTransparent)
+{
+    // 16 x 16: red, but the mask makes the left half transparent over black.
+    test::Dib dib;
+    dib.width = 16;
+    dib.height = 32;
+    std::vector<std::vector<std::uint32_t>> colours(16, std::vector<std::uint32_t>(16, rgb(255, 0, 0)));
+    std::vector<std::vector<std::uint32_t>> mask(16, std::vector<std::uint32_t>(16, 0));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+            colours[y][x] = 0;
+            mask[y][x] = 1;
+        }
+    dib.pixels = test::storeRows(colours, 24);
+    const Bytes maskRows = test::storeRows(mask, 1);
+    dib.pixels.insert(dib.pixels.end(), maskRows.begin(), maskRows.end());
+    const Raster raster = load(write("small.ico", test::writeIcon(1, {test::IconImage{16, 16, 24, test::writeDib(dib)}})));
+    LineList lines;
+    convert(raster, lines);
+    ASSERT_GE(lines.count(), 2u);
+    EXPECT_EQ(lines.at(0), "<table width=\"32\" height=\"32\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
+    // Every row alike: one row of two cells spanning all 32 rows.
+    EXPECT_EQ(lines.at(1), "<tr><td rowspan=\"32\" colspan=\"16\" bgcolor=\"#FFFFFF\"></td>"
+                           "<td rowspan=\"32\" colspan=\"16\" bgcolor=\"#FF0000\"></td></tr>");
+}
+
+} // namespace
+} // namespace corvalen
