@@ -1,12 +1,206 @@
 #include "JpegDecoder.h"
 
+#include <array>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <jerror.h>
+
 #include "Error.h"
+#include "JpegLibrary.h"
+#include "Messages.h"
+#include "PixelLimit.h"
 
 namespace corvalen {
 
-Raster decodeJpeg(std::span<const std::uint8_t>)
+namespace {
+
+constexpr int greyLevels = 236;
+
+// A decompressor over the file's bytes, destroyed on every path. Failures of
+// the library become the system's exception here, outside the guarded calls.
+class Decompressor {
+public:
+    explicit Decompressor(std::span<const std::uint8_t> file) : session_(std::make_unique<jpeg::Session>())
+    {
+        check(jpeg::create(*session_, file.data(), file.size()));
+    }
+    ~Decompressor() { jpeg::destroy(*session_); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    jpeg_decompress_struct& info() { return session_->info; }
+
+    void readHeader() { check(jpeg::readHeader(*session_)); }
+    void start() { check(jpeg::startDecompress(*session_)); }
+    void finish() { check(jpeg::finishDecompress(*session_)); }
+
+    // Reads up to rows.size() rows; fewer only at the end of the picture.
+    JDIMENSION readRows(std::span<JSAMPROW> rows)
+    {
+        JDIMENSION read = 0;
+        check(jpeg::readScanlines(*session_, rows.data(), static_cast<JDIMENSION>(rows.size()), read));
+        return read;
+    }
+
+private:
+    void check(bool succeeded)
+    {
+        if (succeeded)
+            return;
+        const int code = session_->errors.library.msg_code;
+        if (code == JERR_OUT_OF_MEMORY)
+            throw Error(messages::outOfMemory);
+        throw Error(messages::jpegError(code));
+    }
+
+    std::unique_ptr<jpeg::Session> session_;  // value-initialised: destroy is safe even if create failed
+};
+
+// What loading the file tells before any picture memory is spent: a header
+// the library refuses fails here, and so does a picture over the pixel limit.
+void checkHeader(std::span<const std::uint8_t> file)
 {
-    throw Error("Jpeg pictures cannot be read yet");
+    Decompressor decompressor(file);
+    decompressor.readHeader();
+    checkPictureSize(decompressor.info().image_width, decompressor.info().image_height);
+}
+
+enum class Layout { rgb, grey, cmyk };
+
+// Everything not set here keeps the library's defaults (fancy upsampling,
+// Floyd-Steinberg dithering, no buffered-image mode).
+Layout setParameters(jpeg_decompress_struct& info)
+{
+    info.scale_num = 1;
+    info.scale_denom = 1;
+    info.do_block_smoothing = TRUE;
+    info.dct_method = JDCT_ISLOW;
+    switch (info.out_color_space) {
+    case JCS_GRAYSCALE:
+        info.quantize_colors = TRUE;
+        info.desired_number_of_colors = greyLevels;
+        return Layout::grey;
+    case JCS_CMYK:  // also YCCK files: the library turns them into CMYK
+        return Layout::cmyk;
+    default:
+        // RGB, four bytes a pixel, written straight into the raster's rows;
+        // the same pixels as three-byte RGB. The library refuses two and
+        // five to ten components with its unsupported-conversion code.
+        info.out_color_space = JCS_EXT_RGBX;
+        return Layout::rgb;
+    }
+}
+
+// The quantizer's levels: entry j is (255 j + 117) div 235.
+std::array<Colour, greyLevels> greyTable()
+{
+    std::array<Colour, greyLevels> table{};
+    for (unsigned j = 0; j < greyLevels; ++j) {
+        const unsigned level = (255 * j + (greyLevels - 1) / 2) / (greyLevels - 1);
+        table[j] = rgb(level, level, level);
+    }
+    return table;
+}
+
+// Adobe files store CMYK inverted (the common case): red = C x K / 255;
+// otherwise red = (255 - C) x (255 - K) / 255; rounded to nearest.
+unsigned inkToLight(unsigned ink, unsigned black, bool inverted)
+{
+    if (!inverted) {
+        ink = 255 - ink;
+        black = 255 - black;
+    }
+    return (ink * black + 127) / 255;
+}
+
+void cmykRowToColours(const JSAMPLE* cmyk, std::span<Colour> row, bool inverted)
+{
+    for (Colour& pixel : row) {
+        const unsigned black = cmyk[3];
+        pixel = rgb(inkToLight(cmyk[0], black, inverted), inkToLight(cmyk[1], black, inverted),
+                    inkToLight(cmyk[2], black, inverted));
+        cmyk += 4;
+    }
+}
+
+void readRgbRows(Decompressor& decompressor, Raster& raster)
+{
+    constexpr int batch = 8;
+    std::array<JSAMPROW, batch> rows{};
+    int y = 0;
+    while (y < raster.height()) {
+        const int count = std::min(batch, raster.height() - y);
+        for (int i = 0; i < count; ++i)
+            rows[static_cast<std::size_t>(i)] = reinterpret_cast<JSAMPROW>(raster.row(y + i).data());
+        const int read = static_cast<int>(decompressor.readRows(std::span(rows.data(), static_cast<std::size_t>(count))));
+        if (read == 0)
+            break;
+        for (int i = 0; i < read; ++i)
+            for (Colour& pixel : raster.row(y + i))
+                pixel &= 0x00FFFFFFu;  // the library leaves the fourth byte undefined
+        y += read;
+    }
+}
+
+// Grey and CMYK rows pass through a row buffer of the library's samples.
+template <typename ConvertRow>
+void readConvertedRows(Decompressor& decompressor, Raster& raster, std::size_t samplesPerPixel, ConvertRow convert)
+{
+    std::vector<JSAMPLE> samples(static_cast<std::size_t>(raster.width()) * samplesPerPixel);
+    JSAMPROW row = samples.data();
+    for (int y = 0; y < raster.height(); ++y) {
+        if (decompressor.readRows(std::span(&row, 1)) == 0)
+            break;
+        convert(samples.data(), raster.row(y));
+    }
+}
+
+Raster decodePicture(std::span<const std::uint8_t> file)
+{
+    Decompressor decompressor(file);
+    jpeg_decompress_struct& info = decompressor.info();
+    decompressor.readHeader();
+    const Layout layout = setParameters(info);
+    decompressor.start();
+    Raster raster = allocateRaster(info.output_width, info.output_height);
+    switch (layout) {
+    case Layout::rgb:
+        readRgbRows(decompressor, raster);
+        break;
+    case Layout::grey: {
+        const auto table = greyTable();
+        readConvertedRows(decompressor, raster, 1, [&](const JSAMPLE* indices, std::span<Colour> row) {
+            for (Colour& pixel : row)
+                pixel = table[*indices++ % greyLevels];
+        });
+        break;
+    }
+    case Layout::cmyk: {
+        const bool inverted = info.saw_Adobe_marker;
+        readConvertedRows(decompressor, raster, 4, [&](const JSAMPLE* cmyk, std::span<Colour> row) {
+            cmykRowToColours(cmyk, row, inverted);
+        });
+        break;
+    }
+    }
+    decompressor.finish();
+    return raster;
+}
+
+} // namespace
+
+Raster decodeJpeg(std::span<const std::uint8_t> file)
+{
+    try {
+        // An empty file has no header to read; it fails at decoding with the library's empty-input code.
+        if (!file.empty())
+            checkHeader(file);
+        return decodePicture(file);
+    } catch (const std::bad_alloc&) {
+        throw Error(messages::outOfMemory);
+    }
 }
 
 } // namespace corvalen

@@ -7,7 +7,12 @@
 
 namespace corvalen {
 
-// Decodes a whole jpeg file held in memory. Throws Error with the system's message.
+// Decodes a whole jpeg file held in memory through libjpeg: colour files to
+// their RGB, four-component (CMYK, YCCK) files converted to RGB, grey files
+// through the library's 236-level quantizer with Floyd-Steinberg dithering.
+// The header is read first, so a picture over the pixel limit fails before
+// any memory is spent on it. Throws Error with "JPEG error #N" (the library's
+// message code), "Out of memory" or "Out of system resources".
 Raster decodeJpeg(std::span<const std::uint8_t> file);
 
 } // namespace corvalen

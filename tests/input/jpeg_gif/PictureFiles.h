@@ -21,7 +21,7 @@ inline Bytes readBytes(const std::string& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A binary PPM (P6, maxval 255) as a raster of 0x00BBGGRR colours.
+// A binary PPM (P6) or PGM (P5), maxval 255, as a raster of 0x00BBGGRR colours.
 inline Raster readPpm(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -29,19 +29,20 @@ inline Raster readPpm(const std::string& path)
     int width = 0, height = 0, maxValue = 0;
     in >> magic >> width >> height >> maxValue;
     in.get();
-    if (!in || magic != "P6" || maxValue != 255)
-        throw std::runtime_error("not a P6 picture: " + path);
+    if (!in || (magic != "P6" && magic != "P5") || maxValue != 255)
+        throw std::runtime_error("not a binary PPM or PGM picture: " + path);
+    const std::size_t channels = magic == "P6" ? 3 : 1;
     Raster raster(width, height);
-    std::vector<char> row(static_cast<std::size_t>(width) * 3);
+    std::vector<char> row(static_cast<std::size_t>(width) * channels);
     for (int y = 0; y < height; ++y) {
         in.read(row.data(), static_cast<std::streamsize>(row.size()));
         for (int x = 0; x < width; ++x) {
-            const auto* p = reinterpret_cast<const unsigned char*>(row.data()) + 3 * x;
-            raster.setPixel(x, y, rgb(p[0], p[1], p[2]));
+            const auto* p = reinterpret_cast<const unsigned char*>(row.data()) + channels * static_cast<std::size_t>(x);
+            raster.setPixel(x, y, channels == 3 ? rgb(p[0], p[1], p[2]) : rgb(p[0], p[0], p[0]));
         }
     }
     if (!in)
-        throw std::runtime_error("short PPM: " + path);
+        throw std::runtime_error("short picture file: " + path);
     return raster;
 }
 
