@@ -14,6 +14,7 @@
 #include "GifDecoder.h"
 #include "IconDecoder.h"
 #include "JpegDecoder.h"
+#include "JpegLibrary.h"
 #include "Messages.h"
 #include "Raster.h"
 
@@ -254,11 +255,13 @@ TEST(JpegLimits, ManyScansAreRefused)
     EXPECT_EQ(failureOf(decodeJpeg, file), messages::outOfResources);
 }
 
-TEST(JpegLimits, AFewExtraScansStillDecode)
+TEST(JpegLimits, ScansUpToTheLimitDecode)
 {
-    const Raster raster = decodeJpeg(withRepeatedScans(fixture("progressive-16x16.jpg"), 20));
+    const Bytes file = fixture("progressive-16x16.jpg");  // ten scans of its own
+    const Raster raster = decodeJpeg(withRepeatedScans(file, jpeg::maxScans - 10));
     EXPECT_EQ(raster.width(), 16);
     EXPECT_EQ(raster.height(), 16);
+    EXPECT_EQ(failureOf(decodeJpeg, withRepeatedScans(file, jpeg::maxScans - 9)), messages::outOfResources);
 }
 
 } // namespace
