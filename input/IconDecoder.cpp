@@ -81,7 +81,12 @@ bool coversStandardSize(const IconEntryShape& shape)
     return shape.width >= standardIconSize && shape.height >= standardIconSize;
 }
 
-std::int64_t area(const IconEntryShape& shape) { return shape.width * shape.height; }
+// Sides are never negative but may be 2^32 - 1 each (a PNG header's 32-bit
+// fields), so the product is taken unsigned: it always fits in 64 bits.
+std::uint64_t area(const IconEntryShape& shape)
+{
+    return static_cast<std::uint64_t>(shape.width) * static_cast<std::uint64_t>(shape.height);
+}
 
 // Exactly the standard size if there is one; else the smallest that covers
 // it; else the largest. Equal sizes go to the deepest colour, then the first.

@@ -73,6 +73,15 @@ Bytes hugeIconEntry(std::int32_t side)
     return Bytes(entry.begin() + 14, entry.end());  // the entry is the bitmap without its file header
 }
 
+// A PNG entry whose header claims 2^32 - 1 pixels a side (the chunk's CRC is
+// not checked this early).
+Bytes hugePngEntry()
+{
+    Bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    add(png, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 8, 6, 0, 0, 0, 0, 0, 0, 0});
+    return png;
+}
+
 std::vector<HugeHeader> hugeHeaders()
 {
     const Bytes pixels(64, 0x55);
@@ -95,6 +104,7 @@ std::vector<HugeHeader> hugeHeaders()
         {"BitmapRunLengthHuge", decodeBitmap, bitmapFile(40000, 40000, 8, 1, greyTable(4), {0, 1}),
          messages::outOfResources},
         {"IconEntryHuge", decodeIcon, iconFile(hugeIconEntry(INT32_MAX / 2)), messages::outOfResources},
+        {"IconPngEntryHuge", decodeIcon, iconFile(hugePngEntry()), messages::outOfResources},
     };
 }
 
