@@ -52,6 +52,8 @@ private:
     {
         if (succeeded)
             return;
+        if (session_->tooManyScans)  // a resource limit of ours, not a library error
+            throw Error(messages::outOfResources);
         const int code = session_->errors.library.msg_code;
         if (code == JERR_OUT_OF_MEMORY)
             throw Error(messages::outOfMemory);

@@ -68,6 +68,17 @@ static void skipInputData(j_decompress_ptr info, long count)
 
 static void termSource(j_decompress_ptr) {}
 
+// Called before each step of reading a multi-scan file; leaves like a fatal
+// error once the file has started more scans than allowed.
+static void limitScans(j_common_ptr common)
+{
+    const auto info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number <= maxScans)
+        return;
+    static_cast<Session*>(info->client_data)->tooManyScans = true;
+    exitWithError(common);
+}
+
 } // extern "C"
 
 void attachSource(Session& session, const unsigned char* data, std::size_t size)
@@ -98,6 +109,9 @@ bool create(Session& session, const unsigned char* data, std::size_t size)
         return false;
     jpeg_create_decompress(&session.info);
     attachSource(session, data, size);
+    session.info.client_data = &session;
+    session.progress.progress_monitor = limitScans;
+    session.info.progress = &session.progress;
     return true;
 }
 

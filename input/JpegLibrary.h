@@ -30,16 +30,24 @@ struct MemorySource {
     bool startOfFile;
 };
 
+// Every scan of a multi-scan file is a pass over all the picture's blocks,
+// so a small file of many empty scans would cost its size times its pixels.
+// Real encoders write a dozen or so; past this many the file is refused.
+inline constexpr int maxScans = 500;
+
 // One decompressor with its error manager and source. A plain C structure;
 // its owner calls destroy() exactly once, after create() whatever it returned.
 struct Session {
     jpeg_decompress_struct info;
     ErrorManager errors;
     MemorySource source;
+    jpeg_progress_mgr progress;  // counts the scans against maxScans
+    bool tooManyScans;           // why the last failed call failed, if set
 };
 
 // Each returns true when the library call got through, else false with the
-// library's message code in session.errors.library.msg_code.
+// library's message code in session.errors.library.msg_code (or with
+// session.tooManyScans set).
 bool create(Session& session, const unsigned char* data, std::size_t size);
 bool readHeader(Session& session);
 bool startDecompress(Session& session);

@@ -1,0 +1,72 @@
+#pragma once
+
+// What every fuzz target checks after a decoder has run. A failed check
+// prints what was wrong and aborts, so libFuzzer saves the input as a crash.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+
+#include "Error.h"
+#include "Messages.h"
+#include "PixelLimit.h"
+#include "Raster.h"
+
+namespace corvalen::fuzz {
+
+[[noreturn]] inline void fail(const char* what, std::string_view detail = {})
+{
+    std::fprintf(stderr, "fuzz check failed: %s %.*s\n", what, static_cast<int>(detail.size()), detail.data());
+    std::abort();
+}
+
+// A refusal must carry one of the system's own messages, never a library's
+// or a placeholder text.
+inline void checkMessage(std::string_view message)
+{
+    const std::string_view exact[] = {
+        messages::streamReadError,   messages::bitmapNotValid,   messages::iconNotValid,
+        messages::outOfResources,    messages::outOfMemory,      messages::unknownGifVersion,
+        messages::wrongNumberOfColors,
+    };
+    for (std::string_view known : exact)
+        if (message == known)
+            return;
+    const std::string_view prefixed[] = {"JPEG error #", "Unrecognized extension block: "};
+    for (std::string_view prefix : prefixed)
+        if (message.starts_with(prefix) && message.size() > prefix.size())
+            return;
+    fail("unexpected message:", message);
+}
+
+// Within the pixel limit, and every pixel a real colour (zero top byte), so
+// that equal-looking pixels compare equal in the engine.
+inline void checkRaster(const Raster& raster)
+{
+    if (raster.width() < 0 || raster.height() < 0)
+        fail("negative raster side");
+    const auto pixels = static_cast<std::uint64_t>(raster.width()) * static_cast<std::uint64_t>(raster.height());
+    if (pixels > maxPicturePixels)
+        fail("raster over the pixel limit");
+    for (int y = 0; y < raster.height(); ++y)
+        for (Colour colour : raster.row(y))
+            if (colour >> 24 != 0)
+                fail("pixel with a non-zero top byte");
+}
+
+// Runs a decoder over the bytes. corvalen::Error is the expected refusal;
+// any other exception escapes, and libFuzzer reports it as a crash.
+template <class Decode>
+inline void decodeAndCheck(Decode decode, const std::uint8_t* data, std::size_t size)
+{
+    try {
+        checkRaster(decode(std::span<const std::uint8_t>(data, size)));
+    } catch (const Error& error) {
+        checkMessage(error.what());
+    }
+}
+
+} // namespace corvalen::fuzz

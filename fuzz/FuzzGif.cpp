@@ -1,0 +1,9 @@
+// libFuzzer entry: the gif decoder over arbitrary file bytes.
+#include "GifDecoder.h"
+#include "FuzzChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    corvalen::fuzz::decodeAndCheck(corvalen::decodeGif, data, size);
+    return 0;
+}

@@ -1,0 +1,9 @@
+// libFuzzer entry: the jpeg decoder over arbitrary file bytes.
+#include "JpegDecoder.h"
+#include "FuzzChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    corvalen::fuzz::decodeAndCheck(corvalen::decodeJpeg, data, size);
+    return 0;
+}

@@ -1,0 +1,278 @@
+// Crafted files that ask for huge pictures or try to make a decoder work far
+// more than their size plus their pixel count. Each must end with its exact
+// outcome: a refusal before anything big is allocated, or the right picture.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BitmapDecoder.h"
+#include "CraftedFiles.h"
+#include "Error.h"
+#include "GifDecoder.h"
+#include "IconDecoder.h"
+#include "JpegDecoder.h"
+#include "JpegLibrary.h"
+#include "Messages.h"
+#include "Raster.h"
+
+namespace corvalen::limits {
+namespace {
+
+using Decoder = std::function<Raster(std::span<const std::uint8_t>)>;
+
+std::string failureOf(const Decoder& decode, const Bytes& file)
+{
+    try {
+        const Raster raster = decode(file);
+        return "decoded " + std::to_string(raster.width()) + " x " + std::to_string(raster.height());
+    } catch (const Error& error) {
+        return error.what();
+    }
+}
+
+Bytes greyTable(unsigned entries)
+{
+    Bytes table;
+    for (unsigned i = 0; i < entries; ++i)
+        add(table, {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0});
+    return table;
+}
+
+// Huge sizes in a header are refused before any allocation.
+
+struct HugeHeader {
+    const char* name;
+    Decoder decode;
+    Bytes file;
+    const char* message;
+};
+
+void PrintTo(const HugeHeader& c, std::ostream* os) { *os << c.name; }
+
+// Writes a JPEG's frame size into its start-of-frame segment.
+Bytes withJpegSize(Bytes file, unsigned width, unsigned height)
+{
+    for (std::size_t at = 2; at + 9 < file.size(); ++at) {
+        if (file[at] == 0xFF && (file[at + 1] == 0xC0 || file[at + 1] == 0xC2)) {
+            file[at + 5] = static_cast<std::uint8_t>(height >> 8);
+            file[at + 6] = static_cast<std::uint8_t>(height);
+            file[at + 7] = static_cast<std::uint8_t>(width >> 8);
+            file[at + 8] = static_cast<std::uint8_t>(width);
+            return file;
+        }
+    }
+    throw std::runtime_error("no start-of-frame marker");
+}
+
+Bytes hugeIconEntry(std::int32_t side)
+{
+    Bytes entry = bitmapFile(side, side, 32, 0, {}, Bytes(64, 0x55));
+    return Bytes(entry.begin() + 14, entry.end());  // the entry is the bitmap without its file header
+}
+
+// A PNG entry whose header claims 2^32 - 1 pixels a side (the chunk's CRC is
+// not checked this early).
+Bytes hugePngEntry()
+{
+    Bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    add(png, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 8, 6, 0, 0, 0, 0, 0, 0, 0});
+    return png;
+}
+
+std::vector<HugeHeader> hugeHeaders()
+{
+    const Bytes pixels(64, 0x55);
+    const Bytes lzwByte = subBlocks(plainLzw({1}, 2), 255);
+    return {
+        {"JpegBaseline65500Square", decodeJpeg, withJpegSize(fixture("baseline-16x16.jpg"), 65500, 65500),
+         messages::outOfResources},
+        {"JpegProgressive65500Square", decodeJpeg, withJpegSize(fixture("progressive-16x16.jpg"), 65500, 65500),
+         messages::outOfResources},
+        {"Gif65535Square", decodeGif, gifFile(1, 1, 65535, 65535, 1, 2, lzwByte), messages::outOfResources},
+        {"GifZeroSizeTakesHugeScreen", decodeGif, gifFile(65535, 65535, 0, 0, 1, 2, lzwByte), messages::outOfResources},
+        {"BitmapLargestSides", decodeBitmap, bitmapFile(INT32_MAX, INT32_MAX, 24, 0, {}, pixels),
+         messages::outOfResources},
+        {"BitmapTopDownLowestHeight", decodeBitmap, bitmapFile(65536, INT32_MIN, 1, 0, greyTable(2), pixels),
+         messages::outOfResources},
+        {"BitmapOneRowTooWide", decodeBitmap, bitmapFile(INT32_MAX, 1, 1, 0, greyTable(2), pixels),
+         messages::outOfResources},
+        {"BitmapJustOverTheLimit", decodeBitmap, bitmapFile(32768, 32769, 1, 0, greyTable(2), pixels),
+         messages::outOfResources},
+        {"BitmapRunLengthHuge", decodeBitmap, bitmapFile(40000, 40000, 8, 1, greyTable(4), {0, 1}),
+         messages::outOfResources},
+        {"IconEntryHuge", decodeIcon, iconFile(hugeIconEntry(INT32_MAX / 2)), messages::outOfResources},
+        {"IconPngEntryHuge", decodeIcon, iconFile(hugePngEntry()), messages::outOfResources},
+    };
+}
+
+class HugeHeaderTest : public ::testing::TestWithParam<HugeHeader> {};
+
+TEST_P(HugeHeaderTest, IsRefusedBeforeAllocating)
+{
+    EXPECT_EQ(failureOf(GetParam().decode, GetParam().file), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, HugeHeaderTest, ::testing::ValuesIn(hugeHeaders()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BitmapLimits, ImageSizeFieldIsNotTrusted)
+{
+    // Claims 4 GB of pixel data for a 2 x 2 picture: only what the file holds is read.
+    const Bytes rows{0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0, 0};
+    const Raster raster = decodeBitmap(bitmapFile(2, 2, 24, 0, {}, rows, 0xFFFFFFFFu));
+    ASSERT_EQ(raster.width(), 2);
+    ASSERT_EQ(raster.height(), 2);
+    EXPECT_EQ(raster.pixel(0, 1), rgb(255, 0, 0));
+    EXPECT_EQ(raster.pixel(1, 1), rgb(0, 255, 255));
+    EXPECT_EQ(raster.pixel(0, 0), rgb(0, 255, 0));
+    EXPECT_EQ(raster.pixel(1, 0), rgb(0, 0, 255));
+}
+
+TEST(BitmapLimits, RunLengthMadeOfDeltas)
+{
+    // Every row: 500 times a one-pixel run of colour 3 and a delta one to the
+    // right, then an end of line; 1000 rows, about 3 MB of codes.
+    constexpr int side = 1000;
+    Bytes data;
+    for (int row = 0; row < side; ++row) {
+        for (int pair = 0; pair < side / 2; ++pair)
+            add(data, {1, 3, 0, 2, 1, 0});
+        add(data, {0, 0});
+    }
+    add(data, {0, 1});
+    const auto size = static_cast<std::uint32_t>(data.size());
+    const Raster raster = decodeBitmap(bitmapFile(side, side, 8, 1, greyTable(4), data, size));
+    ASSERT_EQ(raster.width(), side);
+    ASSERT_EQ(raster.height(), side);
+    for (int y : {0, side / 2, side - 1}) {
+        for (int x : {0, 2, side - 2})
+            EXPECT_EQ(raster.pixel(x, y), rgb(3, 3, 3)) << x << ", " << y;
+        for (int x : {1, 3, side - 1})
+            EXPECT_EQ(raster.pixel(x, y), 0u) << x << ", " << y;  // skipped pixels are black
+    }
+}
+
+TEST(BitmapLimits, DeltasFarPastThePicture)
+{
+    // A million deltas of 255 to the right on a 16 x 16 picture, then one
+    // more pixel, which lies far outside.
+    Bytes data;
+    for (int i = 0; i < 1000000; ++i)
+        add(data, {0, 2, 255, 0});
+    add(data, {1, 1, 0, 1});
+    Bytes prefix{4, 2};  // four pixels of colour 2 before the first delta
+    append(prefix, data);
+    const auto size = static_cast<std::uint32_t>(prefix.size());
+    const Raster raster = decodeBitmap(bitmapFile(16, 16, 8, 1, greyTable(4), prefix, size));
+    ASSERT_EQ(raster.width(), 16);
+    ASSERT_EQ(raster.height(), 16);
+    EXPECT_EQ(raster.pixel(3, 15), rgb(2, 2, 2));  // the bottom row, stored first
+    EXPECT_EQ(raster.pixel(4, 15), 0u);
+    EXPECT_EQ(raster.pixel(0, 0), 0u);
+}
+
+// GIF data: many tiny sub-blocks and the longest LZW chains.
+
+std::vector<std::uint8_t> patternIndices(std::size_t count)
+{
+    std::vector<std::uint8_t> indices(count);
+    for (std::size_t i = 0; i < count; ++i)
+        indices[i] = static_cast<std::uint8_t>((i * 7 + i / 1000) % 256);
+    return indices;
+}
+
+TEST(GifLimits, AMillionOneByteSubBlocks)
+{
+    constexpr unsigned width = 1000;
+    constexpr unsigned height = 900;
+    const std::vector<std::uint8_t> indices = patternIndices(std::size_t{width} * height);
+    const Bytes data = plainLzw(indices, 8);
+    ASSERT_GT(data.size(), 1000000u);
+    const Raster raster = decodeGif(gifFile(width, height, width, height, 7, 8, subBlocks(data, 1)));
+    ASSERT_EQ(raster.width(), static_cast<int>(width));
+    ASSERT_EQ(raster.height(), static_cast<int>(height));
+    for (std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{width} * height / 2 + 17, indices.size() - 1}) {
+        const unsigned v = indices[i];
+        EXPECT_EQ(raster.pixel(static_cast<int>(i % width), static_cast<int>(i / width)), rgb(v, v, v)) << i;
+    }
+}
+
+// Codes that each define the next free code from the one before (the
+// "KwKwK" case), so each chain is one entry longer than the last, until the
+// table is full; then the longest code over and over.
+Bytes longestChains(unsigned repeatsOfLongest)
+{
+    LzwCodeWriter writer(2);
+    writer.emit(writer.clearCode());
+    writer.emit(1);
+    while (writer.nextCode() < 4096)
+        writer.emit(writer.nextCode());
+    for (unsigned i = 0; i < repeatsOfLongest; ++i)
+        writer.emit(4095);
+    writer.emit(writer.endCode());
+    return writer.finish();
+}
+
+TEST(GifLimits, LongestChainsFillThePicture)
+{
+    // 1 + 2 + 3 + ... + 4091 pixels from the growing chains, then 4091 from
+    // each repeat of code 4095: all colour 1, twice as many as fit.
+    const Bytes data = longestChains(2048);
+    const Raster raster = decodeGif(gifFile(2048, 2048, 2048, 2048, 1, 2, subBlocks(data, 255)));
+    ASSERT_EQ(raster.width(), 2048);
+    ASSERT_EQ(raster.height(), 2048);
+    int other = 0;
+    for (int y = 0; y < raster.height(); ++y)
+        for (Colour colour : raster.row(y))
+            other += colour != rgb(1, 1, 1);
+    EXPECT_EQ(other, 0);
+}
+
+TEST(GifLimits, LongestChainsIntoATinyPicture)
+{
+    // A quarter of a million codes of 4091 pixels each, for a 3 x 2 picture:
+    // decoding stops at the last pixel, not at the end of the data.
+    const Bytes data = longestChains(250000);
+    const Raster raster = decodeGif(gifFile(3, 2, 3, 2, 1, 2, subBlocks(data, 255)));
+    ASSERT_EQ(raster.width(), 3);
+    ASSERT_EQ(raster.height(), 2);
+    EXPECT_EQ(raster.pixel(0, 0), rgb(1, 1, 1));
+    EXPECT_EQ(raster.pixel(2, 1), rgb(1, 1, 1));
+}
+
+// A progressive JPEG whose last scan is repeated many times: each scan costs
+// a pass over every block, so the scans must be bounded.
+
+Bytes withRepeatedScans(Bytes file, unsigned repeats)
+{
+    // A DC refinement scan of the three components, with one byte of data.
+    const Bytes scan{0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x00, 0x00, 0x10, 0x00};
+    EXPECT_EQ(file[file.size() - 2], 0xFF);
+    EXPECT_EQ(file[file.size() - 1], 0xD9);
+    Bytes out(file.begin(), file.end() - 2);
+    for (unsigned i = 0; i < repeats; ++i)
+        append(out, scan);
+    add(out, {0xFF, 0xD9});
+    return out;
+}
+
+TEST(JpegLimits, ManyScansAreRefused)
+{
+    const Bytes file = withRepeatedScans(withJpegSize(fixture("progressive-16x16.jpg"), 1024, 1024), 100000);
+    EXPECT_EQ(failureOf(decodeJpeg, file), messages::outOfResources);
+}
+
+TEST(JpegLimits, ScansUpToTheLimitDecode)
+{
+    const Bytes file = fixture("progressive-16x16.jpg");  // ten scans of its own
+    const Raster raster = decodeJpeg(withRepeatedScans(file, jpeg::maxScans - 10));
+    EXPECT_EQ(raster.width(), 16);
+    EXPECT_EQ(raster.height(), 16);
+    EXPECT_EQ(failureOf(decodeJpeg, withRepeatedScans(file, jpeg::maxScans - 9)), messages::outOfResources);
+}
+
+} // namespace
+} // namespace corvalen::limits
