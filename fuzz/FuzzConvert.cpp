@@ -48,7 +48,9 @@ void checkTables(const Raster& raster)
         corvalen::fuzz::fail("writeTable and convert disagree");
 
     corvalen::StringSink exact;
-    corvalen::writeTable(raster, corvalen::TableOptions{.exactColumns = true}, exact);
+    corvalen::TableOptions exactColumns;
+    exactColumns.exactColumns = true;
+    corvalen::writeTable(raster, exactColumns, exact);
     for (const std::string* text : {&joined, &exact.text()}) {
         if (text->size() < 2 || !text->ends_with("\r\n"))
             corvalen::fuzz::fail("table text not ended by CR LF");
