@@ -3,13 +3,13 @@
 # a pixel limit of 2^22) and runs each one for a short while on a copy of its
 # seeds, replaying its regression inputs first. Fails when any target finds a
 # crash, a leak, a hang over 2 s or a use of over 1 GB.
-#   FUZZ_SECONDS   time per target (default 60)
+#   FUZZ_SECONDS   time per target (default 50: the whole stage stays near 6 minutes)
 #   FUZZ_TARGETS   the targets to run (default: all five)
 #   FUZZ_BUILD_DIR the build folder (default build-fuzz)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
-seconds=${FUZZ_SECONDS:-60}
+seconds=${FUZZ_SECONDS:-50}
 read -r -a targets <<<"${FUZZ_TARGETS:-bitmap icon gif jpeg convert}"
 
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

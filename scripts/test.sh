@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything in Release and runs every test; then
-# runs the engine and input tests again under AddressSanitizer and
+# runs the engine and input tests and the fuzz replays again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and every fuzz target for a short smoke run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +15,7 @@ cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVALEN_SANITIZE=address,undefined \
   -DCORVALEN_BUILD_APP=OFF -DCORVALEN_BUILD_CLI=OFF -DCORVALEN_BUILD_BENCH=OFF
 cmake --build "$sanitize_dir"
-ctest --test-dir "$sanitize_dir" -L 'engine|input' --output-on-failure -j "$jobs"
+ctest --test-dir "$sanitize_dir" -L 'engine|input|fuzz' --output-on-failure -j "$jobs"
 
 if [ -x "$root/scripts/fuzz-smoke.sh" ]; then
   "$root/scripts/fuzz-smoke.sh"
