@@ -59,8 +59,8 @@ Bytes gifFile(const Bytes& indices, std::size_t subBlockSize = 255)
         colours.push_back(rgb(i, 255 - i, i / 2));
     Bytes file = test::gifHeader(gifWidth, gifHeight, colours, 7);
     file.insert(file.end(), {0x2C, 0, 0, 0, 0});
-    test::appendWord(file, gifWidth);
-    test::appendWord(file, gifHeight);
+    test::put16(file, gifWidth);
+    test::put16(file, gifHeight);
     file.insert(file.end(), {0, 8});
     test::appendSubBlocks(file, test::lzwEncode(indices, 8), subBlockSize);
     file.push_back(0x3B);
