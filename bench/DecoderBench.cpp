@@ -58,10 +58,13 @@ Bytes gifFile(const Bytes& indices, std::size_t subBlockSize = 255)
     for (unsigned i = 0; i < 256; ++i)
         colours.push_back(rgb(i, 255 - i, i / 2));
     Bytes file = test::gifHeader(gifWidth, gifHeight, colours, 7);
-    file.insert(file.end(), {0x2C, 0, 0, 0, 0});
-    test::appendWord(file, gifWidth);
-    test::appendWord(file, gifHeight);
-    file.insert(file.end(), {0, 8});
+    test::GifImageSpec image;
+    image.width = gifWidth;
+    image.height = gifHeight;
+    image.left = 0;
+    image.top = 0;
+    image.minimumCodeSize = 8;
+    test::appendImageDescriptor(file, image);
     test::appendSubBlocks(file, test::lzwEncode(indices, 8), subBlockSize);
     file.push_back(0x3B);
     return file;

@@ -2,155 +2,69 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
+#include "BitmapWriter.h"
+#include "GifWriter.h"
+
 namespace corvalen::test {
-
-namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-void put16(Bytes& out, unsigned value)
-{
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void put32(Bytes& out, std::uint32_t value)
-{
-    put16(out, value & 0xFFFFu);
-    put16(out, value >> 16);
-}
-
-void save(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file)
-        throw std::runtime_error("cannot write " + path);
-}
-
-// LZW codes packed from the lowest bit up, in sub-blocks of at most 255 bytes.
-class GifCodeWriter {
-public:
-    void code(unsigned value, unsigned width)
-    {
-        bits_ |= static_cast<std::uint64_t>(value) << count_;
-        count_ += width;
-        while (count_ >= 8) {
-            packed_.push_back(static_cast<std::uint8_t>(bits_));
-            bits_ >>= 8;
-            count_ -= 8;
-        }
-    }
-    void finishInto(Bytes& out)
-    {
-        if (count_ > 0)
-            packed_.push_back(static_cast<std::uint8_t>(bits_));
-        for (std::size_t at = 0; at < packed_.size(); at += 255) {
-            const std::size_t length = std::min<std::size_t>(255, packed_.size() - at);
-            out.push_back(static_cast<std::uint8_t>(length));
-            out.insert(out.end(), packed_.begin() + static_cast<std::ptrdiff_t>(at),
-                       packed_.begin() + static_cast<std::ptrdiff_t>(at + length));
-        }
-        out.push_back(0);
-    }
-
-private:
-    Bytes packed_;
-    std::uint64_t bits_ = 0;
-    unsigned count_ = 0;
-};
-
-} // namespace
 
 void writeBitmapFile(const std::string& path, const Raster& raster)
 {
-    const std::uint32_t stride = (static_cast<std::uint32_t>(raster.width()) * 3 + 3) & ~3u;
-    const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(raster.height());
-    Bytes out;
-    out.push_back('B');
-    out.push_back('M');
-    put32(out, 54 + imageSize);
-    put32(out, 0);
-    put32(out, 54);
-    put32(out, 40);
-    put32(out, static_cast<std::uint32_t>(raster.width()));
-    put32(out, static_cast<std::uint32_t>(raster.height()));
-    put16(out, 1);
-    put16(out, 24);
-    put32(out, 0); // uncompressed
-    put32(out, imageSize);
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, 0);
-    put32(out, 0);
-    for (int y = raster.height() - 1; y >= 0; --y) {
-        for (const Colour c : raster.row(y)) {
-            out.push_back(static_cast<std::uint8_t>(c >> 16)); // blue
-            out.push_back(static_cast<std::uint8_t>(c >> 8));
-            out.push_back(static_cast<std::uint8_t>(c));
-        }
-        out.resize(out.size() + stride - static_cast<std::uint32_t>(raster.width()) * 3, 0);
-    }
-    save(path, out);
+    Dib dib;
+    dib.width = raster.width();
+    dib.height = raster.height();
+    dib.pixels = storeRows(rowsOf(raster), 24);
+    dib.imageSize = static_cast<std::uint32_t>(dib.pixels.size());
+    saveFile(path, writeBitmap(dib));
 }
+
+namespace {
+
+// A raster of at most 256 colours as a palette, in order of first use, and an index a pixel.
+struct IndexedPicture {
+    std::vector<Colour> palette;
+    Bytes indices;
+};
+
+IndexedPicture indexed(const Raster& raster)
+{
+    IndexedPicture picture;
+    std::map<Colour, std::uint8_t> index;
+    for (int y = 0; y < raster.height(); ++y) {
+        for (const Colour c : raster.row(y)) {
+            if (index.count(c) == 0) {
+                if (picture.palette.size() == 256)
+                    throw std::invalid_argument("a GIF holds at most 256 colours");
+                index.emplace(c, static_cast<std::uint8_t>(picture.palette.size()));
+                picture.palette.push_back(c);
+            }
+            picture.indices.push_back(index.at(c));
+        }
+    }
+    return picture;
+}
+
+} // namespace
 
 void writeGifFile(const std::string& path, const Raster& raster)
 {
-    std::map<Colour, unsigned> index;
-    std::vector<Colour> palette;
-    for (int y = 0; y < raster.height(); ++y)
-        for (const Colour c : raster.row(y))
-            if (index.emplace(c, static_cast<unsigned>(palette.size())).second)
-                palette.push_back(c);
-    if (palette.size() > 256)
-        throw std::invalid_argument("a GIF holds at most 256 colours");
-    palette.resize(256, 0);
-
-    Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
-    put16(out, static_cast<unsigned>(raster.width()));
-    put16(out, static_cast<unsigned>(raster.height()));
-    out.push_back(0xF7); // global table of 256 entries
-    out.push_back(0);
-    out.push_back(0);
-    for (const Colour c : palette) {
-        out.push_back(static_cast<std::uint8_t>(c));
-        out.push_back(static_cast<std::uint8_t>(c >> 8));
-        out.push_back(static_cast<std::uint8_t>(c >> 16));
-    }
-    out.push_back(0x2C);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, static_cast<unsigned>(raster.width()));
-    put16(out, static_cast<unsigned>(raster.height()));
-    out.push_back(0);
-    out.push_back(8); // minimum code size
-
-    // One code per pixel, with a clear code often enough that the code width
-    // stays at 9 bits: a plain stream every decoder reads the same way.
-    constexpr unsigned clearCode = 256, endCode = 257, width = 9;
-    GifCodeWriter codes;
-    unsigned sinceClear = 0;
-    codes.code(clearCode, width);
-    for (int y = 0; y < raster.height(); ++y) {
-        for (const Colour c : raster.row(y)) {
-            if (sinceClear == 200) {
-                codes.code(clearCode, width);
-                sinceClear = 0;
-            }
-            codes.code(index.at(c), width);
-            ++sinceClear;
-        }
-    }
-    codes.code(endCode, width);
-    codes.finishInto(out);
+    const IndexedPicture picture = indexed(raster);
+    GifImageSpec image;
+    image.width = static_cast<unsigned>(raster.width());
+    image.height = static_cast<unsigned>(raster.height());
+    image.left = 0;
+    image.top = 0;
+    image.minimumCodeSize = 8;
+    Bytes out = gifHeader(image.width, image.height, picture.palette, 7);
+    appendImageDescriptor(out, image);
+    // One code a pixel at a fixed width: a plain stream every decoder reads the same way.
+    appendSubBlocks(out, plainLzw(picture.indices, 8));
     out.push_back(0x3B);
-    save(path, out);
+    saveFile(path, out);
 }
 
 Raster patternedRaster(int width, int height, unsigned seed, int colours)

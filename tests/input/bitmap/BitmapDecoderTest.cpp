@@ -6,11 +6,13 @@
 #include <string>
 
 #include "BitmapDecoder.h"
+#include "BitmapWriter.h"
 #include "Conversion.h"
+#include "DecodeFailure.h"
 #include "Error.h"
+#include "FixtureColours.h"
 #include "LineList.h"
 #include "Messages.h"
-#include "PictureWriter.h"
 #include "PixelLimit.h"
 
 namespace corvalen {

@@ -6,10 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "BitmapWriter.h"
+#include "DecodeFailure.h"
 #include "Error.h"
+#include "FixtureColours.h"
 #include "IconDecoder.h"
 #include "Messages.h"
-#include "PictureWriter.h"
 #include "StandardIcon.h"
 #include "TestFiles.h"
 

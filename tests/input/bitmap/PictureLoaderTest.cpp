@@ -2,16 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "BitmapWriter.h"
 #include "Conversion.h"
 #include "Error.h"
 #include "LineList.h"
 #include "Messages.h"
 #include "PictureExtension.h"
 #include "PictureLoader.h"
-#include "PictureWriter.h"
 #include "TestFiles.h"
 
 namespace corvalen {
@@ -33,7 +32,7 @@ protected:
     std::string write(const std::string& name, const Bytes& bytes)
     {
         const std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        test::saveFile(path, bytes);
         return path;
     }
 

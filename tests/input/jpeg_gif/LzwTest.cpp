@@ -12,18 +12,10 @@ namespace {
 // Codes packed least significant bit first, each with its own width.
 Bytes packCodes(const std::vector<std::pair<unsigned, unsigned>>& codesAndWidths)
 {
-    Bytes out;
-    std::uint32_t buffer = 0;
-    unsigned count = 0;
-    for (auto [code, bits] : codesAndWidths) {
-        buffer |= code << count;
-        count += bits;
-        for (; count >= 8; count -= 8, buffer >>= 8)
-            out.push_back(static_cast<std::uint8_t>(buffer));
-    }
-    if (count > 0)
-        out.push_back(static_cast<std::uint8_t>(buffer));
-    return out;
+    CodePacker packer;
+    for (auto [code, width] : codesAndWidths)
+        packer.put(code, width);
+    return packer.finish();
 }
 
 Bytes decode(const Bytes& data, int minimumCodeSize, std::size_t room, std::size_t& written)

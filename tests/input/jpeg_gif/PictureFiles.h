@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "ByteWriter.h"
 #include "Raster.h"
 
 namespace corvalen::test {
-
-using Bytes = std::vector<std::uint8_t>;
 
 inline Bytes readBytes(const std::string& path)
 {

@@ -4,31 +4,14 @@
 // recipe: the header fields, the colour table, the stored rows.
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <string>
 #include <vector>
 
+#include "ByteWriter.h"
 #include "Raster.h"
 
 namespace corvalen::test {
 
-using Bytes = std::vector<std::uint8_t>;
 using Rows = std::vector<std::vector<std::uint32_t>>;
-
-namespace colours {
-inline constexpr Colour red = rgb(255, 0, 0);
-inline constexpr Colour green = rgb(0, 255, 0);
-inline constexpr Colour blue = rgb(0, 0, 255);
-inline constexpr Colour white = rgb(255, 255, 255);
-inline constexpr Colour black = 0;
-} // namespace colours
-
-// The message a decoder fails with on the file, or "decoded".
-std::string failureOf(Raster (*decode)(std::span<const std::uint8_t>), const Bytes& file);
-
-void put16(Bytes& bytes, std::uint32_t value);
-void put32(Bytes& bytes, std::uint32_t value);
-void set32(Bytes& bytes, std::size_t at, std::uint32_t value);
 
 struct Dib {
     std::uint32_t headerSize = 40;
@@ -60,6 +43,8 @@ Bytes writeBitmap(const Dib& dib);
 // Rows given top first, one value a pixel (an index, a 16- or 32-bit word, or
 // a Colour for 24 bits), stored bottom-up (or as given) with 4-byte padding.
 Bytes storeRows(const Rows& rowsTopFirst, unsigned bitCount, bool bottomUp = true);
+// The raster's colours, top row first, for storeRows at 24 bits.
+Rows rowsOf(const Raster& raster);
 
 struct IconImage {
     std::uint8_t directoryWidth = 0;

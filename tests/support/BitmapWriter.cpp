@@ -1,36 +1,6 @@
-#include "PictureWriter.h"
-
-#include "Error.h"
+#include "BitmapWriter.h"
 
 namespace corvalen::test {
-
-std::string failureOf(Raster (*decode)(std::span<const std::uint8_t>), const Bytes& file)
-{
-    try {
-        decode(file);
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "decoded";
-}
-
-void put16(Bytes& bytes, std::uint32_t value)
-{
-    bytes.push_back(static_cast<std::uint8_t>(value));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void put32(Bytes& bytes, std::uint32_t value)
-{
-    put16(bytes, value & 0xFFFF);
-    put16(bytes, value >> 16);
-}
-
-void set32(Bytes& bytes, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 namespace {
 
@@ -131,6 +101,14 @@ Bytes storeRows(const Rows& rowsTopFirst, unsigned bitCount, bool bottomUp)
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     return out;
+}
+
+Rows rowsOf(const Raster& raster)
+{
+    Rows rows;
+    for (int y = 0; y < raster.height(); ++y)
+        rows.emplace_back(raster.row(y).begin(), raster.row(y).end());
+    return rows;
 }
 
 Bytes writeIcon(std::uint16_t type, const std::vector<IconImage>& images)
