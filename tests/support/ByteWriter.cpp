@@ -1,6 +1,7 @@
 #include "ByteWriter.h"
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace corvalen::test {
@@ -31,6 +32,14 @@ void saveFile(const std::filesystem::path& path, const Bytes& bytes)
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!file)
         throw std::runtime_error("cannot write " + path.string());
+}
+
+Bytes loadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace corvalen::test

@@ -17,5 +17,7 @@ void append(Bytes& bytes, const Bytes& more);
 
 // Writes the bytes as the whole file; throws std::runtime_error when that fails.
 void saveFile(const std::filesystem::path& path, const Bytes& bytes);
+// The whole file; throws std::runtime_error when it cannot be read.
+Bytes loadFile(const std::filesystem::path& path);
 
 } // namespace corvalen::test

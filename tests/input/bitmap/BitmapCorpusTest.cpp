@@ -13,6 +13,8 @@
 #include "BitmapDecoder.h"
 #include "Error.h"
 #include "Messages.h"
+#include "ByteWriter.h"
+#include "ReferencePictures.h"
 #include "TestFiles.h"
 
 namespace corvalen {
@@ -62,7 +64,7 @@ struct Outcome {
 
 Outcome decodeCorpusFile(const std::string& path)
 {
-    const std::vector<std::uint8_t> bytes = test::readWholeFile(test::corpusPath(path));
+    const std::vector<std::uint8_t> bytes = test::loadFile(test::corpusPath(path));
     try {
         return {"", decodeBitmap(bytes)};
     } catch (const Error& error) {

@@ -13,6 +13,7 @@
 #include "IconDecoder.h"
 #include "Messages.h"
 #include "StandardIcon.h"
+#include "ByteWriter.h"
 #include "TestFiles.h"
 
 namespace corvalen {
@@ -318,7 +319,7 @@ TEST(Icon, UnreadableEntryIsChosenByItsDirectorySize)
 
 TEST(IconCorpus, HippopotamusMatchesItsPngAfterScaling)
 {
-    const Raster icon = decodeIcon(test::readWholeFile(test::corpusPath("ico/wuffs/hippopotamus.regular.ico")));
+    const Raster icon = decodeIcon(test::loadFile(test::corpusPath("ico/wuffs/hippopotamus.regular.ico")));
     const test::RgbaImage png = test::readPng(test::corpusPath("ico/wuffs/hippopotamus.regular.png"));
     ASSERT_EQ(png.width, 36);
     ASSERT_EQ(png.height, 28);

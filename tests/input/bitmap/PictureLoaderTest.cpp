@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "PictureExtension.h"
 #include "PictureLoader.h"
+#include "ByteWriter.h"
 #include "TestFiles.h"
 
 namespace corvalen {
@@ -78,7 +79,7 @@ TEST_F(PictureLoader, ExtensionAloneChoosesTheDecoder)
     // Bitmap bytes named as an icon are read as an icon, and fail as one.
     EXPECT_EQ(failureOf(write("bitmap.ico", redPixel())), messages::iconNotValid);
     // A PNG named as a bitmap fails as a bitmap.
-    const Bytes png = test::readWholeFile(test::corpusPath("ico/wuffs/hippopotamus.regular.png"));
+    const Bytes png = test::loadFile(test::corpusPath("ico/wuffs/hippopotamus.regular.png"));
     EXPECT_EQ(failureOf(write("photo.bmp", png)), messages::bitmapNotValid);
 }
 

@@ -10,11 +10,6 @@ namespace corvalen::test {
 
 std::string corpusPath(const std::string& relative);
 
-std::vector<std::uint8_t> readWholeFile(const std::string& path);
-
-// A binary PPM (P6, 8 bits) as the corpus stores its reference decodes.
-Raster readPpm(const std::string& path);
-
 // A PNG decoded with libpng to 8-bit RGBA, four bytes a pixel, top row first.
 struct RgbaImage {
     int width = 0;

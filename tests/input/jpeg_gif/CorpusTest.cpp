@@ -12,7 +12,8 @@
 #include "GifDecoder.h"
 #include "JpegDecoder.h"
 #include "Messages.h"
-#include "PictureFiles.h"
+#include "ByteWriter.h"
+#include "ReferencePictures.h"
 
 namespace corvalen::test {
 namespace {
@@ -56,7 +57,7 @@ bool isSystemMessage(const std::string& message)
 
 Raster decode(const std::string& path)
 {
-    const Bytes bytes = readBytes(corpusDir + "/" + path);
+    const Bytes bytes = loadFile(corpusDir + "/" + path);
     return isGif(path) ? decodeGif(bytes) : decodeJpeg(bytes);
 }
 

@@ -8,7 +8,8 @@
 #include "GifDecoder.h"
 #include "GifWriter.h"
 #include "Messages.h"
-#include "PictureFiles.h"
+#include "ByteWriter.h"
+#include "ReferencePictures.h"
 
 namespace corvalen::test {
 namespace {

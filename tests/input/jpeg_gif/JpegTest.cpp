@@ -10,14 +10,16 @@
 #include "Error.h"
 #include "JpegDecoder.h"
 #include "Messages.h"
-#include "PictureFiles.h"
+#include "ByteWriter.h"
+#include "ReferencePictures.h"
+#include "JpegFrame.h"
 
 namespace corvalen::test {
 namespace {
 
 const std::string fixtures = CORVALEN_JPEG_FIXTURES;
 
-Bytes fixture(const std::string& name) { return readBytes(fixtures + "/" + name); }
+Bytes fixture(const std::string& name) { return loadFile(fixtures + "/" + name); }
 
 std::string errorOf(const Bytes& file)
 {
@@ -65,21 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// The start-of-frame marker's height and width replaced.
-Bytes withSize(Bytes file, unsigned width, unsigned height)
-{
-    for (std::size_t i = 0; i + 9 < file.size(); ++i) {
-        if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-            file[i + 5] = static_cast<std::uint8_t>(height >> 8);
-            file[i + 6] = static_cast<std::uint8_t>(height);
-            file[i + 7] = static_cast<std::uint8_t>(width >> 8);
-            file[i + 8] = static_cast<std::uint8_t>(width);
-            return file;
-        }
-    }
-    throw std::runtime_error("no start-of-frame marker");
-}
-
 struct ErrorCase {
     std::string name;
     Bytes file;
@@ -93,11 +80,11 @@ std::vector<ErrorCase> errorCases()
         {"OnlyStartOfImage", {0xFF, 0xD8}, "JPEG error #51"},
         {"GifRenamed", fixture("gif-renamed.jpg"), "JPEG error #53"},
         {"TwoComponents", fixture("two-components.jpg"), "JPEG error #27"},
-        {"TwelveBit", readBytes(std::string(CORVALEN_CORPUS_DIR) + "/jpeg/libjpeg-turbo/testorig12.jpg"),
+        {"TwelveBit", loadFile(std::string(CORVALEN_CORPUS_DIR) + "/jpeg/libjpeg-turbo/testorig12.jpg"),
          "JPEG error #15"},
-        {"SideOverLibraryMaximum", withSize(fixture("baseline.jpg"), 65535, 10), "JPEG error #41"},
-        {"OverPixelLimit", withSize(fixture("baseline.jpg"), 65500, 65500), messages::outOfResources},
-        {"JustOverPixelLimit", withSize(fixture("baseline.jpg"), 32769, 32768), messages::outOfResources},
+        {"SideOverLibraryMaximum", withJpegFrameSize(fixture("baseline.jpg"), 65535, 10), "JPEG error #41"},
+        {"OverPixelLimit", withJpegFrameSize(fixture("baseline.jpg"), 65500, 65500), messages::outOfResources},
+        {"JustOverPixelLimit", withJpegFrameSize(fixture("baseline.jpg"), 32769, 32768), messages::outOfResources},
     };
 }
 

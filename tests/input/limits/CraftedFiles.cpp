@@ -1,7 +1,5 @@
 #include "CraftedFiles.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -57,12 +55,6 @@ Bytes gifFile(unsigned screenWidth, unsigned screenHeight, unsigned imageWidth, 
     return out;
 }
 
-Bytes fixture(const std::string& name)
-{
-    std::ifstream in(std::string(CORVALEN_LIMITS_FIXTURES) + "/" + name, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("missing fixture " + name);
-    return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+Bytes fixture(const std::string& name) { return test::loadFile(std::string(CORVALEN_LIMITS_FIXTURES) + "/" + name); }
 
 } // namespace corvalen::limits

@@ -12,6 +12,7 @@
 #include "CraftedFiles.h"
 #include "Error.h"
 #include "GifDecoder.h"
+#include "JpegFrame.h"
 #include "IconDecoder.h"
 #include "JpegDecoder.h"
 #include "JpegLibrary.h"
@@ -52,21 +53,6 @@ struct HugeHeader {
 
 void PrintTo(const HugeHeader& c, std::ostream* os) { *os << c.name; }
 
-// Writes a JPEG's frame size into its start-of-frame segment.
-Bytes withJpegSize(Bytes file, unsigned width, unsigned height)
-{
-    for (std::size_t at = 2; at + 9 < file.size(); ++at) {
-        if (file[at] == 0xFF && (file[at + 1] == 0xC0 || file[at + 1] == 0xC2)) {
-            file[at + 5] = static_cast<std::uint8_t>(height >> 8);
-            file[at + 6] = static_cast<std::uint8_t>(height);
-            file[at + 7] = static_cast<std::uint8_t>(width >> 8);
-            file[at + 8] = static_cast<std::uint8_t>(width);
-            return file;
-        }
-    }
-    throw std::runtime_error("no start-of-frame marker");
-}
-
 Bytes hugeIconEntry(std::int32_t side)
 {
     Bytes entry = bitmapFile(side, side, 32, 0, {}, Bytes(64, 0x55));
@@ -87,9 +73,9 @@ std::vector<HugeHeader> hugeHeaders()
     const Bytes pixels(64, 0x55);
     const Bytes lzwByte = subBlocks(plainLzw({1}, 2), 255);
     return {
-        {"JpegBaseline65500Square", decodeJpeg, withJpegSize(fixture("baseline-16x16.jpg"), 65500, 65500),
+        {"JpegBaseline65500Square", decodeJpeg, test::withJpegFrameSize(fixture("baseline-16x16.jpg"), 65500, 65500),
          messages::outOfResources},
-        {"JpegProgressive65500Square", decodeJpeg, withJpegSize(fixture("progressive-16x16.jpg"), 65500, 65500),
+        {"JpegProgressive65500Square", decodeJpeg, test::withJpegFrameSize(fixture("progressive-16x16.jpg"), 65500, 65500),
          messages::outOfResources},
         {"Gif65535Square", decodeGif, gifFile(1, 1, 65535, 65535, 1, 2, lzwByte), messages::outOfResources},
         {"GifZeroSizeTakesHugeScreen", decodeGif, gifFile(65535, 65535, 0, 0, 1, 2, lzwByte), messages::outOfResources},
@@ -261,7 +247,7 @@ Bytes withRepeatedScans(Bytes file, unsigned repeats)
 
 TEST(JpegLimits, ManyScansAreRefused)
 {
-    const Bytes file = withRepeatedScans(withJpegSize(fixture("progressive-16x16.jpg"), 1024, 1024), 100000);
+    const Bytes file = withRepeatedScans(test::withJpegFrameSize(fixture("progressive-16x16.jpg"), 1024, 1024), 100000);
     EXPECT_EQ(failureOf(decodeJpeg, file), messages::outOfResources);
 }
 

@@ -1,27 +1,12 @@
-#pragma once
+#include "ReferencePictures.h"
 
-#include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <string>
 #include <vector>
-
-#include "ByteWriter.h"
-#include "Raster.h"
 
 namespace corvalen::test {
 
-inline Bytes readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A binary PPM (P6) or PGM (P5), maxval 255, as a raster of 0x00BBGGRR colours.
-inline Raster readPpm(const std::string& path)
+Raster readPpm(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::string magic;
@@ -45,8 +30,7 @@ inline Raster readPpm(const std::string& path)
     return raster;
 }
 
-// The first differing pixel as text, or "" when both rasters are equal.
-inline std::string firstDifference(const Raster& actual, const Raster& expected)
+std::string firstDifference(const Raster& actual, const Raster& expected)
 {
     if (actual.width() != expected.width() || actual.height() != expected.height())
         return "size " + std::to_string(actual.width()) + "x" + std::to_string(actual.height()) + ", expected " +
