@@ -11,6 +11,7 @@
 #include "PictureFiles.h"
 #include "PictureLoader.h"
 #include "RunProgram.h"
+#include "TestData.h"
 
 namespace corvalen {
 namespace {
@@ -48,8 +49,6 @@ std::string engineText(const fs::path& picture, bool exactColumns = false)
     writeTable(raster, options, sink);
     return sink.text();
 }
-
-fs::path corpus(const std::string& relative) { return fs::path(CORVALEN_CORPUS_DIR) / relative; }
 
 class Converter : public ::testing::Test {
 protected:
@@ -278,7 +277,7 @@ void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 KindCase fromCorpus(const char* name, const std::string& relative)
 {
-    return {name, fs::path(relative).filename().string(), [relative](const fs::path& to) { fs::copy_file(corpus(relative), to); }};
+    return {name, fs::path(relative).filename().string(), [relative](const fs::path& to) { fs::copy_file(test::dataPath(relative), to); }};
 }
 
 class EveryKind : public ::testing::TestWithParam<KindCase> {};

@@ -22,18 +22,13 @@ namespace {
 
 std::vector<std::string> indexedFiles(const std::string& folder)
 {
-    std::ifstream index(test::corpusPath("INDEX.tsv"));
     std::vector<std::string> files;
-    std::string line;
-    while (std::getline(index, line)) {
-        const std::string path = line.substr(0, line.find('\t'));
-        if (path.rfind(folder, 0) == 0)
-            files.push_back(path);
-    }
+    for (const test::IndexedPicture& picture : test::indexedPictures(folder))
+        files.push_back(picture.path);
     return files;
 }
 
-Raster referenceOf(const std::string& path) { return test::readPpm(test::corpusPath("ref/" + path + ".ppm")); }
+Raster referenceOf(const std::string& path) { return test::readPpm(test::dataPath("ref/" + path + ".ppm")); }
 
 struct Comparison {
     int largestDifference = 0;  // over one channel of one pixel
@@ -64,7 +59,7 @@ struct Outcome {
 
 Outcome decodeCorpusFile(const std::string& path)
 {
-    const std::vector<std::uint8_t> bytes = test::loadFile(test::corpusPath(path));
+    const std::vector<std::uint8_t> bytes = test::loadFile(test::dataPath(path));
     try {
         return {"", decodeBitmap(bytes)};
     } catch (const Error& error) {
@@ -85,6 +80,7 @@ const std::map<std::string, int> goodTolerance = {
 
 TEST(BitmapCorpus, EveryGoodFileMatchesItsReference)
 {
+    ASSERT_EQ(test::missingTestData(), "");
     const std::vector<std::string> files = indexedFiles("bmp/g/");
     ASSERT_GE(files.size(), 27u);
     for (const auto& [file, tolerance] : goodTolerance)
@@ -238,6 +234,7 @@ TEST(BitmapCorpus, EveryQuestionableAndBadFileIsInTheTable)
     std::set<std::string> listed;
     for (const CorpusCase& c : questionableAndBad)
         listed.insert(c.file);
+    ASSERT_EQ(test::missingTestData(), "");
     std::vector<std::string> files = indexedFiles("bmp/q/");
     const std::vector<std::string> bad = indexedFiles("bmp/b/");
     files.insert(files.end(), bad.begin(), bad.end());

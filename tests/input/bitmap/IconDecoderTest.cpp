@@ -319,8 +319,8 @@ TEST(Icon, UnreadableEntryIsChosenByItsDirectorySize)
 
 TEST(IconCorpus, HippopotamusMatchesItsPngAfterScaling)
 {
-    const Raster icon = decodeIcon(test::loadFile(test::corpusPath("ico/wuffs/hippopotamus.regular.ico")));
-    const test::RgbaImage png = test::readPng(test::corpusPath("ico/wuffs/hippopotamus.regular.png"));
+    const Raster icon = decodeIcon(test::loadFile(test::dataPath("ico/wuffs/hippopotamus.regular.ico")));
+    const test::RgbaImage png = test::readPng(test::dataPath("ico/wuffs/hippopotamus.regular.png"));
     ASSERT_EQ(png.width, 36);
     ASSERT_EQ(png.height, 28);
     ASSERT_EQ(icon.width(), 32);

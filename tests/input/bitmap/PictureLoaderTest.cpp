@@ -79,7 +79,7 @@ TEST_F(PictureLoader, ExtensionAloneChoosesTheDecoder)
     // Bitmap bytes named as an icon are read as an icon, and fail as one.
     EXPECT_EQ(failureOf(write("bitmap.ico", redPixel())), messages::iconNotValid);
     // A PNG named as a bitmap fails as a bitmap.
-    const Bytes png = test::loadFile(test::corpusPath("ico/wuffs/hippopotamus.regular.png"));
+    const Bytes png = test::loadFile(test::dataPath("ico/wuffs/hippopotamus.regular.png"));
     EXPECT_EQ(failureOf(write("photo.bmp", png)), messages::bitmapNotValid);
 }
 

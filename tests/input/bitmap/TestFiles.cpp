@@ -6,8 +6,6 @@
 
 namespace corvalen::test {
 
-std::string corpusPath(const std::string& relative) { return std::string(CORVALEN_TEST_CORPUS_DIR) + "/" + relative; }
-
 RgbaImage readPng(const std::string& path)
 {
     png_image image{};

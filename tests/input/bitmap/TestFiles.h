@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "Raster.h"
+#include "TestData.h"
 
 namespace corvalen::test {
-
-std::string corpusPath(const std::string& relative);
 
 // A PNG decoded with libpng to 8-bit RGBA, four bytes a pixel, top row first.
 struct RgbaImage {

@@ -14,35 +14,19 @@
 #include "Messages.h"
 #include "ByteWriter.h"
 #include "ReferencePictures.h"
+#include "TestData.h"
 
 namespace corvalen::test {
 namespace {
 
-const std::string corpusDir = CORVALEN_CORPUS_DIR;
-
-struct CorpusFile {
-    std::string path;  // inside the corpus
-    bool hasReference = false;
-};
-
 bool isGif(const std::string& path) { return path.rfind("gif/", 0) == 0; }
 bool isJpeg(const std::string& path) { return path.rfind("jpeg/", 0) == 0; }
 
-std::vector<CorpusFile> corpusFiles()
+std::vector<IndexedPicture> corpusFiles()
 {
-    std::vector<CorpusFile> files;
-    std::ifstream index(corpusDir + "/INDEX.tsv");
-    std::string line;
-    std::getline(index, line);  // column names
-    while (std::getline(index, line)) {
-        std::istringstream fields(line);
-        std::string path, bytes, decoder;
-        std::getline(fields, path, '\t');
-        std::getline(fields, bytes, '\t');
-        std::getline(fields, decoder, '\t');
-        if (isGif(path) || isJpeg(path))
-            files.push_back({path, decoder != "none"});
-    }
+    std::vector<IndexedPicture> files = indexedPictures("gif/");
+    const std::vector<IndexedPicture> jpegs = indexedPictures("jpeg/");
+    files.insert(files.end(), jpegs.begin(), jpegs.end());
     return files;
 }
 
@@ -57,17 +41,17 @@ bool isSystemMessage(const std::string& message)
 
 Raster decode(const std::string& path)
 {
-    const Bytes bytes = loadFile(corpusDir + "/" + path);
+    const Bytes bytes = loadFile(dataPath(path));
     return isGif(path) ? decodeGif(bytes) : decodeJpeg(bytes);
 }
 
-class CorpusTest : public testing::TestWithParam<CorpusFile> {};
+class CorpusTest : public testing::TestWithParam<IndexedPicture> {};
 
 TEST_P(CorpusTest, DecodesLikeTheReferenceOrFailsWithAMessage)
 {
-    const CorpusFile& file = GetParam();
-    if (file.hasReference) {
-        const Raster expected = readPpm(corpusDir + "/ref/" + file.path + ".ppm");
+    const IndexedPicture& file = GetParam();
+    if (file.hasReference()) {
+        const Raster expected = readPpm(dataPath("ref/" + file.path + ".ppm"));
         EXPECT_EQ(firstDifference(decode(file.path), expected), "");
         return;
     }
@@ -78,7 +62,7 @@ TEST_P(CorpusTest, DecodesLikeTheReferenceOrFailsWithAMessage)
     }
 }
 
-std::string testName(const testing::TestParamInfo<CorpusFile>& info)
+std::string testName(const testing::TestParamInfo<IndexedPicture>& info)
 {
     std::string name;
     for (char c : info.param.path)
@@ -90,9 +74,10 @@ INSTANTIATE_TEST_SUITE_P(SharedPictures, CorpusTest, testing::ValuesIn(corpusFil
 
 TEST(CorpusTest, IndexListsGifsAndJpegs)
 {
+    ASSERT_EQ(missingTestData(), "");
     const auto files = corpusFiles();
-    EXPECT_GE(std::count_if(files.begin(), files.end(), [](const CorpusFile& f) { return isGif(f.path); }), 20);
-    EXPECT_GE(std::count_if(files.begin(), files.end(), [](const CorpusFile& f) { return isJpeg(f.path); }), 20);
+    EXPECT_GE(std::count_if(files.begin(), files.end(), [](const IndexedPicture& f) { return isGif(f.path); }), 20);
+    EXPECT_GE(std::count_if(files.begin(), files.end(), [](const IndexedPicture& f) { return isJpeg(f.path); }), 20);
 }
 
 } // namespace

@@ -320,6 +320,8 @@ std::vector<GifCase> gifCases()
     return cases;
 }
 
+void PrintTo(const GifCase& c, std::ostream* os) { *os << c.name; }
+
 class GifCaseTest : public testing::TestWithParam<GifCase> {};
 
 TEST_P(GifCaseTest, DecodesOrFailsAsExpected)

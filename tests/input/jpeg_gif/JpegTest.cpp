@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ByteWriter.h"
 #include "ReferencePictures.h"
 #include "JpegFrame.h"
+#include "TestData.h"
 
 namespace corvalen::test {
 namespace {
@@ -37,6 +39,8 @@ struct ReferenceCase {
     const char* file;
     const char* reference;
 };
+
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.file; }
 
 class JpegReferenceTest : public testing::TestWithParam<ReferenceCase> {};
 
@@ -67,30 +71,38 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Files are read when the test runs, not when tests are listed: a missing file
+// fails its own test instead of breaking discovery.
 struct ErrorCase {
     std::string name;
-    Bytes file;
+    std::function<Bytes()> file;
     std::string message;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<ErrorCase> errorCases()
 {
+    const auto bytes = [](Bytes b) { return [b] { return b; }; };
+    const auto file = [](std::string name) { return [name] { return fixture(name); }; };
+    const auto withFrameSize = [](int width, int height) {
+        return [width, height] { return withJpegFrameSize(fixture("baseline.jpg"), width, height); };
+    };
     return {
-        {"EmptyFile", {}, "JPEG error #42"},
-        {"OnlyStartOfImage", {0xFF, 0xD8}, "JPEG error #51"},
-        {"GifRenamed", fixture("gif-renamed.jpg"), "JPEG error #53"},
-        {"TwoComponents", fixture("two-components.jpg"), "JPEG error #27"},
-        {"TwelveBit", loadFile(std::string(CORVALEN_CORPUS_DIR) + "/jpeg/libjpeg-turbo/testorig12.jpg"),
-         "JPEG error #15"},
-        {"SideOverLibraryMaximum", withJpegFrameSize(fixture("baseline.jpg"), 65535, 10), "JPEG error #41"},
-        {"OverPixelLimit", withJpegFrameSize(fixture("baseline.jpg"), 65500, 65500), messages::outOfResources},
-        {"JustOverPixelLimit", withJpegFrameSize(fixture("baseline.jpg"), 32769, 32768), messages::outOfResources},
+        {"EmptyFile", bytes({}), "JPEG error #42"},
+        {"OnlyStartOfImage", bytes({0xFF, 0xD8}), "JPEG error #51"},
+        {"GifRenamed", file("gif-renamed.jpg"), "JPEG error #53"},
+        {"TwoComponents", file("two-components.jpg"), "JPEG error #27"},
+        {"TwelveBit", [] { return loadFile(dataPath("jpeg/libjpeg-turbo/testorig12.jpg")); }, "JPEG error #15"},
+        {"SideOverLibraryMaximum", withFrameSize(65535, 10), "JPEG error #41"},
+        {"OverPixelLimit", withFrameSize(65500, 65500), messages::outOfResources},
+        {"JustOverPixelLimit", withFrameSize(32769, 32768), messages::outOfResources},
     };
 }
 
 class JpegErrorTest : public testing::TestWithParam<ErrorCase> {};
 
-TEST_P(JpegErrorTest, FailsWithTheSystemsMessage) { EXPECT_EQ(errorOf(GetParam().file), GetParam().message); }
+TEST_P(JpegErrorTest, FailsWithTheSystemsMessage) { EXPECT_EQ(errorOf(GetParam().file()), GetParam().message); }
 
 INSTANTIATE_TEST_SUITE_P(Files, JpegErrorTest, testing::ValuesIn(errorCases()),
                          [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
