@@ -32,11 +32,16 @@ void readFileHeader(const BitmapContext& context)
 
 // The file header's pixel-data offset is trusted when it points past the
 // headers and masks and inside the file: files with a gap before the pixels,
-// or an OS/2 table shorter than 2^bits, draw right only that way. Otherwise
-// the pixels are taken to follow the colour table directly.
+// or an OS/2 table shorter than 2^bits, draw right only that way. An offset
+// inside a table whose length the header states outright (a colour count)
+// contradicts the header, so then, as with any other inconsistent offset, the
+// pixels are taken to follow the colour table directly.
 bool offsetConsistent(const BitmapContext& context, std::uint64_t tableStart, std::uint64_t offset)
 {
-    return offset >= tableStart && offset < context.file.size();
+    if (offset < tableStart || offset >= context.file.size())
+        return false;
+    const dib::Header& header = context.header;
+    return header.colourCount == 0 || offset >= tableStart + std::uint64_t{header.colourCount} * header.colourEntrySize();
 }
 
 void readColourTable(BitmapContext& context)

@@ -302,11 +302,32 @@ TEST(Bitmap, ShortOs2TableEndsAtTheOffset)
     EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(dib))), (std::vector<Colour>{blue, green, red, black}));
 }
 
-TEST(Bitmap, TableReachingPastTheOffsetKeepsOnlyTheEntriesBeforeIt)
+// A colour count states the table's length: an offset inside that table
+// contradicts it, and the pixels follow the table (here an 8-bit picture of
+// 252 colours whose offset points at the table's first entry or its middle).
+TEST(Bitmap, OffsetInsideADeclaredTableIsIgnored)
 {
-    Dib dib = indexed(8, {red, green}, {{0, 1, 2, 3}});
-    dib.colourCount = 4;  // claims 4 entries, but the pixels start after 2
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(dib))), (std::vector<Colour>{red, green, black, black}));
+    std::vector<Colour> table(252, white);
+    table.front() = red;
+    table.back() = blue;
+    Dib dib = indexed(8, table, {{0, 251, 251, 0}});
+    dib.colourCount = 252;
+    for (std::uint32_t offset : {54u, 54u + 4u * 126u, 54u + 4u * 251u})
+        EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(test::BitmapFile{dib, offset}))),
+                  (std::vector<Colour>{red, blue, blue, red}))
+            << offset;
+}
+
+// ... while an offset right after the declared table, or past it, is used.
+TEST(Bitmap, OffsetAtOrPastTheEndOfADeclaredTableIsUsed)
+{
+    Dib dib = indexed(8, {red, green}, {{0, 1}});
+    dib.colourCount = 2;
+    dib.gap = Bytes(6, 1);
+    const std::uint32_t tableEnd = 14 + 40 + 2 * 4;
+    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(test::BitmapFile{dib, tableEnd + 6}))), (std::vector<Colour>{red, green}));
+    // At the table's end the gap's bytes (index 1) are read as pixels.
+    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(test::BitmapFile{dib, tableEnd}))), (std::vector<Colour>{green, green}));
 }
 
 TEST(Bitmap, InconsistentOffsetFallsBackToRightAfterTheTable)
