@@ -8,6 +8,16 @@
 
 #include <sys/mman.h>
 
+// Under AddressSanitizer (the sanitizer and fuzz builds) every buffer comes
+// from the ordinary allocator, so ASan guards it and libFuzzer counts it.
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVALEN_PIXELS_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVALEN_PIXELS_FROM_HEAP 1
+#endif
+#endif
+
 namespace corvalen {
 
 // Storage for pixel buffers that comes zeroed, so a raster filled with zero
@@ -72,7 +82,11 @@ public:
     friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
 
 private:
+#if defined(CORVALEN_PIXELS_FROM_HEAP)
+    static constexpr std::size_t mappedSize = std::numeric_limits<std::size_t>::max();
+#else
     static constexpr std::size_t mappedSize = std::size_t{2} << 20;
+#endif
 };
 
 } // namespace corvalen
