@@ -18,6 +18,8 @@ void prepareApplication()
 {
     registerResources();
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8(texts::productTitle));
+    // Ties the window to its installed desktop entry (icon and name in docks).
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.corvalen.Corvalen"));
 
     // The drawing scales to any size; the small sizes have hand-made pixels.
     QIcon icon(QStringLiteral(":/icons/corvalen.svg"));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the desktop program under a virtual X server and saves a picture of
 # its window (default docs/screenshot.png). Needs xvfb, xauth and ImageMagick
-# (scripts/packages.txt) and a built program (scripts/setup.sh).
+# (scripts/packages-test.txt) and a built program (scripts/setup.sh).
 #   scripts/screenshot.sh [output.png]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,22 +1,45 @@
 #!/usr/bin/env bash
-# Installs every system package the project needs on Debian 12 (skips what is there),
-# then configures and builds in Release. Safe to run again.
+# Installs the Debian 12 packages a purpose needs (skips what is there), then
+# configures and builds in Release. Safe to run again.
+#   scripts/setup.sh run    the two programs only (scripts/packages-run.txt)
+#   scripts/setup.sh test   everything: programs, tests, benchmarks (adds scripts/packages-test.txt)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+purpose=${1:-}
+case $purpose in
+  run) lists=(packages-run.txt); build_all=OFF ;;
+  test) lists=(packages-run.txt packages-test.txt); build_all=ON ;;
+  *) echo "usage: scripts/setup.sh run|test" >&2; exit 2 ;;
+esac
 
-mapfile -t wanted < <(grep -v '^\s*#' "$root/scripts/packages.txt" | sed '/^\s*$/d')
+wanted=()
+for list in "${lists[@]}"; do
+  mapfile -t -O "${#wanted[@]}" wanted < <(grep -v '^\s*#' "$root/scripts/$list" | sed '/^\s*$/d')
+done
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "setup.sh: ${#missing[@]} packages are missing and there is no sudo; as root, run: apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    as_root=(sudo)
+  fi
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+  "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+  "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 build_dir=${CORVALEN_BUILD_DIR:-"$root/build"}
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build_dir"
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCORVALEN_BUILD_APP=ON -DCORVALEN_BUILD_CLI=ON \
+  -DCORVALEN_BUILD_TESTS="$build_all" -DCORVALEN_BUILD_BENCH="$build_all"
+if [ "$purpose" = run ]; then
+  cmake --build "$build_dir" --target corvalen corvalen-convert
+else
+  cmake --build "$build_dir"
+fi

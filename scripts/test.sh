@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything in Release and runs every test; then
 # runs the engine and input tests and the fuzz replays again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every fuzz target for a short smoke run.
+# UndefinedBehaviorSanitizer, and every fuzz target for a fixed number of inputs
+# from a fixed seed (the same verdict every time for the same commit).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" test
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 sanitize_dir="$root/build-sanitize"
@@ -17,6 +18,4 @@ cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$sanitize_dir"
 ctest --test-dir "$sanitize_dir" -L 'engine|input|fuzz' --output-on-failure -j "$jobs"
 
-if [ -x "$root/scripts/fuzz-smoke.sh" ]; then
-  "$root/scripts/fuzz-smoke.sh"
-fi
+"$root/scripts/fuzz-smoke.sh"
