@@ -1,5 +1,6 @@
 #include "GifDecoder.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -32,14 +33,19 @@ std::vector<int> rowOrder(int height, bool interlaced)
     return order;
 }
 
-Raster paint(const std::vector<std::uint8_t>& indices, int width, int height, bool interlaced,
-             const GifColourTable& table)
+// Decodes row by row through one row of indices, straight into the raster:
+// a picture costs its pixels and nothing per pixel besides.
+Raster paint(const GifImage& image, int width, int height, const GifColourTable& table)
 {
     Raster raster = allocateRaster(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
     const std::size_t mask = table.size() - 1;  // sizes are powers of two
-    const std::vector<int> order = rowOrder(height, interlaced);
-    const std::uint8_t* source = indices.data();
-    for (int y : order) {
+    GifLzwDecoder decoder(image.data, image.minimumCodeSize);
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(width));
+    for (int y : rowOrder(height, image.interlaced)) {
+        // Pixels the data never reaches keep index 0.
+        const std::size_t decoded = decoder.decode(indices);
+        std::fill(indices.begin() + static_cast<std::ptrdiff_t>(decoded), indices.end(), std::uint8_t{0});
+        const std::uint8_t* source = indices.data();
         for (Colour& pixel : raster.row(y))
             pixel = table[*source++ & mask];
     }
@@ -65,10 +71,7 @@ Raster decodeGif(std::span<const std::uint8_t> file)
     checkPictureSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
 
     try {
-        // Pixels the data never reaches keep index 0.
-        std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        decodeGifLzw(image.data, image.minimumCodeSize, indices);
-        return paint(indices, width, height, image.interlaced, table);
+        return paint(image, width, height, table);
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }

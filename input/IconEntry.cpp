@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "PixelLimit.h"
 #include "PngImage.h"
+#include "StandardIcon.h"
 
 namespace corvalen {
 
@@ -129,9 +130,11 @@ Raster drawBitmapEntry(std::span<const std::uint8_t> data)
     return std::move(picture.colours);
 }
 
+// Sampled to the standard size while it is decoded: exactly what scaling the
+// whole entry would give, at the cost of its rows rather than its area.
 Raster drawPngEntry(std::span<const std::uint8_t> data)
 {
-    const RgbaPicture png = decodePng(data);
+    const RgbaPicture png = samplePng(data, standardIconSize, standardIconSize);
     Raster picture = allocateRaster(static_cast<std::uint64_t>(png.width), static_cast<std::uint64_t>(png.height));
     const std::uint8_t* pixel = png.pixels.data();
     for (int y = 0; y < picture.height(); ++y)

@@ -172,12 +172,24 @@ void readConvertedRows(Decompressor& decompressor, Raster& raster, std::size_t s
     }
 }
 
+// The raster, and for a progressive file the library's coefficients of the
+// whole picture, which it fills before the first row comes out.
+std::uint64_t memoryNeeded(const jpeg_decompress_struct& info)
+{
+    std::uint64_t bytes = rasterBytes(info.image_width, info.image_height);
+    if (info.progressive_mode)
+        for (int i = 0; i < info.num_components; ++i)
+            bytes += std::uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks * sizeof(JBLOCK);
+    return bytes;
+}
+
 Raster decodePicture(std::span<const std::uint8_t> file)
 {
     Decompressor decompressor(file);
     jpeg_decompress_struct& info = decompressor.info();
     decompressor.readHeader();
     const Layout layout = setParameters(info);
+    checkMemoryFor(memoryNeeded(info));
     decompressor.start();
     Raster raster = allocateRaster(info.output_width, info.output_height);
     switch (layout) {

@@ -68,14 +68,29 @@ static void skipInputData(j_decompress_ptr info, long count)
 
 static void termSource(j_decompress_ptr) {}
 
+// The blocks one scan covers: those of each of its components.
+static std::uint64_t blocksInScan(const jpeg_decompress_struct& info)
+{
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < info.comps_in_scan; ++i)
+        blocks += std::uint64_t{info.cur_comp_info[i]->width_in_blocks} * info.cur_comp_info[i]->height_in_blocks;
+    return blocks;
+}
+
 // Called before each step of reading a multi-scan file; leaves like a fatal
-// error once the file has started more scans than allowed.
+// error once the file has started more scans, or scans over more blocks,
+// than allowed.
 static void limitScans(j_common_ptr common)
 {
     const auto info = reinterpret_cast<j_decompress_ptr>(common);
-    if (info->input_scan_number <= maxScans)
+    Session& session = *static_cast<Session*>(info->client_data);
+    if (info->input_scan_number != session.countedScan) {
+        session.countedScan = info->input_scan_number;
+        session.scanBlocks += blocksInScan(*info);
+    }
+    if (info->input_scan_number <= maxScans && session.scanBlocks <= maxScanBlocks)
         return;
-    static_cast<Session*>(info->client_data)->tooManyScans = true;
+    session.tooManyScans = true;
     exitWithError(common);
 }
 

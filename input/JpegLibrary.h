@@ -9,6 +9,7 @@
 
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -34,6 +35,11 @@ struct MemorySource {
 // so a small file of many empty scans would cost its size times its pixels.
 // Real encoders write a dozen or so; past this many the file is refused.
 inline constexpr int maxScans = 500;
+// The same cost counted in blocks: the blocks each scan covers, added up over
+// the scans. A 2^30-pixel picture in ten full-colour scans covers under 2^28 blocks;
+// past this bound (a few seconds of work) the file is refused, however few
+// scans it has.
+inline constexpr std::uint64_t maxScanBlocks = std::uint64_t{1} << 28;
 
 // One decompressor with its error manager and source. A plain C structure;
 // its owner calls destroy() exactly once, after create() whatever it returned.
@@ -41,7 +47,9 @@ struct Session {
     jpeg_decompress_struct info;
     ErrorManager errors;
     MemorySource source;
-    jpeg_progress_mgr progress;  // counts the scans against maxScans
+    jpeg_progress_mgr progress;  // counts the scans against maxScans and maxScanBlocks
+    int countedScan;             // the last scan whose blocks are in scanBlocks
+    std::uint64_t scanBlocks;    // blocks covered by the scans started so far
     bool tooManyScans;           // why the last failed call failed, if set
 };
 

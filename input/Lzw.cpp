@@ -84,52 +84,109 @@ private:
 
 } // namespace
 
-std::size_t decodeGifLzw(std::span<const std::uint8_t> data, int minimumCodeSize,
-                         std::span<std::uint8_t> indices)
-{
-    const unsigned rootBits = static_cast<unsigned>(std::clamp(minimumCodeSize, 2, 9));
-    const unsigned clearCode = 1u << rootBits;
-    const unsigned endCode = clearCode + 1;
-    constexpr unsigned none = tableSize;
+struct GifLzwDecoder::State {
+    static constexpr unsigned none = tableSize;
 
-    StringTable table(clearCode);
-    CodeReader reader(data);
-    unsigned codeBits = rootBits + 1;
-    unsigned nextCode = endCode + 1;
-    unsigned previous = none;
-    std::uint8_t* const out = indices.data();
-    const std::size_t capacity = indices.size();
-    std::size_t written = 0;
-
-    unsigned code = 0;
-    while (written < capacity && reader.read(codeBits, code)) {
-        if (code == clearCode) {
-            codeBits = rootBits + 1;
-            nextCode = endCode + 1;
-            previous = none;
-            continue;
-        }
-        if (code == endCode)
-            break;
-        if (previous == none) {
-            if (code >= clearCode)  // only a literal can follow a clear
-                break;
-        } else {
-            if (code > nextCode)  // not defined yet, nor being defined by this very code
-                break;
-            if (nextCode < tableSize) {
-                // For the code being defined right now the string is the previous one plus its own first byte.
-                const std::uint8_t byte = code < nextCode ? table.first[code] : table.first[previous];
-                table.add(nextCode, previous, byte);
-                ++nextCode;
-                if (nextCode == (1u << codeBits) && codeBits < maxCodeBits)
-                    ++codeBits;
-            }
-        }
-        written += table.write(code, out + written, capacity - written);
-        previous = code;
+    State(std::span<const std::uint8_t> data, int minimumCodeSize)
+        : rootBits(static_cast<unsigned>(std::clamp(minimumCodeSize, 2, 9))),
+          clearCode(1u << rootBits),
+          endCode(clearCode + 1),
+          table(clearCode),
+          reader(data),
+          codeBits(rootBits + 1),
+          nextCode(endCode + 1)
+    {
     }
-    return written;
+
+    // The next code's string into `pending`; false once decoding has ended.
+    bool nextString()
+    {
+        unsigned code = 0;
+        while (!ended && reader.read(codeBits, code)) {
+            if (code == clearCode) {
+                codeBits = rootBits + 1;
+                nextCode = endCode + 1;
+                previous = none;
+                continue;
+            }
+            if (code == endCode)
+                break;
+            if (previous == none) {
+                if (code >= clearCode)  // only a literal can follow a clear
+                    break;
+            } else {
+                if (code > nextCode)  // not defined yet, nor being defined by this very code
+                    break;
+                if (nextCode < tableSize) {
+                    // For the code being defined right now the string is the previous one plus its own first byte.
+                    const std::uint8_t byte = code < nextCode ? table.first[code] : table.first[previous];
+                    table.add(nextCode, previous, byte);
+                    ++nextCode;
+                    if (nextCode == (1u << codeBits) && codeBits < maxCodeBits)
+                        ++codeBits;
+                }
+            }
+            previous = code;
+            pendingCode = code;
+            return true;
+        }
+        ended = true;
+        return false;
+    }
+
+    std::size_t decode(std::uint8_t* out, std::size_t capacity)
+    {
+        std::size_t written = flushPending(out, capacity);
+        while (written < capacity && nextString()) {
+            const std::size_t length = table.length[pendingCode];
+            if (length <= capacity - written) {
+                written += table.write(pendingCode, out + written, length);
+                continue;
+            }
+            // Cut at the end of this piece: keep the whole string for the next.
+            pendingLength = table.write(pendingCode, pending.data(), pending.size());
+            pendingAt = 0;
+            written += flushPending(out + written, capacity - written);
+        }
+        return written;
+    }
+
+    std::size_t flushPending(std::uint8_t* out, std::size_t capacity)
+    {
+        const std::size_t count = std::min(capacity, pendingLength - pendingAt);
+        std::copy_n(pending.data() + pendingAt, count, out);
+        pendingAt += count;
+        return count;
+    }
+
+    const unsigned rootBits;
+    const unsigned clearCode;
+    const unsigned endCode;
+    StringTable table;
+    CodeReader reader;
+    unsigned codeBits;
+    unsigned nextCode;
+    unsigned previous = none;
+    unsigned pendingCode = 0;
+    bool ended = false;
+    // A string longer than the room left in a piece (at most the table's size).
+    std::array<std::uint8_t, tableSize> pending{};
+    std::size_t pendingLength = 0;
+    std::size_t pendingAt = 0;
+};
+
+GifLzwDecoder::GifLzwDecoder(std::span<const std::uint8_t> data, int minimumCodeSize)
+    : state_(std::make_unique<State>(data, minimumCodeSize))
+{
+}
+
+GifLzwDecoder::~GifLzwDecoder() = default;
+
+std::size_t GifLzwDecoder::decode(std::span<std::uint8_t> indices) { return state_->decode(indices.data(), indices.size()); }
+
+std::size_t decodeGifLzw(std::span<const std::uint8_t> data, int minimumCodeSize, std::span<std::uint8_t> indices)
+{
+    return GifLzwDecoder(data, minimumCodeSize).decode(indices);
 }
 
 } // namespace corvalen

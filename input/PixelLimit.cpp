@@ -1,25 +1,48 @@
 #include "PixelLimit.h"
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <new>
 
+#include "AvailableMemory.h"
 #include "Error.h"
 #include "Messages.h"
 
 namespace corvalen {
 
+namespace {
+
+std::atomic<std::uint64_t> lowerLimit{maxPicturePixels};
+
+} // namespace
+
+void lowerPixelLimit(std::uint64_t pixels) { lowerLimit = std::min(pixels, maxPicturePixels); }
+
+std::uint64_t pixelLimit() { return lowerLimit; }
+
 void checkPictureSize(std::uint64_t width, std::uint64_t height)
 {
     const bool sideTooLong = width > INT_MAX || height > INT_MAX;
     // Divide rather than multiply: the product of two 64-bit sides can wrap.
-    const bool tooManyPixels = width != 0 && height > maxPicturePixels / width;
+    const bool tooManyPixels = width != 0 && height > pixelLimit() / width;
     if (sideTooLong || tooManyPixels)
         throw Error(messages::outOfResources);
 }
 
+void checkMemoryFor(std::uint64_t bytes)
+{
+    const std::optional<std::uint64_t> available = availableMemory(currentMemoryReport());
+    if (available && bytes > *available)
+        throw Error(messages::outOfMemory);
+}
+
+std::uint64_t rasterBytes(std::uint64_t width, std::uint64_t height) { return width * height * sizeof(Colour); }
+
 Raster allocateRaster(std::uint64_t width, std::uint64_t height, Colour fill)
 {
     checkPictureSize(width, height);
+    checkMemoryFor(rasterBytes(width, height));
     try {
         return Raster(static_cast<int>(width), static_cast<int>(height), fill);
     } catch (const std::bad_alloc&) {

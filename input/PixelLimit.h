@@ -15,11 +15,25 @@ namespace corvalen {
 // gigabytes.
 inline constexpr std::uint64_t maxPicturePixels = CORVALEN_MAX_PIXELS;
 
+// Lowers the limit for this process (the converter's --max-pixels); a value
+// above the built-in limit leaves that in force. Set it before decoding starts.
+void lowerPixelLimit(std::uint64_t pixels);
+std::uint64_t pixelLimit();
+
 // Refuses a size over the limit with "Out of system resources", before
 // anything is allocated. Sides are taken as 64-bit so no product can wrap.
 void checkPictureSize(std::uint64_t width, std::uint64_t height);
 
-// checkPictureSize, then the raster; a failed allocation gives "Out of memory".
+// Refuses with "Out of memory", before any page is touched, a need of more
+// bytes than the system reports available (memory, free swap, and what the
+// process's control group allows).
+void checkMemoryFor(std::uint64_t bytes);
+
+// The bytes of a raster of that size (which passed checkPictureSize).
+std::uint64_t rasterBytes(std::uint64_t width, std::uint64_t height);
+
+// checkPictureSize and checkMemoryFor, then the raster; a failed allocation
+// gives "Out of memory" too.
 Raster allocateRaster(std::uint64_t width, std::uint64_t height, Colour fill = 0);
 
 } // namespace corvalen

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <map>
 #include <new>
 
 #include "Error.h"
@@ -15,21 +17,132 @@ namespace corvalen {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t rgbaBytes = 4;
 
-// libpng's simplified interface keeps its own setjmp inside, so no longjmp
-// crosses our frames; it only has to be freed on every path.
-class PngReader {
+struct MemoryInput {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t position;
+};
+
+extern "C" void readFromMemory(png_structp png, png_bytep out, std::size_t count)
+{
+    auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
+    if (count > input->size - input->position)
+        png_error(png, "read past the end");
+    std::memcpy(out, input->data + input->position, count);
+    input->position += count;
+}
+
+extern "C" void failQuietly(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+extern "C" void warnQuietly(png_structp, png_const_charp) {}
+
+// libpng leaves a failing call by longjmp to the setjmp of the call that
+// started it: each such call sits alone in a function of its own, with no
+// object in its frame that a jump could skip.
+class PngSession {
 public:
-    PngReader() { image_.version = PNG_IMAGE_VERSION; }
-    ~PngReader() { png_image_free(&image_); }
-    PngReader(const PngReader&) = delete;
-    PngReader& operator=(const PngReader&) = delete;
+    explicit PngSession(std::span<const std::uint8_t> bytes) : input_{bytes.data(), bytes.size(), 0}
+    {
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, warnQuietly);
+        if (png_ != nullptr)
+            info_ = png_create_info_struct(png_);
+        if (info_ == nullptr) {
+            png_destroy_read_struct(&png_, nullptr, nullptr);
+            throw Error(messages::outOfMemory);
+        }
+        png_set_read_fn(png_, &input_, readFromMemory);
+    }
+    ~PngSession() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    PngSession(const PngSession&) = delete;
+    PngSession& operator=(const PngSession&) = delete;
 
-    png_image& image() { return image_; }
+    // Reads the header and asks for 8-bit RGBA rows, every pass combined.
+    void readHeader()
+    {
+        if (!startReading())
+            throw Error(messages::outOfResources);
+        if (png_get_rowbytes(png_, info_) != width() * rgbaBytes)
+            throw Error(messages::outOfResources);
+    }
+    std::size_t width() const { return png_get_image_width(png_, info_); }
+    std::size_t height() const { return png_get_image_height(png_, info_); }
+    int passes() const { return passes_; }
+
+    // The next row of the current pass, combined into what `row` holds.
+    void readRow(std::uint8_t* row)
+    {
+        if (!readRowGuarded(row))
+            throw Error(messages::outOfResources);
+    }
 
 private:
-    png_image image_{};
+    bool startReading()
+    {
+        if (setjmp(png_jmpbuf(png_)))
+            return false;
+        png_read_info(png_, info_);
+        png_set_expand(png_);
+        png_set_scale_16(png_);
+        png_set_gray_to_rgb(png_);
+        png_set_add_alpha(png_, 0xFF, PNG_FILLER_AFTER);
+        passes_ = png_set_interlace_handling(png_);
+        png_read_update_info(png_, info_);
+        return true;
+    }
+
+    bool readRowGuarded(std::uint8_t* row)
+    {
+        if (setjmp(png_jmpbuf(png_)))
+            return false;
+        png_read_row(png_, row, nullptr);
+        return true;
+    }
+
+    MemoryInput input_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    int passes_ = 1;
 };
+
+// Source row of each kept row, and source column of each kept column.
+std::vector<std::size_t> nearestSources(std::size_t count, std::size_t sourceCount)
+{
+    std::vector<std::size_t> sources(count);
+    for (std::size_t i = 0; i < count; ++i)
+        sources[i] = i * sourceCount / count;
+    return sources;
+}
+
+void keepColumns(const std::uint8_t* row, const std::vector<std::size_t>& columns, std::uint8_t* out)
+{
+    for (std::size_t column : columns) {
+        std::memcpy(out, row + column * rgbaBytes, rgbaBytes);
+        out += rgbaBytes;
+    }
+}
+
+RgbaPicture sample(PngSession& png, std::size_t columns, std::size_t rows)
+{
+    const std::vector<std::size_t> sourceRows = nearestSources(rows, png.height());
+    const std::vector<std::size_t> sourceColumns = nearestSources(columns, png.width());
+    RgbaPicture picture{static_cast<int>(columns), static_cast<int>(rows), {}};
+    picture.pixels.resize(columns * rows * rgbaBytes);
+    // An interlaced picture fills its rows over several passes, so the source
+    // rows kept stay whole until the last pass; others pass through one buffer.
+    std::map<std::size_t, std::vector<std::uint8_t>> kept;
+    for (std::size_t source : sourceRows)
+        kept.try_emplace(source, png.width() * rgbaBytes);
+    std::vector<std::uint8_t> scratch(png.width() * rgbaBytes);
+    for (int pass = 0; pass < png.passes(); ++pass)
+        for (std::size_t y = 0; y < png.height(); ++y) {
+            const auto row = kept.find(y);
+            png.readRow(row == kept.end() ? scratch.data() : row->second.data());
+        }
+    for (std::size_t y = 0; y < rows; ++y)
+        keepColumns(kept.at(sourceRows[y]).data(), sourceColumns, &picture.pixels[y * columns * rgbaBytes]);
+    return picture;
+}
 
 } // namespace
 
@@ -38,25 +151,16 @@ bool hasPngSignature(std::span<const std::uint8_t> bytes)
     return bytes.size() >= pngSignature.size() && std::equal(pngSignature.begin(), pngSignature.end(), bytes.begin());
 }
 
-RgbaPicture decodePng(std::span<const std::uint8_t> bytes)
+RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows)
 {
-    PngReader reader;
-    png_image& image = reader.image();
-    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0)
-        throw Error(messages::outOfResources);
-    image.format = PNG_FORMAT_RGBA;
-    checkPictureSize(image.width, image.height);
-    RgbaPicture picture;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
     try {
-        picture.pixels.resize(std::size_t{4} * image.width * image.height);
+        PngSession png(bytes);
+        png.readHeader();
+        checkPictureSize(png.width(), png.height());
+        return sample(png, static_cast<std::size_t>(columns), static_cast<std::size_t>(rows));
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }
-    if (png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr) == 0)
-        throw Error(messages::outOfResources);
-    return picture;
 }
 
 } // namespace corvalen

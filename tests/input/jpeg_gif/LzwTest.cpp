@@ -44,6 +44,26 @@ TEST_P(LzwRoundTrip, DecodesWhatAnEncoderWrote)
 
 INSTANTIATE_TEST_SUITE_P(CodeSizes, LzwRoundTrip, testing::Values(2, 3, 5, 8));
 
+// Decoding row by row must give the same indices whatever the piece size,
+// including pieces shorter than the strings (long runs give strings of
+// hundreds of bytes) and pieces that split every string.
+TEST(LzwTest, DecodingInPiecesGivesTheSameIndices)
+{
+    std::mt19937 random(7);
+    Bytes indices(40000);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<std::uint8_t>(i % 9000 < 6000 ? 3 : random() % 16);
+    const Bytes data = lzwEncode(indices, 4);
+    for (std::size_t piece : {1u, 2u, 7u, 64u, 333u, 4096u, 5000u}) {
+        GifLzwDecoder decoder(data, 4);
+        Bytes out;
+        Bytes buffer(piece);
+        while (std::size_t written = decoder.decode(buffer))
+            out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(written));
+        EXPECT_EQ(out, indices) << "pieces of " << piece;
+    }
+}
+
 TEST(LzwTest, StopsAtEndCode)
 {
     // clear, 1, 2, end, 3 with the minimum code size 2 (3-bit codes).

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "BitmapDecoder.h"
+#include "ChildRun.h"
 #include "CraftedFiles.h"
 #include "Error.h"
 #include "GifDecoder.h"
@@ -251,6 +253,14 @@ TEST(JpegLimits, ManyScansAreRefused)
     EXPECT_EQ(failureOf(decodeJpeg, file), messages::outOfResources);
 }
 
+// Fewer scans than the scan limit, but over so many blocks (an 8192 x 8192
+// frame) that together they pass the bound on the blocks the scans cover.
+TEST(JpegLimits, ScansOverTooManyBlocksAreRefused)
+{
+    const Bytes file = withRepeatedScans(test::withJpegFrameSize(fixture("progressive-16x16.jpg"), 8192, 8192), 300);
+    EXPECT_EQ(failureOf(decodeJpeg, file), messages::outOfResources);
+}
+
 TEST(JpegLimits, ScansUpToTheLimitDecode)
 {
     const Bytes file = fixture("progressive-16x16.jpg");  // ten scans of its own
@@ -259,6 +269,58 @@ TEST(JpegLimits, ScansUpToTheLimitDecode)
     EXPECT_EQ(raster.height(), 16);
     EXPECT_EQ(failureOf(decodeJpeg, withRepeatedScans(file, jpeg::maxScans - 9)), messages::outOfResources);
 }
+
+// ---- small files, big claims: the most memory one decode may take ----
+
+// What a picture of that many pixels takes as a raster, plus what any decode
+// may hold besides.
+constexpr long peakAllowanceKilobytes(long pixels) { return pixels * 4 / 1024 + 160 * 1024; }
+
+std::string describe(const Raster& raster)
+{
+    return std::to_string(raster.width()) + " x " + std::to_string(raster.height());
+}
+
+struct BigClaim {
+    const char* name;
+    std::function<Bytes()> file;
+    Decoder decode;
+    std::string outcome;  // the picture's size, or the failure's message
+    long pixels;          // of the raster the decode may hold
+};
+
+void PrintTo(const BigClaim& c, std::ostream* os) { *os << c.name; }
+
+std::vector<BigClaim> bigClaims()
+{
+    return {
+        // 229 KB of 1-bit rows: sampled to 32 x 32 while decoding.
+        {"IconPngEntryOf32768x32767", [] { return fixture("png-entry-32768x32767.ico"); }, decodeIcon, "32 x 32", 32 * 32},
+        // 34 bytes: the raster and one row of indices, no buffer of its size.
+        {"GifOf16384x16384", [] { return gifFile(16384, 16384, 16384, 16384, 0, 2, subBlocks({0x2C}, 255)); },
+         decodeGif, "16384 x 16384", 16384 * 16384},
+    };
+}
+
+class BigClaimTest : public testing::TestWithParam<BigClaim> {};
+
+TEST_P(BigClaimTest, EndsRightWithinItsRasterAndABoundedRest)
+{
+    const BigClaim& claim = GetParam();
+    const Bytes file = claim.file();
+    const ChildRun run = runInChild([&] {
+        try {
+            return describe(claim.decode(file));
+        } catch (const Error& error) {
+            return std::string(error.what());
+        }
+    });
+    EXPECT_EQ(run.outcome, claim.outcome);
+    EXPECT_LE(run.peakKilobytes, peakAllowanceKilobytes(claim.pixels));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BigClaimTest, testing::ValuesIn(bigClaims()),
+                         [](const testing::TestParamInfo<BigClaim>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace corvalen::limits
