@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "BenchPictures.h"
 #include "Conversion.h"
 
 namespace corvalen {
@@ -24,22 +25,7 @@ Raster randomPicture()
     return raster;
 }
 
-// Smooth gradients with a little noise, as a photo has.
-Raster photoPicture()
-{
-    std::mt19937 random(2);
-    Raster raster(benchWidth, benchHeight);
-    for (int y = 0; y < benchHeight; ++y) {
-        for (int x = 0; x < benchWidth; ++x) {
-            const auto channel = [&](double wave) {
-                const double value = 127.5 + 120 * std::sin(wave) + static_cast<int>(random() % 5) - 2;
-                return static_cast<unsigned>(std::clamp(value, 0.0, 255.0));
-            };
-            raster.setPixel(x, y, rgb(channel(x / 300.0), channel(y / 200.0), channel((x + y) / 500.0)));
-        }
-    }
-    return raster;
-}
+Raster photoPicture() { return bench::photoLikePicture(benchWidth, benchHeight, 2); }
 
 // A logo-like picture: wide bands of a few colours, each band many rows tall.
 Raster flatPicture()

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "Raster.h"
+
+namespace corvalen::bench {
+
+// Smooth gradients with a little noise, as a photo has: nearly every pixel
+// differs from its neighbours. Deterministic by seed.
+inline Raster photoLikePicture(int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Raster raster(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto channel = [&](double wave) {
+                const double value = 127.5 + 120 * std::sin(wave) + static_cast<int>(random() % 5) - 2;
+                return static_cast<unsigned>(std::clamp(value, 0.0, 255.0));
+            };
+            raster.setPixel(x, y, rgb(channel(x / 300.0), channel(y / 200.0), channel((x + y) / 500.0)));
+        }
+    }
+    return raster;
+}
+
+} // namespace corvalen::bench
