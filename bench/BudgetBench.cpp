@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "BenchPictures.h"
+#include "SyntheticPictures.h"
 #include "BudgetSearch.h"
 #include "ColourQuantiser.h"
 #include "Downscale.h"
@@ -16,7 +16,7 @@ constexpr int side = 1000;
 
 const Raster& photo()
 {
-    static const Raster raster = bench::photoLikePicture(side, side, 3);
+    static const Raster raster = test::photoLikePicture(side, side, 3);
     return raster;
 }
 

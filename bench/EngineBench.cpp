@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "BenchPictures.h"
+#include "SyntheticPictures.h"
 #include "Conversion.h"
 
 namespace corvalen {
@@ -25,7 +25,7 @@ Raster randomPicture()
     return raster;
 }
 
-Raster photoPicture() { return bench::photoLikePicture(benchWidth, benchHeight, 2); }
+Raster photoPicture() { return test::photoLikePicture(benchWidth, benchHeight, 2); }
 
 // A logo-like picture: wide bands of a few colours, each band many rows tall.
 Raster flatPicture()

@@ -6,7 +6,7 @@
 
 #include "Raster.h"
 
-namespace corvalen::bench {
+namespace corvalen::test {
 
 // Smooth gradients with a little noise, as a photo has: nearly every pixel
 // differs from its neighbours. Deterministic by seed.
@@ -26,4 +26,4 @@ inline Raster photoLikePicture(int width, int height, unsigned seed)
     return raster;
 }
 
-} // namespace corvalen::bench
+} // namespace corvalen::test
