@@ -2,8 +2,6 @@
 // whole search (downscaling, quantising, measuring), and its parts alone.
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 #include "SyntheticPictures.h"
 #include "BudgetSearch.h"
 #include "ColourQuantiser.h"
@@ -39,14 +37,7 @@ const Raster& logo()
 // The worst case: every pixel its own random colour.
 const Raster& noise()
 {
-    static const Raster raster = [] {
-        std::mt19937 random(4);
-        Raster picture(side, side);
-        for (int y = 0; y < side; ++y)
-            for (Colour& pixel : picture.row(y))
-                pixel = random() & 0x00FFFFFFu;
-        return picture;
-    }();
+    static const Raster raster = test::randomColourPicture(side, side, 4);
     return raster;
 }
 

@@ -3,8 +3,6 @@
 // equal rows. Reports HTML bytes and pixels per second.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <random>
 
 #include "SyntheticPictures.h"
 #include "Conversion.h"
@@ -15,15 +13,7 @@ namespace {
 constexpr int benchWidth = 4000;
 constexpr int benchHeight = 3000;
 
-Raster randomPicture()
-{
-    std::mt19937 random(1);
-    Raster raster(benchWidth, benchHeight);
-    for (int y = 0; y < benchHeight; ++y)
-        for (Colour& pixel : raster.row(y))
-            pixel = random() & 0x00FFFFFFu;
-    return raster;
-}
+Raster randomPicture() { return test::randomColourPicture(benchWidth, benchHeight, 1); }
 
 Raster photoPicture() { return test::photoLikePicture(benchWidth, benchHeight, 2); }
 

@@ -7,6 +7,7 @@
 
 #include "ColourQuantiser.h"
 #include "Conversion.h"
+#include "Messages.h"
 #include "PictureFiles.h"
 #include "RunProgram.h"
 #include "SyntheticPictures.h"
@@ -20,18 +21,7 @@ using test::ScratchFolder;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// Numbers as the converter writes them: groups of three digits.
-std::string grouped(std::uint64_t number)
-{
-    std::string digits = std::to_string(number);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ' ';
-        out += digits[i];
-    }
-    return out;
-}
+std::string grouped(std::uint64_t number) { return messages::groupedNumber(number); }
 
 std::uint64_t ungrouped(std::string text)
 {

@@ -11,6 +11,7 @@
 #include "Conversion.h"
 #include "Downscale.h"
 #include "Error.h"
+#include "Messages.h"
 #include "PictureDistance.h"
 #include "SyntheticPictures.h"
 #include "TableMeter.h"
@@ -164,6 +165,17 @@ TEST(BudgetSearch, BudgetNothingMeetsFailsWithTheSmallestSize)
                                                  std::to_string(smallestSize) + " bytes");
     }
     EXPECT_LE(fitToBudget(picture, TableOptions{}, smallestSize).bytes, smallestSize);
+}
+
+TEST(BudgetMessages, NumbersAreGroupedInThrees)
+{
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0, "0"}, {999, "999"}, {1000, "1 000"}, {4318, "4 318"}, {79412, "79 412"}, {1234567, "1 234 567"}};
+    for (const auto& [number, text] : cases)
+        EXPECT_EQ(messages::groupedNumber(number), text);
+    EXPECT_EQ(messages::budgetFitted(4318, 48, 8, 79412), "4 318 colours -> 48, 100 %, 79 412 bytes");
+    EXPECT_EQ(messages::budgetFitted(1000000, 256, 5, 80000), "1 000 000 colours -> 256, 62.5 %, 80 000 bytes");
+    EXPECT_EQ(messages::scalePercent(1), "12.5");
 }
 
 } // namespace

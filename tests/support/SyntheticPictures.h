@@ -26,4 +26,15 @@ inline Raster photoLikePicture(int width, int height, unsigned seed)
     return raster;
 }
 
+// Every pixel its own random colour: one cell per pixel, the worst case.
+inline Raster randomColourPicture(int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Raster raster(width, height);
+    for (int y = 0; y < height; ++y)
+        for (Colour& pixel : raster.row(y))
+            pixel = random() & 0x00FFFFFFu;
+    return raster;
+}
+
 } // namespace corvalen::test
