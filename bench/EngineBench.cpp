@@ -3,9 +3,8 @@
 // equal rows. Reports HTML bytes and pixels per second.
 #include <benchmark/benchmark.h>
 
-
-#include "SyntheticPictures.h"
 #include "Conversion.h"
+#include "SyntheticPictures.h"
 
 namespace corvalen {
 namespace {
