@@ -16,11 +16,13 @@ std::size_t countColours(const Raster& picture);
 // k-means passes refine it, and every pixel takes its nearest palette colour.
 // There is no dithering: it would break the runs of equal pixels that keep
 // the table small. A picture that already has no more colours than asked
-// comes back unchanged. The same picture and count always give the same result.
+// (and at most exactColourLimit) comes back unchanged. The same picture and
+// count always give the same result.
 //
 // A picture of more than exactColourLimit colours is clustered by its
 // colours gathered into 32 levels per channel (the mean of each such cube),
-// which keeps every reduction cheap however many colours there are.
+// which keeps every reduction cheap however many colours there are; each
+// pixel then takes the palette colour nearest its cube's mean.
 class ColourQuantiser {
 public:
     static constexpr std::size_t exactColourLimit = 4096;
