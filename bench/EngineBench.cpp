@@ -3,10 +3,8 @@
 // equal rows. Reports HTML bytes and pixels per second.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <random>
-
 #include "Conversion.h"
+#include "SyntheticPictures.h"
 
 namespace corvalen {
 namespace {
@@ -14,32 +12,9 @@ namespace {
 constexpr int benchWidth = 4000;
 constexpr int benchHeight = 3000;
 
-Raster randomPicture()
-{
-    std::mt19937 random(1);
-    Raster raster(benchWidth, benchHeight);
-    for (int y = 0; y < benchHeight; ++y)
-        for (Colour& pixel : raster.row(y))
-            pixel = random() & 0x00FFFFFFu;
-    return raster;
-}
+Raster randomPicture() { return test::randomColourPicture(benchWidth, benchHeight, 1); }
 
-// Smooth gradients with a little noise, as a photo has.
-Raster photoPicture()
-{
-    std::mt19937 random(2);
-    Raster raster(benchWidth, benchHeight);
-    for (int y = 0; y < benchHeight; ++y) {
-        for (int x = 0; x < benchWidth; ++x) {
-            const auto channel = [&](double wave) {
-                const double value = 127.5 + 120 * std::sin(wave) + static_cast<int>(random() % 5) - 2;
-                return static_cast<unsigned>(std::clamp(value, 0.0, 255.0));
-            };
-            raster.setPixel(x, y, rgb(channel(x / 300.0), channel(y / 200.0), channel((x + y) / 500.0)));
-        }
-    }
-    return raster;
-}
+Raster photoPicture() { return test::photoLikePicture(benchWidth, benchHeight, 2); }
 
 // A logo-like picture: wide bands of a few colours, each band many rows tall.
 Raster flatPicture()

@@ -45,10 +45,14 @@ bool runJob(const PictureJob& job, const Settings& settings, Console& console)
     PictureProgress progress(console);
     bool converted = false;
     try {
-        const auto elapsed =
-            convertPicture(job, settings.exactColumns, [&](int rows, int height) { progress.rows(rows, height); });
+        const PictureOutcome outcome =
+            convertPicture(job, settings, [&](int rows, int height) { progress.rows(rows, height); });
+        if (!outcome.budgetNote.empty())
+            console.message(job.picture, outcome.budgetNote);
+        if (!outcome.report.empty())
+            console.message(job.picture, outcome.report);
         if (settings.showTime)
-            console.message(job.picture, std::to_string(elapsed.count()) + " ms");
+            console.message(job.picture, std::to_string(outcome.elapsed.count()) + " ms");
         converted = true;
     } catch (const Error& error) {
         console.message(job.picture, error.what());

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <charconv>
 #include <iostream>
 #include <thread>
 
@@ -42,6 +43,16 @@ int reportUsageError(const std::string& message)
     return usageStatus;
 }
 
+// Decimal digits only, no sign or spaces, above 0 and within 64 bits.
+std::optional<std::uint64_t> positiveWholeNumber(const std::string& text)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value == 0)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 ParsedCommandLine parseCommandLine(int argc, char** argv)
@@ -68,6 +79,14 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     app.add_flag("--exact-columns", settings.exactColumns,
                  "Lay the table out for browsers to draw every pixel exactly: one-pixel\n"
                  "columns, spans cut at colspan 1000 and rowspan 65534");
+    std::string maxBytes;
+    auto* maxBytesOption =
+        app.add_option("--max-bytes", maxBytes,
+                       "Keep each HTML within N bytes: fewer colours first, then a smaller picture,\n"
+                       "whichever stays closest to the original; a picture that cannot fit fails")
+            ->option_text("N");
+    app.add_flag("--report", settings.report,
+                 "Print a line per picture on standard error: layout, size, colours, cells, bytes");
 
     try {
         app.parse(argc, argv);
@@ -77,6 +96,12 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
         return {std::nullopt, app.exit(version)};
     } catch (const CLI::ParseError& error) {
         return {std::nullopt, reportUsageError(error.what())};
+    }
+    if (maxBytesOption->count() > 0) {
+        const std::optional<std::uint64_t> bytes = positiveWholeNumber(maxBytes);
+        if (!bytes)
+            return {std::nullopt, reportUsageError(messages::maxBytesNotValid(maxBytes))};
+        settings.maxBytes = *bytes;
     }
     if (!settings.output.empty() && settings.pictures.size() > 1)
         return {std::nullopt, reportUsageError(messages::outputTakesOnePicture)};

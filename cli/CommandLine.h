@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ struct Settings {
     unsigned jobs = 1;
     bool showTime = false;
     bool exactColumns = false;
+    std::uint64_t maxBytes = 0; // --max-bytes N; 0 when not given
+    bool report = false;
 };
 
 // Either the settings to run with, or the exit status to end with at once

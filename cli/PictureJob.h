@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "CommandLine.h"
+
 namespace corvalen::cli {
 
 struct PictureJob {
@@ -14,9 +16,16 @@ struct PictureJob {
 // Told the rows encoded so far and the picture's height, after every row.
 using RowProgress = std::function<void(int rowsEncoded, int height)>;
 
-// Loads one picture and streams its table to the target, replacing a file only
-// once the whole text is written. Returns the time that encoding and writing
-// took. Throws Error with the system's message.
-std::chrono::milliseconds convertPicture(const PictureJob& job, bool exactColumns, const RowProgress& progress);
+struct PictureOutcome {
+    std::chrono::milliseconds elapsed{0}; // fitting, encoding and writing
+    std::string budgetNote;               // what --max-bytes changed, unless the report says it
+    std::string report;                   // the --report line; empty without --report
+};
+
+// Loads one picture, fits it into the byte budget when there is one, and
+// streams its table to the target, replacing a file only once the whole text
+// is written (a picture that cannot fit writes nothing). Throws Error with the
+// system's message.
+PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, const RowProgress& progress);
 
 } // namespace corvalen::cli

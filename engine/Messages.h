@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Every message the system shows, in one place, exactly as users see them.
@@ -17,6 +18,15 @@ inline constexpr const char* wrongNumberOfColors = "Wrong number of colors; must
 // The command-line converter's own.
 inline constexpr const char* notAPicture = "not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif)";
 inline constexpr const char* outputTakesOnePicture = "-o FILE takes one picture; use -d DIR for several";
+
+// A whole number in groups of three digits: 4318 is "4 318".
+std::string groupedNumber(std::uint64_t number);
+std::string maxBytesNotValid(const std::string& given);
+// "4 318 colours -> 48, 100 %, 79 412 bytes"
+std::string budgetFitted(std::uint64_t coloursBefore, std::uint64_t coloursAfter, int scaleEighths, std::uint64_t bytes);
+std::string doesNotFitBudget(std::uint64_t maxBytes, std::uint64_t smallestBytes);
+// A size in eighths as a percentage: "100", "87.5", "12.5".
+std::string scalePercent(int scaleEighths);
 
 std::string cannotOpenFile(const std::string& path);
 std::string cannotCreateFile(const std::string& path);

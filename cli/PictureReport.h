@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "BudgetSearch.h"
+
+namespace corvalen::cli {
+
+// What --report tells about one written picture.
+struct PictureReport {
+    std::string layout;
+    int width = 0;  // as written
+    int height = 0;
+    std::uint64_t colours = 0;
+    std::uint64_t cells = 0;
+    std::uint64_t bytes = 0;
+};
+
+// What fitting a byte budget did to a picture.
+struct BudgetOutcome {
+    std::uint64_t maxBytes = 0;
+    std::uint64_t originalColours = 0;
+    std::uint64_t colours = 0; // as written
+    int scaleEighths = 8;
+    double closeness = 0; // peak signal-to-noise against the original, dB
+    bool changed = false;
+};
+
+// The layout's name as --report shows it.
+std::string layoutName(bool exactColumns);
+
+// "classic, 320 x 200, 48 colours, 1 204 cells, 79 412 bytes", and with a
+// budget "; within 80 000 bytes: 4 318 colours -> 48, 100 %, 31.2 dB".
+std::string reportLine(const PictureReport& report, const std::optional<BudgetOutcome>& budget);
+
+} // namespace corvalen::cli

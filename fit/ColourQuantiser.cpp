@@ -1,0 +1,312 @@
+#include "ColourQuantiser.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+
+namespace corvalen {
+
+namespace {
+
+constexpr int cubeBits = 5;
+constexpr std::size_t cubeCount = std::size_t{1} << (3 * cubeBits);
+constexpr int kMeansPasses = 4;
+
+unsigned channelOf(Colour colour, int channel) { return colour >> (8 * channel) & 0xFFu; }
+
+std::size_t cubeOf(Colour colour)
+{
+    constexpr unsigned drop = 8 - cubeBits;
+    return (channelOf(colour, 0) >> drop) | (channelOf(colour, 1) >> drop) << cubeBits |
+           (channelOf(colour, 2) >> drop) << (2 * cubeBits);
+}
+
+using Swatch = ColourQuantiser::Swatch;
+
+// The picture's own colours, sorted, each with its pixel count; empty once
+// there are more than limit of them.
+std::vector<std::pair<Colour, double>> ownColours(const Raster& picture, std::size_t limit)
+{
+    std::vector<Colour> seen;
+    for (int y = 0; y < picture.height(); ++y) {
+        Colour previous = invalidColour;
+        for (const Colour pixel : picture.row(y)) {
+            // Runs are common; a pixel equal to the one before adds nothing new.
+            if (pixel == previous)
+                continue;
+            previous = pixel;
+            seen.push_back(pixel);
+        }
+        if (seen.size() > 8 * limit) {
+            std::sort(seen.begin(), seen.end());
+            seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+            if (seen.size() > limit)
+                return {};
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    if (seen.size() > limit)
+        return {};
+    std::vector<std::pair<Colour, double>> colours;
+    for (const Colour c : seen)
+        colours.emplace_back(c, 0.0);
+    const auto byColour = [](const auto& entry, Colour colour) { return entry.first < colour; };
+    for (int y = 0; y < picture.height(); ++y) {
+        auto entry = colours.begin();
+        for (const Colour pixel : picture.row(y)) {
+            if (entry->first != pixel)
+                entry = std::lower_bound(colours.begin(), colours.end(), pixel, byColour);
+            entry->second += 1;
+        }
+    }
+    return colours;
+}
+
+double squaredDistance(const double* a, const double* b)
+{
+    double sum = 0;
+    for (int c = 0; c < 3; ++c)
+        sum += (a[c] - b[c]) * (a[c] - b[c]);
+    return sum;
+}
+
+// A box of median cut: a range of the swatch order, and how much it would
+// gain from a split (its weighted squared spread).
+struct Box {
+    std::size_t begin;
+    std::size_t end;
+    double spread;
+    int widestChannel;
+};
+
+Box boxOf(const std::vector<Swatch>& swatches, const std::vector<std::size_t>& order, std::size_t begin, std::size_t end)
+{
+    double weight = 0;
+    std::array<double, 3> sum{}, squares{};
+    for (std::size_t i = begin; i < end; ++i) {
+        const Swatch& s = swatches[order[i]];
+        weight += s.weight;
+        for (int c = 0; c < 3; ++c) {
+            sum[static_cast<std::size_t>(c)] += s.weight * s.channels[c];
+            squares[static_cast<std::size_t>(c)] += s.weight * s.channels[c] * s.channels[c];
+        }
+    }
+    Box box{begin, end, 0, 0};
+    double widest = -1;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const double spread = std::max(0.0, squares[c] - sum[c] * sum[c] / weight);
+        box.spread += spread;
+        if (spread > widest) {
+            widest = spread;
+            box.widestChannel = static_cast<int>(c);
+        }
+    }
+    if (end - begin < 2)
+        box.spread = 0;
+    return box;
+}
+
+// Splits the box along its widest channel at the weighted median, leaving at
+// least one swatch on each side.
+std::pair<Box, Box> split(const std::vector<Swatch>& swatches, std::vector<std::size_t>& order, const Box& box)
+{
+    const int c = box.widestChannel;
+    const auto first = order.begin() + static_cast<std::ptrdiff_t>(box.begin);
+    const auto last = order.begin() + static_cast<std::ptrdiff_t>(box.end);
+    std::sort(first, last, [&](std::size_t a, std::size_t b) {
+        if (swatches[a].channels[c] != swatches[b].channels[c])
+            return swatches[a].channels[c] < swatches[b].channels[c];
+        return a < b;
+    });
+    double total = 0;
+    for (auto i = first; i != last; ++i)
+        total += swatches[*i].weight;
+    double below = 0;
+    std::size_t middle = box.begin + 1;
+    for (std::size_t i = box.begin; i + 1 < box.end; ++i) {
+        below += swatches[order[i]].weight;
+        middle = i + 1;
+        if (below * 2 >= total)
+            break;
+    }
+    return {boxOf(swatches, order, box.begin, middle), boxOf(swatches, order, middle, box.end)};
+}
+
+std::array<double, 3> meanOf(const std::vector<Swatch>& swatches, const std::vector<std::size_t>& order, const Box& box)
+{
+    std::array<double, 3> sum{};
+    double weight = 0;
+    for (std::size_t i = box.begin; i < box.end; ++i) {
+        const Swatch& s = swatches[order[i]];
+        weight += s.weight;
+        for (std::size_t c = 0; c < 3; ++c)
+            sum[c] += s.weight * s.channels[c];
+    }
+    for (double& channel : sum)
+        channel /= weight;
+    return sum;
+}
+
+std::vector<std::array<double, 3>> medianCut(const std::vector<Swatch>& swatches, std::size_t colours)
+{
+    std::vector<std::size_t> order(swatches.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::vector<Box> boxes{boxOf(swatches, order, 0, order.size())};
+    while (boxes.size() < colours) {
+        const auto fullest = std::max_element(boxes.begin(), boxes.end(),
+                                              [](const Box& a, const Box& b) { return a.spread < b.spread; });
+        if (fullest->spread <= 0)
+            break;
+        const auto [low, high] = split(swatches, order, *fullest);
+        *fullest = low;
+        boxes.push_back(high);
+    }
+    std::vector<std::array<double, 3>> palette;
+    for (const Box& box : boxes)
+        palette.push_back(meanOf(swatches, order, box));
+    return palette;
+}
+
+std::size_t nearest(const Swatch& swatch, const std::vector<std::array<double, 3>>& palette)
+{
+    std::size_t best = 0;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const double distance = squaredDistance(swatch.channels, palette[i].data());
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// Lloyd's passes: each swatch joins its nearest palette colour, each palette
+// colour moves to the mean of its swatches (one left without any stays).
+void refine(const std::vector<Swatch>& swatches, std::vector<std::array<double, 3>>& palette)
+{
+    std::vector<std::size_t> member(swatches.size(), palette.size());
+    for (int pass = 0; pass < kMeansPasses; ++pass) {
+        bool moved = false;
+        for (std::size_t i = 0; i < swatches.size(); ++i) {
+            const std::size_t joined = nearest(swatches[i], palette);
+            moved = moved || joined != member[i];
+            member[i] = joined;
+        }
+        if (!moved)
+            return;
+        std::vector<std::array<double, 4>> sums(palette.size(), std::array<double, 4>{});
+        for (std::size_t i = 0; i < swatches.size(); ++i) {
+            for (std::size_t c = 0; c < 3; ++c)
+                sums[member[i]][c] += swatches[i].weight * swatches[i].channels[c];
+            sums[member[i]][3] += swatches[i].weight;
+        }
+        for (std::size_t p = 0; p < palette.size(); ++p)
+            if (sums[p][3] > 0)
+                for (std::size_t c = 0; c < 3; ++c)
+                    palette[p][c] = sums[p][c] / sums[p][3];
+    }
+}
+
+Colour rounded(const std::array<double, 3>& channels)
+{
+    const auto channel = [](double value) { return static_cast<unsigned>(std::clamp(value + 0.5, 0.0, 255.0)); };
+    return rgb(channel(channels[0]), channel(channels[1]), channel(channels[2]));
+}
+
+} // namespace
+
+std::size_t countColours(const Raster& picture)
+{
+    std::vector<std::uint64_t> seen(std::size_t{1} << 18);
+    std::size_t count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (const Colour pixel : picture.row(y)) {
+            const Colour colour = pixel & 0xFFFFFFu;
+            std::uint64_t& word = seen[colour >> 6];
+            const std::uint64_t bit = std::uint64_t{1} << (colour & 63u);
+            count += (word & bit) == 0;
+            word |= bit;
+        }
+    }
+    return count;
+}
+
+ColourQuantiser::ColourQuantiser(const Raster& picture) : picture_(picture)
+{
+    const auto own = ownColours(picture, exactColourLimit);
+    exact_ = !own.empty() || picture.empty();
+    if (exact_) {
+        for (const auto& [colour, count] : own) {
+            exactColours_.push_back(colour);
+            swatches_.push_back({{double(channelOf(colour, 0)), double(channelOf(colour, 1)), double(channelOf(colour, 2))}, count});
+        }
+        return;
+    }
+    std::vector<std::array<double, 4>> cubes(cubeCount, std::array<double, 4>{});
+    for (int y = 0; y < picture.height(); ++y) {
+        for (const Colour pixel : picture.row(y)) {
+            std::array<double, 4>& cube = cubes[cubeOf(pixel)];
+            for (int c = 0; c < 3; ++c)
+                cube[static_cast<std::size_t>(c)] += channelOf(pixel, c);
+            cube[3] += 1;
+        }
+    }
+    swatchOfCube_.assign(cubeCount, -1);
+    for (std::size_t i = 0; i < cubeCount; ++i) {
+        const std::array<double, 4>& cube = cubes[i];
+        if (cube[3] == 0)
+            continue;
+        swatchOfCube_[i] = static_cast<std::int32_t>(swatches_.size());
+        swatches_.push_back({{cube[0] / cube[3], cube[1] / cube[3], cube[2] / cube[3]}, cube[3]});
+    }
+}
+
+Colour ColourQuantiser::paletteColourFor(Colour pixel, const std::vector<Colour>& paletteOfSwatch) const
+{
+    if (!exact_)
+        return paletteOfSwatch[static_cast<std::size_t>(swatchOfCube_[cubeOf(pixel)])];
+    const auto found = std::lower_bound(exactColours_.begin(), exactColours_.end(), pixel);
+    return paletteOfSwatch[static_cast<std::size_t>(found - exactColours_.begin())];
+}
+
+Raster ColourQuantiser::reduce(int maxColours) const
+{
+    if (maxColours < 1)
+        throw std::invalid_argument("a palette needs at least one colour");
+    if (exact_ && swatches_.size() <= static_cast<std::size_t>(maxColours))
+        return picture_;
+
+    std::vector<std::array<double, 3>> palette = medianCut(swatches_, static_cast<std::size_t>(maxColours));
+    refine(swatches_, palette);
+    std::vector<std::array<double, 3>> finalPalette;
+    for (const auto& colour : palette) {
+        const Colour c = rounded(colour);
+        finalPalette.push_back({double(channelOf(c, 0)), double(channelOf(c, 1)), double(channelOf(c, 2))});
+    }
+    std::vector<Colour> paletteOfSwatch;
+    paletteOfSwatch.reserve(swatches_.size());
+    for (const Swatch& swatch : swatches_)
+        paletteOfSwatch.push_back(rounded(finalPalette[nearest(swatch, finalPalette)]));
+
+    Raster reduced(picture_.width(), picture_.height());
+    for (int y = 0; y < picture_.height(); ++y) {
+        const std::span<const Colour> in = picture_.row(y);
+        const std::span<Colour> out = reduced.row(y);
+        Colour previous = invalidColour;
+        Colour mapped = 0;
+        for (std::size_t x = 0; x < in.size(); ++x) {
+            if (in[x] != previous) {
+                previous = in[x];
+                mapped = paletteColourFor(in[x], paletteOfSwatch);
+            }
+            out[x] = mapped;
+        }
+    }
+    return reduced;
+}
+
+} // namespace corvalen

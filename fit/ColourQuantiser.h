@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "Raster.h"
+
+namespace corvalen {
+
+// How many different colours the picture holds.
+std::size_t countColours(const Raster& picture);
+
+// Reduces a picture to a few colours: median cut picks the palette, a few
+// k-means passes refine it, and every pixel takes its nearest palette colour.
+// There is no dithering: it would break the runs of equal pixels that keep
+// the table small. A picture that already has no more colours than asked
+// (and at most exactColourLimit) comes back unchanged. The same picture and
+// count always give the same result.
+//
+// A picture of more than exactColourLimit colours is clustered by its
+// colours gathered into 32 levels per channel (the mean of each such cube),
+// which keeps every reduction cheap however many colours there are; each
+// pixel then takes the palette colour nearest its cube's mean.
+class ColourQuantiser {
+public:
+    static constexpr std::size_t exactColourLimit = 4096;
+
+    // Counts the picture's colours once, for every reduction after. The
+    // picture must outlive the quantiser.
+    explicit ColourQuantiser(const Raster& picture);
+
+    // The picture with at most maxColours colours (1 or more).
+    Raster reduce(int maxColours) const;
+
+    // The picture's number of colours when it is at most exactColourLimit
+    // (each then clustered as itself); nothing for a picture of more.
+    std::optional<std::size_t> exactColourCount() const
+    {
+        return exact_ ? std::optional<std::size_t>(swatches_.size()) : std::nullopt;
+    }
+
+    struct Swatch {
+        double channels[3]; // red, green, blue
+        double weight;      // the number of pixels it stands for
+    };
+
+private:
+    Colour paletteColourFor(Colour pixel, const std::vector<Colour>& paletteOfSwatch) const;
+
+    const Raster& picture_;
+    bool exact_ = false;
+    std::vector<Swatch> swatches_;
+    std::vector<Colour> exactColours_;       // sorted, one per swatch, when exact_
+    std::vector<std::int32_t> swatchOfCube_; // cube index to swatch, -1 when empty, when not exact_
+};
+
+} // namespace corvalen

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "ByteSink.h"
+#include "Raster.h"
+#include "TableOptions.h"
+
+namespace corvalen {
+
+// Counts the bytes and the table cells of the HTML passing through it, and
+// hands the bytes on to another sink when given one.
+class TableMeter final : public ByteSink {
+public:
+    explicit TableMeter(ByteSink* next = nullptr) : next_(next) {}
+    void write(std::string_view bytes) override;
+
+    std::uint64_t bytes() const { return bytes_; }
+    std::uint64_t cells() const { return cells_; }
+
+private:
+    ByteSink* next_;
+    std::uint64_t bytes_ = 0;
+    std::uint64_t cells_ = 0;
+    int matched_ = 0; // how much of "<td" ends the bytes so far
+};
+
+// The size of the table the options would write for the picture, measured
+// without holding its text; nothing once it grows past limit (measuring
+// stops there, which keeps the answer for a far too large picture cheap).
+std::optional<std::uint64_t> tableBytesWithin(const Raster& picture, const TableOptions& options, std::uint64_t limit);
+
+} // namespace corvalen

@@ -1,0 +1,183 @@
+// corvalen-convert --max-bytes and --report, through the built program.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "ColourQuantiser.h"
+#include "Conversion.h"
+#include "Messages.h"
+#include "PictureFiles.h"
+#include "RunProgram.h"
+#include "SyntheticPictures.h"
+
+namespace corvalen {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ProgramResult;
+using test::ScratchFolder;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string grouped(std::uint64_t number) { return messages::groupedNumber(number); }
+
+std::uint64_t ungrouped(std::string text)
+{
+    std::erase(text, ' ');
+    return std::stoull(text);
+}
+
+std::uint64_t cellsIn(const std::string& html)
+{
+    std::uint64_t cells = 0;
+    for (auto at = html.find("<td"); at != std::string::npos; at = html.find("<td", at + 1))
+        ++cells;
+    return cells;
+}
+
+std::size_t coloursIn(const std::string& html)
+{
+    std::set<std::string> colours;
+    const std::regex colour("bgcolor=\"#([0-9A-F]{6})\"");
+    for (auto match = std::sregex_iterator(html.begin(), html.end(), colour); match != std::sregex_iterator(); ++match)
+        colours.insert((*match)[1]);
+    return colours.size();
+}
+
+class BudgetOptions : public ::testing::Test {
+protected:
+    void SetUp() override { test::writeBitmapFile(folder / "photo.bmp", photo); }
+
+    ProgramResult convert(const std::vector<std::string>& arguments)
+    {
+        return test::runProgram(CORVALEN_CONVERT, arguments, folder.path());
+    }
+
+    // The photo's table without any budget.
+    std::uint64_t fullSize()
+    {
+        LineList lines;
+        corvalen::convert(photo, lines);
+        return lines.joinedSize();
+    }
+
+    const Raster photo = test::photoLikePicture(120, 90, 1);
+    ScratchFolder folder;
+};
+
+TEST_F(BudgetOptions, OverBudgetPictureIsFittedAndToldOnStandardError)
+{
+    const std::uint64_t budget = fullSize() / 10;
+    const ProgramResult run = convert({"--max-bytes", std::to_string(budget), "photo.bmp"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string html = test::readFile(folder / "photo.html");
+    EXPECT_LE(html.size(), budget);
+
+    std::smatch said;
+    ASSERT_TRUE(std::regex_match(run.err, said,
+                                 std::regex("corvalen-convert: photo\\.bmp: ([0-9 ]+) colours -> ([0-9 ]+), "
+                                            "(100|87\\.5|75|62\\.5|50|37\\.5|25|12\\.5) %, ([0-9 ]+) bytes\n")))
+        << run.err;
+    EXPECT_EQ(ungrouped(said[1]), countColours(photo));
+    EXPECT_EQ(ungrouped(said[2]), coloursIn(html));
+    EXPECT_EQ(said[4], grouped(html.size()));
+}
+
+TEST_F(BudgetOptions, PictureWithinBudgetIsWrittenAsItIsAndQuietly)
+{
+    const ProgramResult run = convert({"--max-bytes", std::to_string(fullSize()), "-o", "-", "photo.bmp"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_THAT(run.err, IsEmpty());
+    LineList lines;
+    corvalen::convert(photo, lines);
+    EXPECT_EQ(run.out, lines.join());
+}
+
+TEST_F(BudgetOptions, BudgetAppliesToTheChosenLayout)
+{
+    const std::uint64_t budget = fullSize() / 8;
+    const ProgramResult run = convert({"--exact-columns", "--max-bytes", std::to_string(budget), "-o", "-", "photo.bmp"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_LE(run.out.size(), budget);
+    EXPECT_NE(run.out.find("<col"), std::string::npos);
+}
+
+TEST_F(BudgetOptions, PictureThatCannotFitFailsAndWritesNothing)
+{
+    test::writeBitmapFile(folder / "small.bmp", test::photoLikePicture(8, 8, 2));
+    test::writeFile(folder / "kept.html", "keep me");
+    const ProgramResult replacing = convert({"--max-bytes", "300", "-o", "kept.html", "photo.bmp"});
+    EXPECT_EQ(replacing.exitStatus, 1);
+    EXPECT_TRUE(std::regex_match(replacing.err, std::regex("corvalen-convert: photo\\.bmp: cannot fit in 300 bytes: "
+                                                           "even 2 colours at 12\\.5 % take [0-9 ]+ bytes\n")))
+        << replacing.err;
+    EXPECT_EQ(test::readFile(folder / "kept.html"), "keep me");
+
+    // The other picture of the batch still fits and is written.
+    const ProgramResult batch = convert({"--max-bytes", "300", "photo.bmp", "small.bmp"});
+    EXPECT_EQ(batch.exitStatus, 1);
+    EXPECT_THAT(folder.names(), ElementsAre("kept.html", "photo.bmp", "small.bmp", "small.html"));
+
+    const ProgramResult toStandardOutput = convert({"--max-bytes", "300", "-o", "-", "photo.bmp"});
+    EXPECT_EQ(toStandardOutput.exitStatus, 1);
+    EXPECT_THAT(toStandardOutput.out, IsEmpty());
+}
+
+TEST_F(BudgetOptions, BadBudgetIsAUsageError)
+{
+    for (const std::string value : {"0", "-5", "abc", "80k", "1.5", " 5", "99999999999999999999999"}) {
+        const ProgramResult run = convert({"--max-bytes=" + value, "photo.bmp"});
+        EXPECT_EQ(run.exitStatus, 2) << value;
+        EXPECT_EQ(run.err, "corvalen-convert: --max-bytes takes a whole number of bytes above 0, not '" + value +
+                               "'\nTry 'corvalen-convert --help' for more information.\n");
+        EXPECT_THAT(folder.names(), ElementsAre("photo.bmp"));
+    }
+    EXPECT_EQ(convert({"--max-bytes", "-5", "photo.bmp"}).exitStatus, 2);
+    EXPECT_EQ(convert({"photo.bmp", "--max-bytes"}).exitStatus, 2);
+    EXPECT_EQ(convert({"--max-bytes=", "photo.bmp"}).exitStatus, 2);
+    EXPECT_THAT(folder.names(), ElementsAre("photo.bmp"));
+}
+
+TEST_F(BudgetOptions, ReportDescribesEachWrittenTable)
+{
+    test::writeGifFile(folder / "few.gif", test::patternedRaster(37, 21, 3, 5));
+    const ProgramResult run = convert({"--report", "-j", "1", "photo.bmp", "few.gif"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string photoHtml = test::readFile(folder / "photo.html");
+    const std::string fewHtml = test::readFile(folder / "few.html");
+    EXPECT_EQ(run.err, "corvalen-convert: photo.bmp: classic, 120 x 90, " + grouped(countColours(photo)) + " colours, " +
+                           grouped(cellsIn(photoHtml)) + " cells, " + grouped(photoHtml.size()) + " bytes\n" +
+                           "corvalen-convert: few.gif: classic, 37 x 21, 5 colours, " + grouped(cellsIn(fewHtml)) +
+                           " cells, " + grouped(fewHtml.size()) + " bytes\n");
+
+    const ProgramResult exact = convert({"--report", "--exact-columns", "-o", "-", "few.gif"});
+    EXPECT_EQ(exact.err, "corvalen-convert: few.gif: exact, 37 x 21, 5 colours, " + grouped(cellsIn(exact.out)) +
+                             " cells, " + grouped(exact.out.size()) + " bytes\n");
+}
+
+TEST_F(BudgetOptions, ReportWithBudgetNamesTheSettingInItsOneLine)
+{
+    const std::uint64_t budget = fullSize() / 10;
+    const ProgramResult run = convert({"--report", "--max-bytes", std::to_string(budget), "-o", "-", "photo.bmp"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    std::smatch said;
+    ASSERT_TRUE(std::regex_match(run.err, said,
+                                 std::regex("corvalen-convert: photo\\.bmp: classic, ([0-9]+) x ([0-9]+), ([0-9 ]+) colours, "
+                                            "([0-9 ]+) cells, ([0-9 ]+) bytes; within ([0-9 ]+) bytes: ([0-9 ]+) colours "
+                                            "-> ([0-9 ]+), ([0-9.]+) %, [0-9]+\\.[0-9] dB\n")))
+        << run.err;
+    EXPECT_EQ(ungrouped(said[5]), run.out.size());
+    EXPECT_EQ(ungrouped(said[4]), cellsIn(run.out));
+    EXPECT_EQ(ungrouped(said[6]), budget);
+    EXPECT_EQ(ungrouped(said[7]), countColours(photo));
+    EXPECT_EQ(said[3], said[8]);
+    EXPECT_NE(run.out.find("width=\"" + said[1].str() + "\" height=\"" + said[2].str() + "\""), std::string::npos);
+
+    const ProgramResult roomy = convert({"--report", "--max-bytes", std::to_string(fullSize()), "-o", "-", "photo.bmp"});
+    EXPECT_TRUE(std::regex_match(roomy.err, std::regex(".*; within [0-9 ]+ bytes: as it is\n"))) << roomy.err;
+}
+
+} // namespace
+} // namespace corvalen

@@ -1,0 +1,86 @@
+// Area-average shrinking by whole and fractional factors.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "Downscale.h"
+#include "SyntheticPictures.h"
+
+namespace corvalen {
+namespace {
+
+Raster greys(int width, int height, std::initializer_list<unsigned> levels)
+{
+    Raster raster(width, height);
+    auto level = levels.begin();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, ++level)
+            raster.setPixel(x, y, rgb(*level, *level, *level));
+    return raster;
+}
+
+unsigned red(Colour colour) { return colour & 0xFFu; }
+
+TEST(Downscale, WholeFactorAveragesEachBlock)
+{
+    // Two 2 x 2 blocks; the second mean, 12.5, rounds half up.
+    const Raster picture = greys(4, 2, {0, 10, 10, 20,
+                                        20, 30, 0, 20});
+    const Raster half = downscale(picture, 2, 1);
+    ASSERT_EQ(half.width(), 2);
+    ASSERT_EQ(half.height(), 1);
+    EXPECT_EQ(half.pixel(0, 0), rgb(15, 15, 15));
+    EXPECT_EQ(half.pixel(1, 0), rgb(13, 13, 13));
+}
+
+TEST(Downscale, FractionalFactorWeighsPartlyCoveredPixels)
+{
+    // Three pixels into two: each new pixel covers one and a half old ones.
+    const Raster picture = greys(3, 1, {0, 90, 180});
+    const Raster shrunk = downscale(picture, 2, 1);
+    EXPECT_EQ(red(shrunk.pixel(0, 0)), 30u);  // (0 + 90 / 2) / 1.5
+    EXPECT_EQ(red(shrunk.pixel(1, 0)), 150u); // (90 / 2 + 180) / 1.5
+}
+
+TEST(Downscale, ChannelsAreAveragedApart)
+{
+    Raster picture(2, 1);
+    picture.setPixel(0, 0, rgb(255, 0, 100));
+    picture.setPixel(1, 0, rgb(1, 200, 0));
+    EXPECT_EQ(downscale(picture, 1, 1).pixel(0, 0), rgb(128, 100, 50));
+}
+
+TEST(Downscale, KeepsTheMeanOfTheWholePicture)
+{
+    const Raster picture = test::photoLikePicture(40, 24, 7);
+    const auto meanRed = [](const Raster& raster) {
+        double sum = 0;
+        for (int y = 0; y < raster.height(); ++y)
+            for (const Colour pixel : raster.row(y))
+                sum += red(pixel);
+        return sum / (double(raster.width()) * raster.height());
+    };
+    for (const auto& [width, height] : {std::pair{20, 12}, {35, 21}, {15, 9}, {1, 1}, {40, 1}}) {
+        const Raster shrunk = downscale(picture, width, height);
+        EXPECT_NEAR(meanRed(shrunk), meanRed(picture), 0.5) << width << " x " << height;
+    }
+}
+
+TEST(Downscale, SameSizeChangesNothing)
+{
+    const Raster picture = test::photoLikePicture(9, 5, 3);
+    const Raster same = downscale(picture, 9, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            ASSERT_EQ(same.pixel(x, y), picture.pixel(x, y));
+}
+
+TEST(Downscale, RefusesToEnlargeOrToVanish)
+{
+    const Raster picture(4, 4);
+    EXPECT_THROW(downscale(picture, 5, 4), std::invalid_argument);
+    EXPECT_THROW(downscale(picture, 4, 0), std::invalid_argument);
+}
+
+} // namespace
+} // namespace corvalen

@@ -1,0 +1,56 @@
+// Closeness of a candidate to its original, a shrunk one enlarged back first.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "PictureDistance.h"
+#include "TestRasters.h"
+
+namespace corvalen {
+namespace {
+
+using test::rasterOf;
+
+TEST(PeakSignalToNoise, IdenticalPicturesAreInfinitelyClose)
+{
+    const Raster picture = rasterOf(3, {"RGB", "WKr"});
+    EXPECT_TRUE(std::isinf(peakSignalToNoise(picture, picture)));
+}
+
+TEST(PeakSignalToNoise, FollowsTheMeanSquaredError)
+{
+    // Red against black in one pixel of two: squared error 255^2 over six channel values.
+    const double expected = 10 * std::log10(6.0);
+    EXPECT_NEAR(peakSignalToNoise(rasterOf(2, {"RK"}), rasterOf(2, {"KK"})), expected, 1e-9);
+    // One step in one channel of four pixels.
+    EXPECT_NEAR(peakSignalToNoise(rasterOf(2, {"RR", "RR"}), rasterOf(2, {"rR", "RR"})),
+                10 * std::log10(255.0 * 255.0 * 12), 1e-9);
+}
+
+TEST(PeakSignalToNoise, ShrunkCandidateIsEnlargedByNearestNeighbour)
+{
+    // Each 2 x 2 quarter matches its candidate pixel exactly.
+    const Raster original = rasterOf(4, {"RRGG", "RRGG", "BBWW", "BBWW"});
+    EXPECT_TRUE(std::isinf(peakSignalToNoise(original, rasterOf(2, {"RG", "BW"}))));
+    // Five columns into three, each candidate pixel 5/3 wide: the centres
+    // 0.5 and 1.5 lie in the first, 2.5 in the second, 3.5 and 4.5 in the third.
+    EXPECT_TRUE(std::isinf(peakSignalToNoise(rasterOf(5, {"RRGBB"}), rasterOf(3, {"RGB"}))));
+    EXPECT_FALSE(std::isinf(peakSignalToNoise(rasterOf(5, {"RGGBB"}), rasterOf(3, {"RGB"}))));
+}
+
+TEST(PeakSignalToNoise, CloserCandidateScoresHigher)
+{
+    const Raster original = rasterOf(4, {"RRGG", "RRGB"});
+    const double oneWrong = peakSignalToNoise(original, rasterOf(4, {"RRGG", "RRGG"}));
+    const double twoWrong = peakSignalToNoise(original, rasterOf(4, {"RRGG", "RRWW"}));
+    EXPECT_GT(oneWrong, twoWrong);
+}
+
+TEST(PeakSignalToNoise, CandidateLargerThanOriginalIsRefused)
+{
+    EXPECT_THROW(peakSignalToNoise(rasterOf(1, {"R"}), rasterOf(2, {"RR"})), std::invalid_argument);
+}
+
+} // namespace
+} // namespace corvalen

@@ -1,0 +1,74 @@
+// Measuring a table without holding it: bytes, cells, and the early stop.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "Conversion.h"
+#include "SyntheticPictures.h"
+#include "TableMeter.h"
+#include "TestRasters.h"
+
+namespace corvalen {
+namespace {
+
+std::string tableText(const Raster& raster, const TableOptions& options)
+{
+    StringSink sink;
+    writeTable(raster, options, sink);
+    return sink.text();
+}
+
+std::uint64_t cellsIn(const std::string& text)
+{
+    std::uint64_t cells = 0;
+    for (std::size_t at = text.find("<td"); at != std::string::npos; at = text.find("<td", at + 1))
+        ++cells;
+    return cells;
+}
+
+TEST(TableMeter, CountsBytesAndCellsAndPassesTheTextOn)
+{
+    const Raster raster = test::rasterOf(3, {"RRG", "RRG", "KWK"});
+    StringSink copy;
+    TableMeter meter(&copy);
+    writeTable(raster, TableOptions{}, meter);
+    const std::string text = tableText(raster, TableOptions{});
+    EXPECT_EQ(copy.text(), text);
+    EXPECT_EQ(meter.bytes(), text.size());
+    EXPECT_EQ(meter.cells(), 5u); // two in the merged rows, three in the last
+    EXPECT_EQ(meter.cells(), cellsIn(text));
+}
+
+TEST(TableMeter, FindsCellsSplitAcrossWrites)
+{
+    TableMeter meter;
+    for (const char* part : {"<tr><", "t", "d></td><<t", "d", "></td><t", "r></tr><td"})
+        meter.write(part);
+    EXPECT_EQ(meter.cells(), 3u);
+}
+
+TEST(TableBytesWithin, GivesTheExactSizeUpToTheLimitAndNothingPastIt)
+{
+    const Raster raster = test::photoLikePicture(30, 20, 1);
+    for (const bool exact : {false, true}) {
+        TableOptions options;
+        options.exactColumns = exact;
+        const std::uint64_t size = tableText(raster, options).size();
+        EXPECT_EQ(tableBytesWithin(raster, options, std::numeric_limits<std::uint64_t>::max()), size);
+        EXPECT_EQ(tableBytesWithin(raster, options, size), size);
+        EXPECT_EQ(tableBytesWithin(raster, options, size - 1), std::nullopt);
+        EXPECT_EQ(tableBytesWithin(raster, options, 10), std::nullopt);
+    }
+}
+
+TEST(TableBytesWithin, LeavesTheProgressCallbackAlone)
+{
+    TableOptions options;
+    int calls = 0;
+    options.rowsEncoded = [&](int) { ++calls; };
+    EXPECT_TRUE(tableBytesWithin(test::rasterOf(1, {"R", "G"}), options, 1000));
+    EXPECT_EQ(calls, 0);
+}
+
+} // namespace
+} // namespace corvalen
