@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything in Release and runs every test; then
-# runs the engine and input tests and the fuzz replays again under AddressSanitizer and
+# runs the engine, input and fitting tests and the fuzz replays again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and every fuzz target for a fixed number of inputs
 # from a fixed seed (the same verdict every time for the same commit).
 set -euo pipefail
@@ -16,6 +16,6 @@ cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVALEN_SANITIZE=address,undefined \
   -DCORVALEN_BUILD_APP=OFF -DCORVALEN_BUILD_CLI=OFF -DCORVALEN_BUILD_BENCH=OFF
 cmake --build "$sanitize_dir"
-ctest --test-dir "$sanitize_dir" -L 'engine|input|fuzz' --output-on-failure -j "$jobs"
+ctest --test-dir "$sanitize_dir" -L 'engine|input|fit|fuzz' --output-on-failure -j "$jobs"
 
 "$root/scripts/fuzz-smoke.sh"
