@@ -85,6 +85,11 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
                        "Keep each HTML within N bytes: fewer colours first, then a smaller picture,\n"
                        "whichever stays closest to the original; a picture that cannot fit fails")
             ->option_text("N");
+    std::string maxPixels;
+    auto* maxPixelsOption =
+        app.add_option("--max-pixels", maxPixels,
+                       "Refuse pictures of more than N pixels (default and most: 1073741824, 32768 x 32768)")
+            ->option_text("N");
     app.add_flag("--report", settings.report,
                  "Print a line per picture on standard error: layout, size, colours, cells, bytes");
 
@@ -97,12 +102,20 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         return {std::nullopt, reportUsageError(error.what())};
     }
-    if (maxBytesOption->count() > 0) {
-        const std::optional<std::uint64_t> bytes = positiveWholeNumber(maxBytes);
-        if (!bytes)
-            return {std::nullopt, reportUsageError(messages::maxBytesNotValid(maxBytes))};
-        settings.maxBytes = *bytes;
-    }
+    const auto readPositive = [](const CLI::Option* option, const std::string& text, const char* unit,
+                                 std::uint64_t& value) -> std::optional<std::string> {
+        if (option->count() == 0)
+            return std::nullopt;
+        const std::optional<std::uint64_t> number = positiveWholeNumber(text);
+        if (!number)
+            return messages::notAPositiveWholeNumber(option->get_name(), unit, text);
+        value = *number;
+        return std::nullopt;
+    };
+    for (const auto& problem : {readPositive(maxBytesOption, maxBytes, "bytes", settings.maxBytes),
+                                readPositive(maxPixelsOption, maxPixels, "pixels", settings.maxPixels)})
+        if (problem)
+            return {std::nullopt, reportUsageError(*problem)};
     if (!settings.output.empty() && settings.pictures.size() > 1)
         return {std::nullopt, reportUsageError(messages::outputTakesOnePicture)};
     return {std::move(settings), 0};

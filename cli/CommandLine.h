@@ -18,6 +18,7 @@ struct Settings {
     bool showTime = false;
     bool exactColumns = false;
     std::uint64_t maxBytes = 0; // --max-bytes N; 0 when not given
+    std::uint64_t maxPixels = 0; // --max-pixels N; 0 when not given
     bool report = false;
 };
 

@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "Console.h"
 #include "OutputTarget.h"
+#include "PixelLimit.h"
 
 int main(int argc, char** argv)
 {
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     if (!parsed.settings)
         return parsed.exitStatus;
     const Settings& settings = *parsed.settings;
+    if (settings.maxPixels != 0)
+        corvalen::lowerPixelLimit(settings.maxPixels);
 
     std::vector<PictureJob> jobs;
     for (const std::string& picture : settings.pictures)

@@ -29,9 +29,9 @@ std::string groupedNumber(std::uint64_t number)
     return grouped;
 }
 
-std::string maxBytesNotValid(const std::string& given)
+std::string notAPositiveWholeNumber(const std::string& option, const std::string& unit, const std::string& given)
 {
-    return "--max-bytes takes a whole number of bytes above 0, not '" + given + "'";
+    return option + " takes a whole number of " + unit + " above 0, not '" + given + "'";
 }
 
 std::string scalePercent(int scaleEighths)

@@ -21,7 +21,8 @@ inline constexpr const char* outputTakesOnePicture = "-o FILE takes one picture;
 
 // A whole number in groups of three digits: 4318 is "4 318".
 std::string groupedNumber(std::uint64_t number);
-std::string maxBytesNotValid(const std::string& given);
+// "--max-bytes takes a whole number of bytes above 0, not 'x'"
+std::string notAPositiveWholeNumber(const std::string& option, const std::string& unit, const std::string& given);
 // "4 318 colours -> 48, 100 %, 79 412 bytes"
 std::string budgetFitted(std::uint64_t coloursBefore, std::uint64_t coloursAfter, int scaleEighths, std::uint64_t bytes);
 std::string doesNotFitBudget(std::uint64_t maxBytes, std::uint64_t smallestBytes);

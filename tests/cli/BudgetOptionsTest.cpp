@@ -125,19 +125,34 @@ TEST_F(BudgetOptions, PictureThatCannotFitFailsAndWritesNothing)
     EXPECT_THAT(toStandardOutput.out, IsEmpty());
 }
 
-TEST_F(BudgetOptions, BadBudgetIsAUsageError)
+// Both size options take the same kind of number.
+TEST_F(BudgetOptions, BadBudgetOrPixelCapIsAUsageError)
 {
-    for (const std::string value : {"0", "-5", "abc", "80k", "1.5", " 5", "99999999999999999999999"}) {
-        const ProgramResult run = convert({"--max-bytes=" + value, "photo.bmp"});
-        EXPECT_EQ(run.exitStatus, 2) << value;
-        EXPECT_EQ(run.err, "corvalen-convert: --max-bytes takes a whole number of bytes above 0, not '" + value +
-                               "'\nTry 'corvalen-convert --help' for more information.\n");
+    for (const auto& [option, unit] : {std::pair{"--max-bytes", "bytes"}, std::pair{"--max-pixels", "pixels"}}) {
+        for (const std::string value : {"0", "-5", "abc", "80k", "1.5", " 5", "99999999999999999999999"}) {
+            const ProgramResult run = convert({std::string(option) + "=" + value, "photo.bmp"});
+            EXPECT_EQ(run.exitStatus, 2) << option << value;
+            EXPECT_EQ(run.err, "corvalen-convert: " + std::string(option) + " takes a whole number of " + unit +
+                                   " above 0, not '" + value + "'\nTry 'corvalen-convert --help' for more information.\n");
+            EXPECT_THAT(folder.names(), ElementsAre("photo.bmp"));
+        }
+        EXPECT_EQ(convert({option, "-5", "photo.bmp"}).exitStatus, 2);
+        EXPECT_EQ(convert({"photo.bmp", option}).exitStatus, 2);
+        EXPECT_EQ(convert({std::string(option) + "=", "photo.bmp"}).exitStatus, 2);
         EXPECT_THAT(folder.names(), ElementsAre("photo.bmp"));
     }
-    EXPECT_EQ(convert({"--max-bytes", "-5", "photo.bmp"}).exitStatus, 2);
-    EXPECT_EQ(convert({"photo.bmp", "--max-bytes"}).exitStatus, 2);
-    EXPECT_EQ(convert({"--max-bytes=", "photo.bmp"}).exitStatus, 2);
-    EXPECT_THAT(folder.names(), ElementsAre("photo.bmp"));
+}
+
+// A lower pixel cap refuses a larger picture as the built-in limit would.
+TEST_F(BudgetOptions, PixelCapRefusesLargerPictures)
+{
+    const ProgramResult over = convert({"--max-pixels", "10799", "-o", "-", "photo.bmp"});  // 120 x 90 = 10800
+    EXPECT_EQ(over.exitStatus, 1);
+    EXPECT_EQ(over.err, "corvalen-convert: photo.bmp: Out of system resources\n");
+    EXPECT_THAT(over.out, IsEmpty());
+    const ProgramResult at = convert({"--max-pixels", "10800", "-o", "-", "photo.bmp"});
+    EXPECT_EQ(at.exitStatus, 0) << at.err;
+    EXPECT_EQ(at.out, convert({"-o", "-", "photo.bmp"}).out);
 }
 
 TEST_F(BudgetOptions, ReportDescribesEachWrittenTable)
