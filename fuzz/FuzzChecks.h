@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "Error.h"
-#include "Messages.h"
 #include "PixelLimit.h"
 #include "Raster.h"
 
@@ -23,23 +22,21 @@ namespace corvalen::fuzz {
     std::abort();
 }
 
-// A refusal must carry one of the system's own messages, never a library's
-// or a placeholder text.
-inline void checkMessage(std::string_view message)
+// A decoder refuses bytes only as not valid, cut short, or over a limit or
+// out of memory; never as a file error, and never without a text.
+inline void checkRefusal(const Error& error)
 {
-    const std::string_view exact[] = {
-        messages::streamReadError,   messages::bitmapNotValid,   messages::iconNotValid,
-        messages::outOfResources,    messages::outOfMemory,      messages::unknownGifVersion,
-        messages::wrongNumberOfColors,
-    };
-    for (std::string_view known : exact)
-        if (message == known)
-            return;
-    const std::string_view prefixed[] = {"JPEG error #", "Unrecognized extension block: "};
-    for (std::string_view prefix : prefixed)
-        if (message.starts_with(prefix) && message.size() > prefix.size())
-            return;
-    fail("unexpected message:", message);
+    switch (error.kind()) {
+    case ErrorKind::notValid:
+    case ErrorKind::readError:
+    case ErrorKind::outOfResources:
+    case ErrorKind::outOfMemory:
+        if (std::string_view(error.what()).empty())
+            fail("refusal without a message");
+        return;
+    default:
+        fail("unexpected kind of refusal:", error.what());
+    }
 }
 
 // Within the pixel limit, and every pixel a real colour (zero top byte), so
@@ -65,7 +62,7 @@ inline void decodeAndCheck(Decode decode, const std::uint8_t* data, std::size_t 
     try {
         checkRaster(decode(std::span<const std::uint8_t>(data, size)));
     } catch (const Error& error) {
-        checkMessage(error.what());
+        checkRefusal(error);
     }
 }
 

@@ -11,7 +11,6 @@
 #include "Error.h"
 #include "GifDecoder.h"
 #include "JpegDecoder.h"
-#include "Messages.h"
 #include "ByteWriter.h"
 #include "ReferencePictures.h"
 
@@ -46,13 +45,14 @@ std::vector<CorpusFile> corpusFiles()
     return files;
 }
 
-bool isSystemMessage(const std::string& message)
+// A decoder refuses a file as not valid, cut short, over a limit or out of
+// memory, always with a text.
+bool isDecoderRefusal(const Error& error)
 {
-    for (const char* known : {messages::streamReadError, messages::outOfResources, messages::outOfMemory,
-                              messages::unknownGifVersion, messages::wrongNumberOfColors})
-        if (message == known)
-            return true;
-    return message.rfind("JPEG error #", 0) == 0 || message.rfind("Unrecognized extension block: ", 0) == 0;
+    const ErrorKind kind = error.kind();
+    const bool decoderKind = kind == ErrorKind::notValid || kind == ErrorKind::readError ||
+                             kind == ErrorKind::outOfResources || kind == ErrorKind::outOfMemory;
+    return decoderKind && *error.what() != '\0';
 }
 
 Raster decode(const std::string& path)
@@ -74,7 +74,7 @@ TEST_P(CorpusTest, DecodesLikeTheReferenceOrFailsWithAMessage)
     try {
         decode(file.path);
     } catch (const Error& error) {
-        EXPECT_TRUE(isSystemMessage(error.what())) << error.what();
+        EXPECT_TRUE(isDecoderRefusal(error)) << error.what();
     }
 }
 

@@ -83,8 +83,8 @@ std::vector<ErrorCase> errorCases()
         {"TwelveBit", loadFile(std::string(CORVALEN_CORPUS_DIR) + "/jpeg/libjpeg-turbo/testorig12.jpg"),
          "JPEG error #15"},
         {"SideOverLibraryMaximum", withJpegFrameSize(fixture("baseline.jpg"), 65535, 10), "JPEG error #41"},
-        {"OverPixelLimit", withJpegFrameSize(fixture("baseline.jpg"), 65500, 65500), messages::outOfResources},
-        {"JustOverPixelLimit", withJpegFrameSize(fixture("baseline.jpg"), 32769, 32768), messages::outOfResources},
+        {"OverPixelLimit", withJpegFrameSize(fixture("baseline.jpg"), 65500, 65500), std::string(messages::outOfResources.text)},
+        {"JustOverPixelLimit", withJpegFrameSize(fixture("baseline.jpg"), 32769, 32768), std::string(messages::outOfResources.text)},
     };
 }
 
