@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -417,6 +419,47 @@ TEST_F(Converter, ControlCharactersInNamesAreEscapedInMessages)
     EXPECT_EQ(usage.exitStatus, 2);
     EXPECT_THAT(usage.err, HasSubstr("x\\ny"));
 }
+
+} // namespace
+} // namespace corvalen
+
+namespace corvalen {
+namespace {
+
+class EndedBySignal : public Converter, public ::testing::WithParamInterface<const char*> {};
+
+// Every pixel its own colour: a text long enough to be caught while written.
+Raster noiseRaster(int width, int height)
+{
+    std::mt19937 random(11);
+    Raster raster(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            raster.setPixel(x, y, random() & 0x00FFFFFFu);
+    return raster;
+}
+
+// Ended while it writes, the converter leaves neither its temporary file nor
+// the target, and the shell sees the signal as the cause. The shell watches
+// for the temporary file with builtins only, so it signals within moments of
+// the file's creation, long before the text is done.
+TEST_P(EndedBySignal, LeavesNoTemporaryFileAndNoTarget)
+{
+    test::writeBitmapFile(folder / "big.bmp", noiseRaster(2000, 1500));
+    const std::string script = std::string("\"$0\" -o out.html big.bmp & pid=$!\n"
+                                           "while kill -0 $pid 2>/dev/null; do\n"
+                                           "  for f in .out.html.*; do [ -e \"$f\" ] && break 2; done\n"
+                                           "done\n"
+                                           "kill -") + GetParam() + " $pid\nwait $pid\necho $? > status\n";
+    const ProgramResult run = test::runProgram("/bin/sh", {"-c", script, CORVALEN_CONVERT}, folder.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const int signal = std::string(GetParam()) == "TERM" ? SIGTERM : SIGHUP;
+    EXPECT_EQ(test::readFile(folder / "status"), std::to_string(128 + signal) + "\n");
+    EXPECT_THAT(folder.names(), ElementsAre("big.bmp", "cat.bmp", "dog.gif", "status"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Converter, EndedBySignal, ::testing::Values("TERM", "HUP"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace
 } // namespace corvalen
