@@ -23,8 +23,6 @@ enum class ErrorKind {
 struct Message {
     ErrorKind kind;
     std::string_view text;
-
-    friend bool operator==(const Message& message, std::string_view text) { return message.text == text; }
 };
 
 // The one error type of the system. Its what() is the message exactly as the
