@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "DecoderRefusal.h"
 #include "Error.h"
 #include "PixelLimit.h"
 #include "Raster.h"
@@ -22,21 +23,10 @@ namespace corvalen::fuzz {
     std::abort();
 }
 
-// A decoder refuses bytes only as not valid, cut short, or over a limit or
-// out of memory; never as a file error, and never without a text.
 inline void checkRefusal(const Error& error)
 {
-    switch (error.kind()) {
-    case ErrorKind::notValid:
-    case ErrorKind::readError:
-    case ErrorKind::outOfResources:
-    case ErrorKind::outOfMemory:
-        if (std::string_view(error.what()).empty())
-            fail("refusal without a message");
-        return;
-    default:
-        fail("unexpected kind of refusal:", error.what());
-    }
+    if (!isDecoderRefusal(error))
+        fail("unexpected refusal:", error.what());
 }
 
 // Within the pixel limit, and every pixel a real colour (zero top byte), so

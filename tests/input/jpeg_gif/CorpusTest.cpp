@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DecoderRefusal.h"
 #include "Error.h"
 #include "GifDecoder.h"
 #include "JpegDecoder.h"
@@ -43,16 +44,6 @@ std::vector<CorpusFile> corpusFiles()
             files.push_back({path, decoder != "none"});
     }
     return files;
-}
-
-// A decoder refuses a file as not valid, cut short, over a limit or out of
-// memory, always with a text.
-bool isDecoderRefusal(const Error& error)
-{
-    const ErrorKind kind = error.kind();
-    const bool decoderKind = kind == ErrorKind::notValid || kind == ErrorKind::readError ||
-                             kind == ErrorKind::outOfResources || kind == ErrorKind::outOfMemory;
-    return decoderKind && *error.what() != '\0';
 }
 
 Raster decode(const std::string& path)
