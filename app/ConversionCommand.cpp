@@ -10,6 +10,7 @@
 #include "Conversion.h"
 #include "Desktop.h"
 #include "FileOutput.h"
+#include "HtmlPath.h"
 #include "LineList.h"
 #include "Messages.h"
 #include "PictureExtension.h"
@@ -24,9 +25,9 @@ std::string localPath(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-QString shownText(const char* message)
+QString shownText(std::string_view message)
 {
-    return QFile::decodeName(QByteArray(message));
+    return QFile::decodeName(QByteArray(message.data(), static_cast<qsizetype>(message.size())));
 }
 
 } // namespace
@@ -44,7 +45,7 @@ void ConversionCommand::run()
         runSteps(busy);
         return;
     } catch (const std::bad_alloc&) {
-        failure = shownText(messages::outOfMemory);
+        failure = shownText(messages::outOfMemory.text);
     } catch (const std::exception& error) {
         failure = shownText(error.what());
     }

@@ -57,7 +57,7 @@ bool runJob(const PictureJob& job, const Settings& settings, Console& console)
     } catch (const Error& error) {
         console.message(job.picture, error.what());
     } catch (const std::bad_alloc&) {
-        console.message(job.picture, messages::outOfMemory);
+        console.message(job.picture, std::string(messages::outOfMemory.text));
     } catch (const std::exception& error) {
         console.message(job.picture, error.what());
     }

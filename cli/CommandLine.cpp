@@ -6,7 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "Messages.h"
+#include "ConverterMessages.h"
 
 #ifndef CORVALEN_VERSION
 #define CORVALEN_VERSION "unknown"
@@ -38,7 +38,7 @@ unsigned defaultJobs()
 
 int reportUsageError(const std::string& message)
 {
-    std::cerr << programName << ": " << message << "\n"
+    std::cerr << programName << ": " << escapeControlCharacters(message) << "\n"
               << "Try '" << programName << " --help' for more information.\n";
     return usageStatus;
 }
@@ -69,8 +69,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     auto* output = app.add_option("-o,--output", settings.output, "Write the HTML to FILE (\"-\": standard output); one picture only")
                        ->option_text("FILE");
     auto* directory = app.add_option("-d,--directory", settings.directory, "Write each picture's HTML into DIR")
-                          ->option_text("DIR")
-                          ->check(CLI::ExistingDirectory);
+                          ->option_text("DIR");
     output->excludes(directory);
     app.add_option("-j,--jobs", settings.jobs, "Convert N pictures at once (default: the number of cores)")
         ->option_text("N")
@@ -102,13 +101,17 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         return {std::nullopt, reportUsageError(error.what())};
     }
+    if (output->count() > 0 && settings.output.empty())
+        return {std::nullopt, reportUsageError(emptyOutputName)};
+    if (directory->count() > 0 && settings.directory.empty())
+        return {std::nullopt, reportUsageError(emptyDirectoryName)};
     const auto readPositive = [](const CLI::Option* option, const std::string& text, const char* unit,
                                  std::uint64_t& value) -> std::optional<std::string> {
         if (option->count() == 0)
             return std::nullopt;
         const std::optional<std::uint64_t> number = positiveWholeNumber(text);
         if (!number)
-            return messages::notAPositiveWholeNumber(option->get_name(), unit, text);
+            return notAPositiveWholeNumber(option->get_name(), unit, text);
         value = *number;
         return std::nullopt;
     };
@@ -117,7 +120,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
         if (problem)
             return {std::nullopt, reportUsageError(*problem)};
     if (!settings.output.empty() && settings.pictures.size() > 1)
-        return {std::nullopt, reportUsageError(messages::outputTakesOnePicture)};
+        return {std::nullopt, reportUsageError(outputTakesOnePicture)};
     return {std::move(settings), 0};
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "CommandLine.h"
+#include "ConverterMessages.h"
 
 namespace corvalen::cli {
 
@@ -50,7 +51,7 @@ void Console::message(const std::string& path, const std::string& text)
     std::lock_guard lock(mutex_);
     const bool barWasShown = barShown_;
     eraseBar();
-    writeError(std::string(programName) + ": " + path + ": " + text + "\n");
+    writeError(std::string(programName) + ": " + escapeControlCharacters(path) + ": " + escapeControlCharacters(text) + "\n");
     if (barWasShown)
         drawBar();
 }

@@ -21,7 +21,7 @@ public:
     Console& operator=(const Console&) = delete;
     ~Console(); // clears the bar
 
-    // "corvalen-convert: PATH: TEXT"
+    // "corvalen-convert: PATH: TEXT", control characters escaped.
     void message(const std::string& path, const std::string& text);
     // Work done, in units of which every picture has unitsPerPicture.
     void advance(std::uint64_t units) { done_.fetch_add(units, std::memory_order_relaxed); }

@@ -2,7 +2,8 @@
 
 #include <filesystem>
 
-#include "PictureExtension.h"
+#include "ConverterMessages.h"
+#include "HtmlPath.h"
 
 namespace corvalen::cli {
 
@@ -14,6 +15,14 @@ std::string outputTargetFor(const std::string& picture, const Settings& settings
     if (settings.directory.empty())
         return besidePicture;
     return (std::filesystem::path(settings.directory) / std::filesystem::path(besidePicture).filename()).string();
+}
+
+void makeOutputFolder(const std::string& directory)
+{
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error)
+        throw cannotCreateFolder(error.message());
 }
 
 } // namespace corvalen::cli

@@ -12,4 +12,8 @@ inline constexpr const char* standardOutput = "-";
 // -d folder, or by default beside the picture (".html" in place of the extension).
 std::string outputTargetFor(const std::string& picture, const Settings& settings);
 
+// The -d folder, made with its parents when missing, as users of -d expect.
+// Throws Error when it cannot be made (a file of that name, no permission).
+void makeOutputFolder(const std::string& directory);
+
 } // namespace corvalen::cli

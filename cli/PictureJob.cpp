@@ -1,12 +1,14 @@
 #include "PictureJob.h"
 
-#include <optional>
-
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include "BudgetSearch.h"
 #include "ColourQuantiser.h"
 #include "Conversion.h"
+#include "ConverterMessages.h"
 #include "Error.h"
 #include "FileOutput.h"
 #include "Messages.h"
@@ -27,13 +29,30 @@ BudgetOutcome budgetOutcome(const Raster& original, const BudgetFit& fit, std::u
             fit.scaleEighths, fit.closeness, fit.changed()};
 }
 
+// Writing the HTML over the picture would destroy what it was made from.
+// Names can differ and still be one file (links, "./"), so the file itself
+// is compared. A target that does not exist yet is no picture.
+void refuseOutputOverPicture(const PictureJob& job)
+{
+    struct stat picture {};
+    struct stat target {};
+    if (::stat(job.picture.c_str(), &picture) != 0)
+        return;
+    const bool toStandardOutput = job.target == standardOutput;
+    const bool targetExists =
+        toStandardOutput ? ::fstat(STDOUT_FILENO, &target) == 0 : ::stat(job.target.c_str(), &target) == 0;
+    if (targetExists && S_ISREG(target.st_mode) && picture.st_dev == target.st_dev && picture.st_ino == target.st_ino)
+        throw outputIsThePicture(toStandardOutput ? "(standard output)" : job.target);
+}
+
 } // namespace
 
 PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, const RowProgress& progress)
 {
+    refuseOutputOverPicture(job);
     Raster raster;
     if (!loadPicture(raster, job.picture, pictureExtension(job.picture)))
-        throw Error(messages::notAPicture);
+        throw Error(notAPicture);
 
     TableOptions options;
     options.exactColumns = settings.exactColumns;

@@ -4,6 +4,7 @@
 #include "BatchRunner.h"
 #include "CommandLine.h"
 #include "Console.h"
+#include "Error.h"
 #include "OutputTarget.h"
 #include "PixelLimit.h"
 
@@ -22,5 +23,13 @@ int main(int argc, char** argv)
         jobs.push_back({picture, outputTargetFor(picture, settings)});
 
     Console console(jobs.size(), progressWanted(settings.output == standardOutput));
+    if (!settings.directory.empty()) {
+        try {
+            makeOutputFolder(settings.directory);
+        } catch (const corvalen::Error& error) {
+            console.message(settings.directory, error.what());
+            return 1;
+        }
+    }
     return runJobs(jobs, settings, console) == 0 ? 0 : 1;
 }

@@ -148,7 +148,7 @@ BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::ui
                 best = std::move(fit);
     }
     if (!best)
-        throw Error(messages::doesNotFitBudget(maxBytes, search.smallestBytes()));
+        throw messages::doesNotFitBudget(maxBytes, search.smallestBytes());
     return std::move(*best);
 }
 

@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "DecoderRefusal.h"
 #include "Error.h"
-#include "Messages.h"
 #include "PixelLimit.h"
 #include "Raster.h"
 
@@ -23,23 +23,10 @@ namespace corvalen::fuzz {
     std::abort();
 }
 
-// A refusal must carry one of the system's own messages, never a library's
-// or a placeholder text.
-inline void checkMessage(std::string_view message)
+inline void checkRefusal(const Error& error)
 {
-    const std::string_view exact[] = {
-        messages::streamReadError,   messages::bitmapNotValid,   messages::iconNotValid,
-        messages::outOfResources,    messages::outOfMemory,      messages::unknownGifVersion,
-        messages::wrongNumberOfColors,
-    };
-    for (std::string_view known : exact)
-        if (message == known)
-            return;
-    const std::string_view prefixed[] = {"JPEG error #", "Unrecognized extension block: "};
-    for (std::string_view prefix : prefixed)
-        if (message.starts_with(prefix) && message.size() > prefix.size())
-            return;
-    fail("unexpected message:", message);
+    if (!isDecoderRefusal(error))
+        fail("unexpected refusal:", error.what());
 }
 
 // Within the pixel limit, and every pixel a real colour (zero top byte), so
@@ -65,7 +52,7 @@ inline void decodeAndCheck(Decode decode, const std::uint8_t* data, std::size_t 
     try {
         checkRaster(decode(std::span<const std::uint8_t>(data, size)));
     } catch (const Error& error) {
-        checkMessage(error.what());
+        checkRefusal(error);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "FileBytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -7,63 +8,89 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Descriptor.h"
 #include "Error.h"
 #include "Messages.h"
+#include "PixelLimit.h"
 
 namespace corvalen {
 
 namespace {
 
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-        if (fd_ < 0)
-            throw Error(messages::cannotOpenFile(path));
+// Reads into bytes[from, to) until that is full or the file ends; returns
+// where the bytes end.
+std::size_t readInto(int fd, std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to)
+{
+    while (from < to) {
+        const ssize_t got = ::read(fd, bytes.data() + from, to - from);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw Error(messages::streamReadError);
+        if (got == 0)
+            break;
+        from += static_cast<std::size_t>(got);
     }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    ~ReadOnlyFile() { ::close(fd_); }
-    int fd() const { return fd_; }
+    return from;
+}
 
-private:
-    int fd_;
-};
+// A file that may change while it is read: its size at opening is what is
+// read, in one allocation.
+std::vector<std::uint8_t> readRegular(int fd, std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    bytes.resize(readInto(fd, bytes, 0, size));
+    return bytes;
+}
+
+std::vector<std::uint8_t> readStream(int fd, const std::string& path, std::uint64_t limit)
+{
+    constexpr std::size_t chunk = 1 << 16;
+    std::vector<std::uint8_t> bytes;
+    std::size_t used = 0;
+    for (;;) {
+        // One byte past the limit tells a stream that is too long from one
+        // that is exactly as long.
+        const std::uint64_t wanted = std::min<std::uint64_t>(std::max<std::size_t>(2 * used, chunk), limit + 1);
+        if (wanted <= used)
+            throw messages::fileTooLarge(path, limit);
+        bytes.resize(static_cast<std::size_t>(wanted));
+        const std::size_t end = readInto(fd, bytes, used, bytes.size());
+        if (end < bytes.size()) {
+            bytes.resize(end);
+            return bytes;
+        }
+        used = end;
+    }
+}
 
 } // namespace
 
-std::vector<std::uint8_t> readFileBytes(const std::string& path)
+std::vector<std::uint8_t> readFileBytes(const std::string& path, std::uint64_t limit)
 {
-    ReadOnlyFile file(path);
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
+        throw messages::cannotOpenFile(path);
     struct stat info {};
-    if (::fstat(file.fd(), &info) != 0)
+    if (::fstat(file.get(), &info) != 0)
         throw Error(messages::streamReadError);
     // A folder opens on this platform but is no picture file.
     if (S_ISDIR(info.st_mode))
-        throw Error(messages::cannotOpenFile(path));
-    std::vector<std::uint8_t> bytes;
+        throw messages::cannotOpenFile(path);
     try {
-        // The size is only a hint: pipes and special files report 0.
         if (S_ISREG(info.st_mode))
-            bytes.reserve(static_cast<std::size_t>(info.st_size));
-        std::size_t used = 0;
-        for (;;) {
-            if (bytes.size() - used < 65536)
-                bytes.resize(std::max<std::size_t>(bytes.capacity(), used + 65536));
-            const ssize_t got = ::read(file.fd(), bytes.data() + used, bytes.size() - used);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                throw Error(messages::streamReadError);
-            if (got == 0)
-                break;
-            used += static_cast<std::size_t>(got);
-        }
-        bytes.resize(used);
+            return readRegular(file.get(), static_cast<std::size_t>(info.st_size));
+        return readStream(file.get(), path, limit);
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
+    } catch (const std::length_error&) {
+        throw Error(messages::outOfMemory);
     }
-    return bytes;
+}
+
+std::vector<std::uint8_t> readPictureFile(const std::string& path)
+{
+    return readFileBytes(path, maxPictureFileBytes);
 }
 
 } // namespace corvalen

@@ -172,7 +172,7 @@ Raster drawIconEntry(std::span<const std::uint8_t> data)
     } catch (const Error& error) {
         // Whatever the entry's own fault, drawing the icon is what failed;
         // only a failed allocation keeps its own message.
-        if (std::string_view(error.what()) == messages::outOfMemory)
+        if (error.kind() == ErrorKind::outOfMemory)
             throw;
         throw Error(messages::outOfResources);
     }

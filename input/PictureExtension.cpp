@@ -1,19 +1,8 @@
 #include "PictureExtension.h"
 
+#include "PathExtension.h"
+
 namespace corvalen {
-
-namespace {
-
-std::size_t extensionStart(std::string_view path)
-{
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind('/');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return path.size();
-    return dot;
-}
-
-} // namespace
 
 std::string pictureExtension(std::string_view path)
 {
@@ -36,11 +25,6 @@ PictureKind pictureKindFor(std::string_view extension)
     if (extension == ".ico")
         return PictureKind::icon;
     return PictureKind::none;
-}
-
-std::string htmlPathFor(std::string_view picturePath)
-{
-    return std::string(picturePath.substr(0, extensionStart(picturePath))) + ".html";
 }
 
 } // namespace corvalen

@@ -13,8 +13,4 @@ std::string pictureExtension(std::string_view path);
 
 PictureKind pictureKindFor(std::string_view lowerCaseExtension);
 
-// The picture's path with its extension replaced by ".html" (appended when
-// there is none): the name the save dialog and the converter propose.
-std::string htmlPathFor(std::string_view picturePath);
-
 } // namespace corvalen

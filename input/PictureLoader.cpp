@@ -14,7 +14,7 @@ bool loadPicture(Raster& raster, const std::string& path, std::string_view exten
     const PictureKind kind = pictureKindFor(extension);
     if (kind == PictureKind::none)
         return false;
-    const std::vector<std::uint8_t> bytes = readFileBytes(path);
+    const std::vector<std::uint8_t> bytes = readPictureFile(path);
     switch (kind) {
     case PictureKind::bitmap:
         raster = decodeBitmap(bytes);

@@ -15,6 +15,14 @@ namespace corvalen {
 // gigabytes.
 inline constexpr std::uint64_t maxPicturePixels = CORVALEN_MAX_PIXELS;
 
+// The largest file worth reading when its size is unknown (a pipe, a
+// device). The densest pixel data any decoder reads is an uncompressed 32-bit
+// bitmap, 4 bytes a pixel; twice that leaves room for JPEG's entropy coding at
+// its worst and GIF's 12-bit codes, and 64 MiB more for headers, colour
+// tables and metadata segments. An icon holding many large images besides the
+// one it draws can exceed it; a regular file is always read whole.
+inline constexpr std::uint64_t maxPictureFileBytes = maxPicturePixels * 8 + (std::uint64_t{64} << 20);
+
 // Lowers the limit for this process (the converter's --max-pixels); a value
 // above the built-in limit leaves that in force. Set it before decoding starts.
 void lowerPixelLimit(std::uint64_t pixels);

@@ -263,7 +263,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         form_->setPictureLoad([&](Raster&, const std::string&, std::string_view) -> bool {
-            throw Error(message.toStdString());
+            throw Error(ErrorKind::notValid, message.toStdString());
         });
         desktop_->picture = path(QStringLiteral("cat.bmp"));
         form_->But_FileClick();

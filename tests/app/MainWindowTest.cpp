@@ -25,6 +25,7 @@
 #include "Error.h"
 #include "Fixtures.h"
 #include "LinkLabel.h"
+#include "Messages.h"
 #include "ModalAnswer.h"
 #include "PictureOpenDialog.h"
 #include "PicturePreview.h"
@@ -226,7 +227,7 @@ private slots:
         QVERIFY(form_->isVisible());
 
         // A failure on the work's thread reaches the caller.
-        QVERIFY_THROWS_EXCEPTION(Error, form_->runWhileBusy([] { throw Error("Stream write error"); }));
+        QVERIFY_THROWS_EXCEPTION(Error, form_->runWhileBusy([] { throw Error(messages::streamWriteError); }));
         form_->setBusy(false);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
@@ -362,7 +363,7 @@ private slots:
         QTemporaryDir dir;
         writeText(dir.filePath(QStringLiteral("broken.bmp")), "BM");
         form_->setPictureLoad([](Raster&, const std::string&, std::string_view) -> bool {
-            throw Error("Bitmap image is not valid");
+            throw Error(messages::bitmapNotValid);
         });
         PicturePreview* pane = form_->OPD->preview();
         pane->showFile(dir.filePath(QStringLiteral("broken.bmp")));

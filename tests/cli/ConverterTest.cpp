@@ -2,11 +2,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <random>
 #include <regex>
 #include <sstream>
 
 #include "Conversion.h"
+#include "HtmlPath.h"
 #include "PictureExtension.h"
 #include "PictureFiles.h"
 #include "PictureLoader.h"
@@ -109,6 +112,24 @@ TEST_F(Converter, DashDWritesIntoTheFolder)
     EXPECT_EQ(test::readFile(folder / "out" / "dog.html"), engineText(folder / "dog.gif"));
 }
 
+TEST_F(Converter, DashDMakesAMissingFolderWithItsParents)
+{
+    const ProgramResult run = convertIn(folder, {"-d", "html/by/kind", "cat.bmp", "dog.gif"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(test::readFile(folder / "html/by/kind/cat.html"), engineText(folder / "cat.bmp"));
+    EXPECT_EQ(test::readFile(folder / "html/by/kind/dog.html"), engineText(folder / "dog.gif"));
+}
+
+TEST_F(Converter, DashDThatCannotBeMadeIsReportedOnce)
+{
+    test::writeFile(folder / "taken", "a file");
+    const ProgramResult run = convertIn(folder, {"-d", "taken/html", "cat.bmp", "dog.gif"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("corvalen-convert: taken/html: cannot create this folder \\(.+\\)\n")))
+        << run.err;
+    EXPECT_THAT(folder.names(), ElementsAre("cat.bmp", "dog.gif", "taken"));
+}
+
 TEST_F(Converter, OneFailingPictureStopsNoOther)
 {
     test::writeFile(folder / "broken.bmp", "BM this is no bitmap");
@@ -200,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadUsage, ::testing::Values(
     UsageCase{"OutputFileForSeveral", {"-o", "both.html", "cat.bmp", "dog.gif"}, "-o FILE takes one picture"},
     UsageCase{"StandardOutputForSeveral", {"-o", "-", "cat.bmp", "dog.gif"}, "-o FILE takes one picture"},
     UsageCase{"OutputAndFolder", {"-o", "x.html", "-d", ".", "cat.bmp"}, "excludes"},
-    UsageCase{"MissingFolder", {"-d", "nowhere", "cat.bmp"}, "nowhere"},
+    UsageCase{"EmptyOutputName", {"-o", "", "cat.bmp"}, "-o FILE needs a name"},
+    UsageCase{"EmptyFolderName", {"-d", "", "cat.bmp"}, "-d DIR needs a name"},
     UsageCase{"NoWorkers", {"-j", "0", "cat.bmp"}, "--jobs"},
     UsageCase{"WorkersNotANumber", {"-j", "many", "cat.bmp"}, "many"},
     UsageCase{"UnknownOption", {"--fast", "cat.bmp"}, "--fast"}),
@@ -305,6 +327,151 @@ INSTANTIATE_TEST_SUITE_P(Converter, EveryKind, ::testing::Values(
     KindCase{"Gif", "noise.gif", [](const fs::path& to) { test::writeGifFile(to, test::patternedRaster(90, 66, 5, 100)); }},
     fromCorpus("GifInterlaced", "gif/wuffs/hippopotamus.interlaced.gif")),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace corvalen
+
+namespace corvalen {
+namespace {
+
+struct SameFileCase {
+    const char* name;
+    std::function<void(const ScratchFolder&)> prepare;
+    std::vector<std::string> arguments;
+    std::string shownTarget;
+};
+
+void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputOverPicture : public Converter, public ::testing::WithParamInterface<SameFileCase> {};
+
+// Whatever the names, one file cannot be both: the picture stays as it was.
+TEST_P(OutputOverPicture, IsRefusedAndThePictureKept)
+{
+    GetParam().prepare(folder);
+    const std::string picture = test::readFile(folder / "cat.bmp");
+    const ProgramResult run = convertIn(folder, GetParam().arguments);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "corvalen-convert: " + GetParam().arguments.back() + ": the output " + GetParam().shownTarget +
+                           " is this picture itself; nothing written\n");
+    EXPECT_EQ(test::readFile(folder / "cat.bmp"), picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Converter, OutputOverPicture, ::testing::Values(
+    SameFileCase{"SameName", [](const ScratchFolder&) {}, {"-o", "cat.bmp", "cat.bmp"}, "cat.bmp"},
+    SameFileCase{"OtherSpelling", [](const ScratchFolder&) {}, {"-o", "./cat.bmp", "cat.bmp"}, "./cat.bmp"},
+    SameFileCase{"HardLinkAsHtmlName",
+                 [](const ScratchFolder& f) { fs::create_hard_link(f / "cat.bmp", f / "cat.html"); }, {"cat.bmp"},
+                 "cat.html"},
+    SameFileCase{"SymlinkAsHtmlName", [](const ScratchFolder& f) { fs::create_symlink("cat.bmp", f / "cat.html"); },
+                 {"cat.bmp"}, "cat.html"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ShellCase {
+    const char* name;
+    std::string redirection; // after: corvalen-convert -o TARGET cat.bmp
+    std::string target;
+    std::string file;        // where the text lands
+    std::string before;      // what the file held before
+};
+
+void PrintTo(const ShellCase& c, std::ostream* os) { *os << c.name; }
+
+class DescriptorTarget : public Converter, public ::testing::WithParamInterface<ShellCase> {};
+
+// Standard output and error named as files are written straight, as "-o -"
+// is: what the shell set up (appending, a pipe) is what happens.
+TEST_P(DescriptorTarget, IsWrittenStraightThroughTheShellsRedirection)
+{
+    const ShellCase& c = GetParam();
+    if (!c.before.empty())
+        test::writeFile(folder / c.file, c.before);
+    const std::string script = "\"$0\" -o " + c.target + " cat.bmp " + c.redirection;
+    const ProgramResult run = test::runProgram("/bin/sh", {"-c", script, CORVALEN_CONVERT}, folder.path());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(test::readFile(folder / c.file), c.before + engineText(folder / "cat.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Converter, DescriptorTarget, ::testing::Values(
+    ShellCase{"StandardOutputAppended", ">> all.html", "/dev/stdout", "all.html", "earlier pictures\n"},
+    ShellCase{"StandardErrorAppended", "2>> log", "/dev/stderr", "log", "earlier lines\n"},
+    ShellCase{"DescriptorAppended", "3>> all.html", "/dev/fd/3", "all.html", "earlier pictures\n"},
+    ShellCase{"StandardOutputPiped", "2> err.txt | cat > piped.html", "/dev/stdout", "piped.html", ""},
+    ShellCase{"ProcDescriptorPiped", "| cat > piped.html", "/proc/self/fd/1", "piped.html", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Converter, ControlCharactersInNamesAreEscapedInMessages)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"new\nline.gif", "new\\nline.gif"},
+        {"tab\there.bmp", "tab\\there.bmp"},
+        {"red\x1b[31m.jpg", "red\\x1B[31m.jpg"},
+        {"back\rspace\x7f.ico", "back\\rspace\\x7F.ico"},
+        {"plain \xc3\xa9t\xc3\xa9.bmp", "plain \xc3\xa9t\xc3\xa9.bmp"},
+    };
+    for (const auto& [name, shown] : cases) {
+        const ProgramResult run = convertIn(folder, {name});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "corvalen-convert: " + shown + ": Cannot open file " + shown + "\n");
+    }
+    const ProgramResult usage = convertIn(folder, {"-j", "x\ny", "cat.bmp"});
+    EXPECT_EQ(usage.exitStatus, 2);
+    EXPECT_THAT(usage.err, HasSubstr("x\\ny"));
+}
+
+} // namespace
+} // namespace corvalen
+
+namespace corvalen {
+namespace {
+
+class EndedBySignal : public Converter, public ::testing::WithParamInterface<const char*> {};
+
+// Every pixel its own colour: a text long enough to be caught while written.
+Raster noiseRaster(int width, int height)
+{
+    std::mt19937 random(11);
+    Raster raster(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            raster.setPixel(x, y, random() & 0x00FFFFFFu);
+    return raster;
+}
+
+// Ended while it writes, the converter leaves neither its temporary file nor
+// the target, and the shell sees the signal as the cause. The shell watches
+// for the temporary file with builtins only, so it signals within moments of
+// the file's creation, long before the text is done. Should the converter
+// still finish first (a machine that stalls the shell), the attempt proves
+// nothing and is made again; whatever happens, nothing but a whole target may
+// be left, so the verdict does not depend on timing.
+TEST_P(EndedBySignal, LeavesNoTemporaryFileAndNoTarget)
+{
+    test::writeBitmapFile(folder / "big.bmp", noiseRaster(2000, 1500));
+    const std::string script = std::string("\"$0\" -o out.html big.bmp & pid=$!\n"
+                                           "while kill -0 $pid 2>/dev/null; do\n"
+                                           "  for f in .out.html.*; do [ -e \"$f\" ] && break 2; done\n"
+                                           "done\n"
+                                           "kill -") + GetParam() + " $pid 2>/dev/null\nwait $pid\necho $? > status\n";
+    const int signal = std::string(GetParam()) == "TERM" ? SIGTERM : SIGHUP;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const ProgramResult run = test::runProgram("/bin/sh", {"-c", script, CORVALEN_CONVERT}, folder.path());
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        const std::string status = test::readFile(folder / "status");
+        if (status == "0\n") {  // finished before the signal: a whole file and nothing else
+            EXPECT_THAT(folder.names(), ElementsAre("big.bmp", "cat.bmp", "dog.gif", "out.html", "status"));
+            fs::remove(folder / "out.html");
+            continue;
+        }
+        EXPECT_EQ(status, std::to_string(128 + signal) + "\n");
+        EXPECT_THAT(folder.names(), ElementsAre("big.bmp", "cat.bmp", "dog.gif", "status"));
+        return;
+    }
+    GTEST_SKIP() << "the converter finished before the signal in every attempt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Converter, EndedBySignal, ::testing::Values("TERM", "HUP"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace
 } // namespace corvalen

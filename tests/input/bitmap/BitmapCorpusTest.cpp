@@ -109,17 +109,17 @@ enum class Agreement {
 struct CorpusCase {
     const char* file;
     Agreement agreement;
-    const char* message = "";
+    std::string_view message = "";
     int tolerance = 0;
 };
 
 void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.file; }
 
 const std::vector<CorpusCase> questionableAndBad = {
-    {"bmp/q/pal1huffmsb.bmp", Agreement::refused, messages::bitmapNotValid},       // OS/2 Huffman coding
+    {"bmp/q/pal1huffmsb.bmp", Agreement::refused, messages::bitmapNotValid.text},       // OS/2 Huffman coding
     {"bmp/q/pal1p1.bmp", Agreement::exact},                                         // a 1-entry table
-    {"bmp/q/pal2.bmp", Agreement::refused, messages::bitmapNotValid},              // 2 bits a pixel
-    {"bmp/q/pal2color.bmp", Agreement::refused, messages::bitmapNotValid},
+    {"bmp/q/pal2.bmp", Agreement::refused, messages::bitmapNotValid.text},              // 2 bits a pixel
+    {"bmp/q/pal2color.bmp", Agreement::refused, messages::bitmapNotValid.text},
     {"bmp/q/pal4rlecut.bmp", Agreement::sizeOnly},                                  // runs end early: the rest is black
     {"bmp/q/pal4rletrns.bmp", Agreement::blackWhereNoData},                         // deltas skip pixels
     {"bmp/q/pal8offs.bmp", Agreement::exact},                                       // a gap before the pixels
@@ -130,19 +130,19 @@ const std::vector<CorpusCase> questionableAndBad = {
     {"bmp/q/pal8os2v2-40sz.bmp", Agreement::exact},
     {"bmp/q/pal8os2v2-sz.bmp", Agreement::exact},
     {"bmp/q/pal8os2v2.bmp", Agreement::exact},
-    {"bmp/q/pal8oversizepal.bmp", Agreement::refused, messages::bitmapNotValid},   // 300 colours for 8 bits
+    {"bmp/q/pal8oversizepal.bmp", Agreement::refused, messages::bitmapNotValid.text},   // 300 colours for 8 bits
     {"bmp/q/pal8rlecut.bmp", Agreement::sizeOnly},
     {"bmp/q/pal8rletrns.bmp", Agreement::blackWhereNoData},
     {"bmp/q/rgb16-231.bmp", Agreement::sizeOnly},                                   // 2-, 3- and 1-bit channels
     {"bmp/q/rgb16-3103.bmp", Agreement::sizeOnly},
     {"bmp/q/rgb16faketrns.bmp", Agreement::within, "", 1},
-    {"bmp/q/rgb24jpeg.bmp", Agreement::refused, messages::bitmapNotValid},
+    {"bmp/q/rgb24jpeg.bmp", Agreement::refused, messages::bitmapNotValid.text},
     {"bmp/q/rgb24largepal.bmp", Agreement::exact},
     {"bmp/q/rgb24lprof.bmp", Agreement::exact},                                     // colour profiles are not applied
-    {"bmp/q/rgb24png.bmp", Agreement::refused, messages::bitmapNotValid},
+    {"bmp/q/rgb24png.bmp", Agreement::refused, messages::bitmapNotValid.text},
     {"bmp/q/rgb24prof.bmp", Agreement::exact},
     {"bmp/q/rgb24prof2.bmp", Agreement::exact},
-    {"bmp/q/rgb24rle24.bmp", Agreement::refused, messages::bitmapNotValid},         // OS/2 RLE24 coding
+    {"bmp/q/rgb24rle24.bmp", Agreement::refused, messages::bitmapNotValid.text},         // OS/2 RLE24 coding
     {"bmp/q/rgb32-111110.bmp", Agreement::within, "", 1},
     {"bmp/q/rgb32-7187.bmp", Agreement::within, "", 2},
     {"bmp/q/rgb32-xbgr.bmp", Agreement::exact},
@@ -156,17 +156,17 @@ const std::vector<CorpusCase> questionableAndBad = {
     {"bmp/q/rgba32-2.bmp", Agreement::exact},
     {"bmp/q/rgba32-61754.bmp", Agreement::within, "", 8},
     {"bmp/q/rgba32-81284.bmp", Agreement::within, "", 1},
-    {"bmp/q/rgba32abf.bmp", Agreement::refused, messages::bitmapNotValid},          // alpha bit fields coding
+    {"bmp/q/rgba32abf.bmp", Agreement::refused, messages::bitmapNotValid.text},          // alpha bit fields coding
     {"bmp/q/rgba32h56.bmp", Agreement::exact},
-    {"bmp/q/rgba64.bmp", Agreement::refused, messages::bitmapNotValid},
-    {"bmp/b/badbitcount.bmp", Agreement::refused, messages::bitmapNotValid},
+    {"bmp/q/rgba64.bmp", Agreement::refused, messages::bitmapNotValid.text},
+    {"bmp/b/badbitcount.bmp", Agreement::refused, messages::bitmapNotValid.text},
     {"bmp/b/badbitssize.bmp", Agreement::exact},                                    // image size past the file: cut at its end
     {"bmp/b/baddens1.bmp", Agreement::exact},
     {"bmp/b/baddens2.bmp", Agreement::exact},
     {"bmp/b/badfilesize.bmp", Agreement::exact},
     {"bmp/b/badheadersize.bmp", Agreement::exact},                                  // 66-byte header: 40 read, the rest skipped
-    {"bmp/b/badpalettesize.bmp", Agreement::refused, messages::bitmapNotValid},
-    {"bmp/b/badplanes.bmp", Agreement::refused, messages::bitmapNotValid},
+    {"bmp/b/badpalettesize.bmp", Agreement::refused, messages::bitmapNotValid.text},
+    {"bmp/b/badplanes.bmp", Agreement::refused, messages::bitmapNotValid.text},
     // Runs past a row's end or past the picture: the reference stops there and
     // fills the rest with entry 0; we drop only the pixels outside.
     {"bmp/b/badrle.bmp", Agreement::sizeOnly},
@@ -175,9 +175,9 @@ const std::vector<CorpusCase> questionableAndBad = {
     {"bmp/b/badrle4ter.bmp", Agreement::sizeOnly},
     {"bmp/b/badrlebis.bmp", Agreement::sizeOnly},
     {"bmp/b/badrleter.bmp", Agreement::sizeOnly},
-    {"bmp/b/badwidth.bmp", Agreement::refused, messages::bitmapNotValid},
+    {"bmp/b/badwidth.bmp", Agreement::refused, messages::bitmapNotValid.text},
     {"bmp/b/pal8badindex.bmp", Agreement::blackWhereNoData},
-    {"bmp/b/reallybig.bmp", Agreement::refused, messages::outOfResources},
+    {"bmp/b/reallybig.bmp", Agreement::refused, messages::outOfResources.text},
     {"bmp/b/rgb16-880.bmp", Agreement::exact},
     {"bmp/b/rletopdown.bmp", Agreement::exact},                                     // run-length rows top-down
     // Cut inside a row: the reference drops that row, we draw the 24 pixels it has.

@@ -92,7 +92,7 @@ IconImage solid(std::size_t index, int width, int height, std::uint16_t bits = 2
 struct IconRefusal {
     const char* name;
     std::function<Bytes()> file;
-    const char* message;
+    std::string_view message;
 };
 
 void PrintTo(const IconRefusal& c, std::ostream* os) { *os << c.name; }
@@ -124,28 +124,28 @@ TEST_P(IconRefusalCase, FailsWithTheMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Icon, IconRefusalCase, ::testing::Values(
-    IconRefusal{"Empty", [] { return Bytes{}; }, messages::streamReadError},
-    IconRefusal{"FiveBytes", [] { return Bytes{0, 0, 1, 0, 1}; }, messages::streamReadError},
-    IconRefusal{"Cursor", [] { return test::writeIcon(2, {image(test::solidIconEntry(32, 32, red))}); }, messages::iconNotValid},
-    IconRefusal{"Type3", [] { return Bytes{0, 0, 3, 0, 0, 0}; }, messages::iconNotValid},
-    IconRefusal{"NoEntry", [] { return test::writeIcon(1, {}); }, messages::iconNotValid},
-    IconRefusal{"DirectoryCutShort", [] { Bytes b = oneGoodEntry(); b[4] = 2; b.resize(6 + 16 + 8); return b; }, messages::iconNotValid},
-    IconRefusal{"DataPastTheEnd", [] { return withEntryField(8, 0x10000); }, messages::iconNotValid},
-    IconRefusal{"OffsetPastTheEnd", [] { return withEntryField(12, 0x10000); }, messages::iconNotValid},
+    IconRefusal{"Empty", [] { return Bytes{}; }, messages::streamReadError.text},
+    IconRefusal{"FiveBytes", [] { return Bytes{0, 0, 1, 0, 1}; }, messages::streamReadError.text},
+    IconRefusal{"Cursor", [] { return test::writeIcon(2, {image(test::solidIconEntry(32, 32, red))}); }, messages::iconNotValid.text},
+    IconRefusal{"Type3", [] { return Bytes{0, 0, 3, 0, 0, 0}; }, messages::iconNotValid.text},
+    IconRefusal{"NoEntry", [] { return test::writeIcon(1, {}); }, messages::iconNotValid.text},
+    IconRefusal{"DirectoryCutShort", [] { Bytes b = oneGoodEntry(); b[4] = 2; b.resize(6 + 16 + 8); return b; }, messages::iconNotValid.text},
+    IconRefusal{"DataPastTheEnd", [] { return withEntryField(8, 0x10000); }, messages::iconNotValid.text},
+    IconRefusal{"OffsetPastTheEnd", [] { return withEntryField(12, 0x10000); }, messages::iconNotValid.text},
     IconRefusal{"OffsetAndSizeWrap", [] { Bytes b = withEntryField(12, 0xFFFFFFF0u); test::set32(b, 6 + 8, 0x20); return b; },
-                messages::iconNotValid},
-    IconRefusal{"EmptyEntry", [] { return withEntryField(8, 0); }, messages::outOfResources},
-    IconRefusal{"GarbageEntry", [] { return test::writeIcon(1, {image(Bytes(64, 0xAB), 32)}); }, messages::outOfResources},
+                messages::iconNotValid.text},
+    IconRefusal{"EmptyEntry", [] { return withEntryField(8, 0); }, messages::outOfResources.text},
+    IconRefusal{"GarbageEntry", [] { return test::writeIcon(1, {image(Bytes(64, 0xAB), 32)}); }, messages::outOfResources.text},
     IconRefusal{"DamagedPng", [] { Bytes png = solidPng(32, red); png.resize(png.size() / 2); png[40] ^= 0xFF; return test::writeIcon(1, {image(png)}); },
-                messages::outOfResources},
-    IconRefusal{"PngClaimsHugeSides", [] { return test::writeIcon(1, {image(hugePngHeader()), solid(1, 16, 16)}); }, messages::outOfResources},
-    IconRefusal{"BitmapBitCount2", [] { return dibEntry([](Dib& d) { d.bitCount = 2; }); }, messages::outOfResources},
-    IconRefusal{"BitmapPlanes0", [] { return dibEntry([](Dib& d) { d.planes = 0; }); }, messages::outOfResources},
-    IconRefusal{"BitmapNoRows", [] { return dibEntry([](Dib& d) { d.height = 1; }); }, messages::outOfResources},
+                messages::outOfResources.text},
+    IconRefusal{"PngClaimsHugeSides", [] { return test::writeIcon(1, {image(hugePngHeader()), solid(1, 16, 16)}); }, messages::outOfResources.text},
+    IconRefusal{"BitmapBitCount2", [] { return dibEntry([](Dib& d) { d.bitCount = 2; }); }, messages::outOfResources.text},
+    IconRefusal{"BitmapPlanes0", [] { return dibEntry([](Dib& d) { d.planes = 0; }); }, messages::outOfResources.text},
+    IconRefusal{"BitmapNoRows", [] { return dibEntry([](Dib& d) { d.height = 1; }); }, messages::outOfResources.text},
     IconRefusal{"BitmapTableCutShort", [] { return dibEntry([](Dib& d) { d.bitCount = 8; d.table = {red}; d.pixels.clear(); }); },
-                messages::outOfResources},
+                messages::outOfResources.text},
     IconRefusal{"BitmapOverPixelLimit", [] { return dibEntry([](Dib& d) { d.width = 0x7FFFFFFF; d.height = 8; }); },
-                messages::outOfResources}),
+                messages::outOfResources.text}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- type 0 and the raster size ----
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Icon, IconChoice, ::testing::Values(
 TEST(Icon, UnreadableEntryIsChosenByItsDirectorySize)
 {
     const Bytes file = test::writeIcon(1, {solid(0, 16, 16), image(Bytes(40, 0xAB), 32)});
-    EXPECT_EQ(failureOf(file), messages::outOfResources);
+    EXPECT_EQ(failureOf(file), messages::outOfResources.text);
 }
 
 // ---- the corpus icon: one 32-bit entry of 36 x 28 ----

@@ -77,10 +77,10 @@ TEST_F(PictureLoader, BitmapByExtensionInAnyCase)
 TEST_F(PictureLoader, ExtensionAloneChoosesTheDecoder)
 {
     // Bitmap bytes named as an icon are read as an icon, and fail as one.
-    EXPECT_EQ(failureOf(write("bitmap.ico", redPixel())), messages::iconNotValid);
+    EXPECT_EQ(failureOf(write("bitmap.ico", redPixel())), messages::iconNotValid.text);
     // A PNG named as a bitmap fails as a bitmap.
     const Bytes png = test::loadFile(test::dataPath("ico/wuffs/hippopotamus.regular.png"));
-    EXPECT_EQ(failureOf(write("photo.bmp", png)), messages::bitmapNotValid);
+    EXPECT_EQ(failureOf(write("photo.bmp", png)), messages::bitmapNotValid.text);
 }
 
 TEST_F(PictureLoader, OtherExtensionsLoadNothing)
@@ -98,7 +98,7 @@ TEST_F(PictureLoader, MissingFileCannotBeOpened)
 {
     for (const char* name : {"absent.bmp", "absent.ico"}) {
         const std::string path = (folder_ / name).string();
-        EXPECT_EQ(failureOf(path), messages::cannotOpenFile(path));
+        EXPECT_EQ(failureOf(path), messages::cannotOpenFile(path).what());
     }
 }
 
@@ -116,9 +116,9 @@ TEST_F(PictureLoader, EmptyBitmapConvertsToAnEmptyTable)
 
 TEST_F(PictureLoader, EmptyIconAndCursorFail)
 {
-    EXPECT_EQ(failureOf(write("empty.ico", {})), messages::streamReadError);
+    EXPECT_EQ(failureOf(write("empty.ico", {})), messages::streamReadError.text);
     const Bytes cursor = test::writeIcon(2, {test::IconImage{32, 32, 0, test::solidIconEntry(32, 32, rgb(255, 0, 0))}});
-    EXPECT_EQ(failureOf(write("pointer.ico", cursor)), messages::iconNotValid);
+    EXPECT_EQ(failureOf(write("pointer.ico", cursor)), messages::iconNotValid.text);
 }
 
 TEST_F(PictureLoader, SmallIconGivesAThirtyTwoSquareTableWithWhiteWhereTransparent)

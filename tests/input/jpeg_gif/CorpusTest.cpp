@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "DecoderRefusal.h"
 #include "Error.h"
 #include "GifDecoder.h"
 #include "JpegDecoder.h"
-#include "Messages.h"
 #include "ByteWriter.h"
 #include "ReferencePictures.h"
 #include "TestData.h"
@@ -28,15 +28,6 @@ std::vector<IndexedPicture> corpusFiles()
     const std::vector<IndexedPicture> jpegs = indexedPictures("jpeg/");
     files.insert(files.end(), jpegs.begin(), jpegs.end());
     return files;
-}
-
-bool isSystemMessage(const std::string& message)
-{
-    for (const char* known : {messages::streamReadError, messages::outOfResources, messages::outOfMemory,
-                              messages::unknownGifVersion, messages::wrongNumberOfColors})
-        if (message == known)
-            return true;
-    return message.rfind("JPEG error #", 0) == 0 || message.rfind("Unrecognized extension block: ", 0) == 0;
 }
 
 Raster decode(const std::string& path)
@@ -58,7 +49,7 @@ TEST_P(CorpusTest, DecodesLikeTheReferenceOrFailsWithAMessage)
     try {
         decode(file.path);
     } catch (const Error& error) {
-        EXPECT_TRUE(isSystemMessage(error.what())) << error.what();
+        EXPECT_TRUE(isDecoderRefusal(error)) << error.what();
     }
 }
 

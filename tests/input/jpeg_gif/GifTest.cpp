@@ -71,8 +71,8 @@ struct GifCase {
 std::vector<GifCase> gifCases()
 {
     std::vector<GifCase> cases;
-    auto add = [&](std::string name, Bytes file, std::string error, Picture expected = {}) {
-        cases.push_back({std::move(name), std::move(file), std::move(error), std::move(expected)});
+    auto add = [&](std::string name, Bytes file, std::string_view error, Picture expected = {}) {
+        cases.push_back({std::move(name), std::move(file), std::string(error), std::move(expected)});
     };
     const Bytes small = smallGif();
     const std::size_t headerAndScreen = 13;
@@ -81,14 +81,14 @@ std::vector<GifCase> gifCases()
     add("Plain", small, "", smallPicture());
     add("LowerCaseHeader", smallGif("gif89a"), "", smallPicture());
     add("MixedCase87a", smallGif("Gif87A"), "", smallPicture());
-    add("UnknownVersion", smallGif("GIF88a"), messages::unknownGifVersion);
-    add("NotAGif", smallGif("BM6789"), messages::unknownGifVersion);
+    add("UnknownVersion", smallGif("GIF88a"), messages::unknownGifVersion.text);
+    add("NotAGif", smallGif("BM6789"), messages::unknownGifVersion.text);
     add("EmptyFile", {}, "", Picture{});
-    add("EndsInHeader", cut(small, 4), messages::streamReadError);
-    add("EndsInScreenDescriptor", cut(small, 10), messages::streamReadError);
-    add("EndsInGlobalTable", cut(small, headerAndScreen + 5), messages::streamReadError);
-    add("EndsInImageDescriptor", cut(small, beforeImage + 5), messages::streamReadError);
-    add("EndsBeforeCodeSize", cut(small, beforeImage + 10), messages::streamReadError);
+    add("EndsInHeader", cut(small, 4), messages::streamReadError.text);
+    add("EndsInScreenDescriptor", cut(small, 10), messages::streamReadError.text);
+    add("EndsInGlobalTable", cut(small, headerAndScreen + 5), messages::streamReadError.text);
+    add("EndsInImageDescriptor", cut(small, beforeImage + 5), messages::streamReadError.text);
+    add("EndsBeforeCodeSize", cut(small, beforeImage + 10), messages::streamReadError.text);
     add("EndsAfterCodeSize", cut(small, beforeImage + 11), "", picture(3, 2, {c0, c0, c0, c0, c0, c0}));
     add("NoTrailer", cut(small, small.size() - 1), "", smallPicture());
     add("ZeroBytesBetweenBlocks", [&] {
@@ -103,7 +103,7 @@ std::vector<GifCase> gifCases()
         Bytes b = gifHeader(3, 2, {}, -1);
         appendImage(b, smallImage());
         return withTrailer(b);
-    }(), messages::wrongNumberOfColors);
+    }(), messages::wrongNumberOfColors.text);
     add("LocalTableWins", [] {
         Bytes b = gifHeader(3, 2, otherPalette, 1);
         GifImageSpec image = smallImage();
@@ -119,7 +119,7 @@ std::vector<GifCase> gifCases()
         image.localSizeBits = 1;
         appendImage(b, image);
         return cut(b, headerAndScreen + 10 + 7);
-    }(), messages::streamReadError);
+    }(), messages::streamReadError.text);
     add("ImageSmallerThanScreen", [] {
         Bytes b = gifHeader(40, 30, palette, 1);
         appendImage(b, smallImage());
@@ -250,28 +250,28 @@ std::vector<GifCase> gifCases()
         Bytes b = gifHeader(3, 2, palette, 1);
         b.push_back(0x21);
         return b;
-    }(), messages::streamReadError);
+    }(), messages::streamReadError.text);
     add("EndsInGraphicControl", [] {
         Bytes b = gifHeader(3, 2, palette, 1);
         appendGraphicControl(b, 0);
         return cut(b, b.size() - 2);
-    }(), messages::streamReadError);
+    }(), messages::streamReadError.text);
     add("EndsInComment", [] {
         Bytes b = gifHeader(3, 2, palette, 1);
         appendExtension(b, 0xFE, Bytes(20, 'x'));
         return cut(b, b.size() - 5);
-    }(), messages::streamReadError);
+    }(), messages::streamReadError.text);
     add("CommentWithoutTerminator", [] {
         Bytes b = gifHeader(3, 2, palette, 1);
         appendExtension(b, 0xFE, Bytes(20, 'x'));
         return cut(b, b.size() - 1);
-    }(), messages::streamReadError);
+    }(), messages::streamReadError.text);
     add("StrayByteBeforeImage", [] {
         Bytes b = gifHeader(3, 2, palette, 1);
         b.push_back(0x42);
         appendImage(b, smallImage());
         return withTrailer(b);
-    }(), messages::streamReadError);
+    }(), messages::streamReadError.text);
     add("StrayByteAfterImageDataEndsQuietly", [] {
         Bytes b = gifHeader(3, 2, palette, 1);
         appendImage(b, smallImage());
@@ -285,7 +285,7 @@ std::vector<GifCase> gifCases()
         appendExtension(b, 0xFE, {'x'});
         b.push_back(0x42);
         return withTrailer(b);
-    }(), messages::streamReadError);
+    }(), messages::streamReadError.text);
     add("CodeSizeOneClampedToTwo", [] {
         Bytes b = gifHeader(3, 2, palette, 1);
         GifImageSpec image = smallImage();
@@ -316,7 +316,7 @@ std::vector<GifCase> gifCases()
         image.height = 65535;
         appendImage(b, image);
         return withTrailer(b);
-    }(), messages::outOfResources);
+    }(), messages::outOfResources.text);
     return cases;
 }
 

@@ -95,8 +95,8 @@ std::vector<ErrorCase> errorCases()
         {"TwoComponents", file("two-components.jpg"), "JPEG error #27"},
         {"TwelveBit", [] { return loadFile(dataPath("jpeg/libjpeg-turbo/testorig12.jpg")); }, "JPEG error #15"},
         {"SideOverLibraryMaximum", withFrameSize(65535, 10), "JPEG error #41"},
-        {"OverPixelLimit", withFrameSize(65500, 65500), messages::outOfResources},
-        {"JustOverPixelLimit", withFrameSize(32769, 32768), messages::outOfResources},
+        {"OverPixelLimit", withFrameSize(65500, 65500), std::string(messages::outOfResources.text)},
+        {"JustOverPixelLimit", withFrameSize(32769, 32768), std::string(messages::outOfResources.text)},
     };
 }
 

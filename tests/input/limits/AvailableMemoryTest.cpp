@@ -72,7 +72,8 @@ TEST(AvailableMemory, ANeedBeyondTheMachineIsRefusedWithOutOfMemory)
         checkMemoryFor(UINT64_MAX / 2);
         FAIL() << "not refused";
     } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), messages::outOfMemory);
+        EXPECT_EQ(error.kind(), ErrorKind::outOfMemory);
+        EXPECT_EQ(error.what(), messages::outOfMemory.text);
     }
 }
 

@@ -50,7 +50,7 @@ struct HugeHeader {
     const char* name;
     Decoder decode;
     Bytes file;
-    const char* message;
+    std::string_view message;
 };
 
 void PrintTo(const HugeHeader& c, std::ostream* os) { *os << c.name; }
@@ -76,23 +76,23 @@ std::vector<HugeHeader> hugeHeaders()
     const Bytes lzwByte = subBlocks(plainLzw({1}, 2), 255);
     return {
         {"JpegBaseline65500Square", decodeJpeg, test::withJpegFrameSize(fixture("baseline-16x16.jpg"), 65500, 65500),
-         messages::outOfResources},
+         messages::outOfResources.text},
         {"JpegProgressive65500Square", decodeJpeg, test::withJpegFrameSize(fixture("progressive-16x16.jpg"), 65500, 65500),
-         messages::outOfResources},
-        {"Gif65535Square", decodeGif, gifFile(1, 1, 65535, 65535, 1, 2, lzwByte), messages::outOfResources},
-        {"GifZeroSizeTakesHugeScreen", decodeGif, gifFile(65535, 65535, 0, 0, 1, 2, lzwByte), messages::outOfResources},
+         messages::outOfResources.text},
+        {"Gif65535Square", decodeGif, gifFile(1, 1, 65535, 65535, 1, 2, lzwByte), messages::outOfResources.text},
+        {"GifZeroSizeTakesHugeScreen", decodeGif, gifFile(65535, 65535, 0, 0, 1, 2, lzwByte), messages::outOfResources.text},
         {"BitmapLargestSides", decodeBitmap, bitmapFile(INT32_MAX, INT32_MAX, 24, 0, {}, pixels),
-         messages::outOfResources},
+         messages::outOfResources.text},
         {"BitmapTopDownLowestHeight", decodeBitmap, bitmapFile(65536, INT32_MIN, 1, 0, greyTable(2), pixels),
-         messages::outOfResources},
+         messages::outOfResources.text},
         {"BitmapOneRowTooWide", decodeBitmap, bitmapFile(INT32_MAX, 1, 1, 0, greyTable(2), pixels),
-         messages::outOfResources},
+         messages::outOfResources.text},
         {"BitmapJustOverTheLimit", decodeBitmap, bitmapFile(32768, 32769, 1, 0, greyTable(2), pixels),
-         messages::outOfResources},
+         messages::outOfResources.text},
         {"BitmapRunLengthHuge", decodeBitmap, bitmapFile(40000, 40000, 8, 1, greyTable(4), {0, 1}),
-         messages::outOfResources},
-        {"IconEntryHuge", decodeIcon, iconFile(hugeIconEntry(INT32_MAX / 2)), messages::outOfResources},
-        {"IconPngEntryHuge", decodeIcon, iconFile(hugePngEntry()), messages::outOfResources},
+         messages::outOfResources.text},
+        {"IconEntryHuge", decodeIcon, iconFile(hugeIconEntry(INT32_MAX / 2)), messages::outOfResources.text},
+        {"IconPngEntryHuge", decodeIcon, iconFile(hugePngEntry()), messages::outOfResources.text},
     };
 }
 
@@ -250,7 +250,7 @@ Bytes withRepeatedScans(Bytes file, unsigned repeats)
 TEST(JpegLimits, ManyScansAreRefused)
 {
     const Bytes file = withRepeatedScans(test::withJpegFrameSize(fixture("progressive-16x16.jpg"), 1024, 1024), 100000);
-    EXPECT_EQ(failureOf(decodeJpeg, file), messages::outOfResources);
+    EXPECT_EQ(failureOf(decodeJpeg, file), messages::outOfResources.text);
 }
 
 // Fewer scans than the scan limit, but over so many blocks (an 8192 x 8192
@@ -258,7 +258,7 @@ TEST(JpegLimits, ManyScansAreRefused)
 TEST(JpegLimits, ScansOverTooManyBlocksAreRefused)
 {
     const Bytes file = withRepeatedScans(test::withJpegFrameSize(fixture("progressive-16x16.jpg"), 8192, 8192), 300);
-    EXPECT_EQ(failureOf(decodeJpeg, file), messages::outOfResources);
+    EXPECT_EQ(failureOf(decodeJpeg, file), messages::outOfResources.text);
 }
 
 TEST(JpegLimits, ScansUpToTheLimitDecode)
@@ -267,7 +267,7 @@ TEST(JpegLimits, ScansUpToTheLimitDecode)
     const Raster raster = decodeJpeg(withRepeatedScans(file, jpeg::maxScans - 10));
     EXPECT_EQ(raster.width(), 16);
     EXPECT_EQ(raster.height(), 16);
-    EXPECT_EQ(failureOf(decodeJpeg, withRepeatedScans(file, jpeg::maxScans - 9)), messages::outOfResources);
+    EXPECT_EQ(failureOf(decodeJpeg, withRepeatedScans(file, jpeg::maxScans - 9)), messages::outOfResources.text);
 }
 
 // ---- small files, big claims: the most memory one decode may take ----

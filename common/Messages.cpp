@@ -4,17 +4,22 @@
 
 namespace corvalen::messages {
 
-std::string cannotOpenFile(const std::string& path) { return "Cannot open file " + path; }
+Error cannotOpenFile(const std::string& path) { return {ErrorKind::cannotOpen, "Cannot open file " + path}; }
 
-std::string cannotCreateFile(const std::string& path) { return "Cannot create file " + path; }
+Error cannotCreateFile(const std::string& path) { return {ErrorKind::cannotCreate, "Cannot create file " + path}; }
 
-std::string jpegError(int code) { return "JPEG error #" + std::to_string(code); }
+Error jpegError(int code) { return {ErrorKind::notValid, "JPEG error #" + std::to_string(code)}; }
 
-std::string unrecognizedExtensionBlock(unsigned label)
+Error unrecognizedExtensionBlock(unsigned label)
 {
     char hex[3];
     std::snprintf(hex, sizeof hex, "%.2X", label & 0xFFu);
-    return std::string("Unrecognized extension block: ") + hex;
+    return {ErrorKind::notValid, std::string("Unrecognized extension block: ") + hex};
+}
+
+Error fileTooLarge(const std::string& path, std::uint64_t limit)
+{
+    return {ErrorKind::tooLarge, "File " + path + " is larger than a picture can be (over " + std::to_string(limit) + " bytes)"};
 }
 
 std::string groupedNumber(std::uint64_t number)
@@ -27,11 +32,6 @@ std::string groupedNumber(std::uint64_t number)
         grouped += digits[i];
     }
     return grouped;
-}
-
-std::string notAPositiveWholeNumber(const std::string& option, const std::string& unit, const std::string& given)
-{
-    return option + " takes a whole number of " + unit + " above 0, not '" + given + "'";
 }
 
 std::string scalePercent(int scaleEighths)
@@ -49,10 +49,10 @@ std::string budgetFitted(std::uint64_t coloursBefore, std::uint64_t coloursAfter
            scalePercent(scaleEighths) + " %, " + groupedNumber(bytes) + " bytes";
 }
 
-std::string doesNotFitBudget(std::uint64_t maxBytes, std::uint64_t smallestBytes)
+Error doesNotFitBudget(std::uint64_t maxBytes, std::uint64_t smallestBytes)
 {
-    return "cannot fit in " + groupedNumber(maxBytes) + " bytes: even 2 colours at 12.5 % take " +
-           groupedNumber(smallestBytes) + " bytes";
+    return Error(ErrorKind::tooLarge, "cannot fit in " + groupedNumber(maxBytes) + " bytes: even 2 colours at 12.5 % take " +
+                                          groupedNumber(smallestBytes) + " bytes");
 }
 
 } // namespace corvalen::messages

@@ -1,0 +1,46 @@
+#include "ConverterMessages.h"
+
+#include <cstdio>
+
+namespace corvalen::cli {
+
+Error outputIsThePicture(const std::string& target)
+{
+    return {ErrorKind::cannotCreate, "the output " + target + " is this picture itself; nothing written"};
+}
+
+std::string notAPositiveWholeNumber(const std::string& option, const std::string& unit, const std::string& given)
+{
+    return option + " takes a whole number of " + unit + " above 0, not '" + given + "'";
+}
+
+Error cannotCreateFolder(const std::string& reason)
+{
+    return {ErrorKind::cannotCreate, "cannot create this folder (" + reason + ")"};
+}
+
+std::string escapeControlCharacters(const std::string& text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        switch (c) {
+        case '\n': shown += "\\n"; break;
+        case '\r': shown += "\\r"; break;
+        case '\t': shown += "\\t"; break;
+        default: {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            shown += hex;
+        }
+        }
+    }
+    return shown;
+}
+
+} // namespace corvalen::cli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "Error.h"
+
+// The converter's own messages, besides the system's (Messages.h).
+namespace corvalen::cli {
+
+inline constexpr Message notAPicture{ErrorKind::notAPicture,
+                                     "not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif)"};
+
+// Usage errors.
+inline constexpr const char* outputTakesOnePicture = "-o FILE takes one picture; use -d DIR for several";
+inline constexpr const char* emptyOutputName = "-o FILE needs a name (\"-\" for standard output)";
+inline constexpr const char* emptyDirectoryName = "-d DIR needs a name";
+// "--max-bytes takes a whole number of bytes above 0, not 'x'"
+std::string notAPositiveWholeNumber(const std::string& option, const std::string& unit, const std::string& given);
+
+// The target is the picture's own file (same device and inode).
+Error outputIsThePicture(const std::string& target);
+
+// The -d folder could not be made; reason is the system's word for why.
+Error cannotCreateFolder(const std::string& reason);
+
+// The text with every control character (a newline in a file name) written
+// as a C escape, so that one message stays one line on the terminal.
+std::string escapeControlCharacters(const std::string& text);
+
+} // namespace corvalen::cli

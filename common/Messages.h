@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Error.h"
+
+// Every message the shared code shows, in one place, exactly as users see them.
+namespace corvalen::messages {
+
+inline constexpr Message streamReadError{ErrorKind::readError, "Stream read error"};
+inline constexpr Message streamWriteError{ErrorKind::writeError, "Stream write error"};
+inline constexpr Message bitmapNotValid{ErrorKind::notValid, "Bitmap image is not valid"};
+inline constexpr Message iconNotValid{ErrorKind::notValid, "Icon image is not valid"};
+inline constexpr Message outOfResources{ErrorKind::outOfResources, "Out of system resources"};
+inline constexpr Message outOfMemory{ErrorKind::outOfMemory, "Out of memory"};
+inline constexpr Message unknownGifVersion{ErrorKind::notValid, "Unknown GIF version"};
+inline constexpr Message wrongNumberOfColors{ErrorKind::notValid, "Wrong number of colors; must be a power of 2"};
+
+Error cannotOpenFile(const std::string& path);
+Error cannotCreateFile(const std::string& path);
+Error jpegError(int code);
+Error unrecognizedExtensionBlock(unsigned label);
+// A file that is no regular file and goes on past limit bytes (a device, a pipe).
+Error fileTooLarge(const std::string& path, std::uint64_t limit);
+
+// Fitting a table into a byte budget.
+// A whole number in groups of three digits: 4318 is "4 318".
+std::string groupedNumber(std::uint64_t number);
+// "4 318 colours -> 48, 100 %, 79 412 bytes"
+std::string budgetFitted(std::uint64_t coloursBefore, std::uint64_t coloursAfter, int scaleEighths, std::uint64_t bytes);
+Error doesNotFitBudget(std::uint64_t maxBytes, std::uint64_t smallestBytes);
+// A size in eighths as a percentage: "100", "87.5", "12.5".
+std::string scalePercent(int scaleEighths);
+
+} // namespace corvalen::messages

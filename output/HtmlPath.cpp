@@ -1,0 +1,12 @@
+#include "HtmlPath.h"
+
+#include "PathExtension.h"
+
+namespace corvalen {
+
+std::string htmlPathFor(std::string_view picturePath)
+{
+    return std::string(picturePath.substr(0, extensionStart(picturePath))) + ".html";
+}
+
+} // namespace corvalen
