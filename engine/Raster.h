@@ -29,7 +29,6 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    bool empty() const { return width_ == 0 || height_ == 0; }
 
     // A read outside the raster gives invalidColour.
     Colour pixel(int x, int y) const

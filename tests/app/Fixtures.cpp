@@ -2,8 +2,8 @@
 
 #include <QFile>
 
+#include "ByteSink.h"
 #include "Conversion.h"
-#include "LineList.h"
 #include "PictureExtension.h"
 
 namespace corvalen::app::test {
@@ -65,9 +65,9 @@ void writeBitmap(const QString& path, const Raster& raster)
 
 QByteArray expectedHtml(const Raster& raster)
 {
-    LineList lines;
-    convert(raster, lines);
-    return QByteArray::fromStdString(lines.join());
+    StringSink sink;
+    writeTable(raster, TableOptions{}, sink);
+    return QByteArray::fromStdString(sink.text());
 }
 
 QByteArray fileBytes(const QString& path)

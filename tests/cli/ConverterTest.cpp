@@ -6,11 +6,11 @@
 #include <regex>
 #include <sstream>
 
-#include "Conversion.h"
 #include "PictureExtension.h"
 #include "PictureFiles.h"
 #include "PictureLoader.h"
 #include "RunProgram.h"
+#include "TableText.h"
 
 namespace corvalen {
 namespace {
@@ -37,16 +37,9 @@ std::string engineText(const fs::path& picture, bool exactColumns = false)
     Raster raster;
     const bool loaded = loadPicture(raster, picture.string(), pictureExtension(picture.string()));
     EXPECT_TRUE(loaded) << picture;
-    if (!exactColumns) {
-        LineList lines;
-        convert(raster, lines);
-        return lines.join();
-    }
     TableOptions options;
-    options.exactColumns = true;
-    StringSink sink;
-    writeTable(raster, options, sink);
-    return sink.text();
+    options.exactColumns = exactColumns;
+    return test::tableText(raster, options);
 }
 
 fs::path corpus(const std::string& relative) { return fs::path(CORVALEN_CORPUS_DIR) / relative; }
