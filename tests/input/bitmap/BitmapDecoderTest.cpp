@@ -7,7 +7,7 @@
 
 #include "BitmapDecoder.h"
 #include "BitmapWriter.h"
-#include "DecodeFailure.h"
+#include "FailureOf.h"
 #include "Error.h"
 #include "FixtureColours.h"
 #include "TableText.h"

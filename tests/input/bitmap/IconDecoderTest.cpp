@@ -7,13 +7,14 @@
 #include <string>
 
 #include "BitmapWriter.h"
-#include "DecodeFailure.h"
+#include "FailureOf.h"
 #include "Error.h"
 #include "FixtureColours.h"
 #include "IconDecoder.h"
 #include "Messages.h"
 #include "StandardIcon.h"
 #include "ByteWriter.h"
+#include "PngReader.h"
 #include "TestFiles.h"
 
 namespace corvalen {

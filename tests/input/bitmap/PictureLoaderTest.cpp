@@ -5,7 +5,7 @@
 #include <string>
 
 #include "BitmapWriter.h"
-#include "Error.h"
+#include "FailureOf.h"
 #include "TableText.h"
 #include "Messages.h"
 #include "PictureExtension.h"
@@ -46,12 +46,7 @@ protected:
 
     static std::string failureOf(const std::string& path)
     {
-        try {
-            load(path);
-        } catch (const Error& error) {
-            return error.what();
-        }
-        return "loaded";
+        return test::failureOf([&] { load(path); });
     }
 
     std::filesystem::path folder_;
