@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ColourNotation.h"
 #include "Conversion.h"
+#include "Error.h"
+#include "Messages.h"
 #include "TableText.h"
 #include "TestRasters.h"
 
@@ -63,6 +67,66 @@ INSTANTIATE_TEST_SUITE_P(Engine, ConversionCase, ::testing::Values(
     TableCase{"IdenticalButNotNeighbours", 1, {"R", "B", "R"},
               {head(1, 3), "<tr>" + redCell + "</tr>", "<tr>" + blueCell + "</tr>", "<tr>" + redCell + "</tr>", "</table>"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Noise with blocks of equal rows, big enough to be encoded in many batches on every core.
+Raster bigPicture()
+{
+    std::mt19937 random(5);
+    Raster raster(900, 800);
+    for (int y = 0; y < raster.height(); ++y) {
+        if (y > 0 && random() % 3 == 0) {
+            std::copy(raster.row(y - 1).begin(), raster.row(y - 1).end(), raster.row(y).begin());
+            continue;
+        }
+        for (Colour& pixel : raster.row(y))
+            pixel = random() % 3 == 0 ? 0x00FFFFFFu : 0x00000080u;
+    }
+    return raster;
+}
+
+// Takes bytes up to its limit, then fails as a full disk does.
+class FullSink final : public ByteSink {
+public:
+    explicit FullSink(std::size_t limit) : limit_(limit) {}
+    void write(std::string_view bytes) override
+    {
+        if (taken_ + bytes.size() > limit_)
+            throw Error(messages::streamWriteError);
+        taken_ += bytes.size();
+    }
+
+private:
+    std::size_t limit_;
+    std::size_t taken_ = 0;
+};
+
+TEST(Conversion, SinkFailureStopsTheWorkAndReachesTheCaller)
+{
+    const Raster raster = bigPicture();
+    const std::size_t total = test::tableText(raster).size();
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{100}, total / 2, total - 1}) {
+        FullSink sink(limit);
+        try {
+            writeTable(raster, TableOptions{}, sink);
+            ADD_FAILURE() << "no failure with a limit of " << limit;
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), messages::streamWriteError) << "limit " << limit;
+        }
+    }
+}
+
+TEST(Conversion, ProgressRisesInOrderToTheHeight)
+{
+    const Raster raster = bigPicture();
+    std::vector<int> told;
+    TableOptions watched;
+    watched.rowsEncoded = [&](int rows) { told.push_back(rows); };
+    StringSink sink;
+    writeTable(raster, watched, sink);
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()) && std::adjacent_find(told.begin(), told.end()) == told.end());
+    EXPECT_EQ(told.back(), raster.height());
+}
 
 TEST(ColourNotation, WritesRedGreenBlueFromBgrValue)
 {
