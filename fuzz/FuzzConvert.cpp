@@ -1,7 +1,8 @@
 // libFuzzer entry: the whole path, file bytes -> raster -> table text. The
 // first byte picks the decoder (as the extension does for a user's file), the
-// rest is the file. Both layouts must give whole ASCII lines, and the exact
-// layout must keep every row of the classic one where no span reaches a limit.
+// rest is the file. Both layouts must give whole ASCII lines that redraw the
+// raster exactly, and the exact layout must keep every row of the classic one
+// where no span reaches a limit.
 #include <algorithm>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "GifDecoder.h"
 #include "IconDecoder.h"
 #include "JpegDecoder.h"
+#include "TableRedraw.h"
 #include "TableOptions.h"
 
 namespace {
@@ -49,8 +51,12 @@ void checkTables(const Raster& raster)
 {
     const std::string classic = tableText(raster, false);
     const std::string exact = tableText(raster, true);
-    corvalen::fuzz::checkTableText(classic);
-    corvalen::fuzz::checkTableText(exact);
+    for (const std::string* text : {&classic, &exact}) {
+        corvalen::fuzz::checkTableText(*text);
+        const std::string fault = corvalen::fuzz::TableReader(*text).faultAgainst(raster);
+        if (!fault.empty())
+            corvalen::fuzz::fail("table text does not redraw the raster:", fault);
+    }
     // Below both limits the exact layout only adds its column group line.
     if (raster.width() <= corvalen::htmlMaxColspan && raster.height() <= corvalen::htmlMaxRowspan) {
         const std::size_t groupLine = exact.find("\r\n") + 2;
