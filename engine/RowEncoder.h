@@ -3,12 +3,16 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "ByteSink.h"
 #include "Raster.h"
 #include "TableOptions.h"
 
 namespace corvalen {
+
+// Ends every line of the table text, the last included.
+inline constexpr std::string_view lineBreak = "\r\n";
 
 std::string tableHeadLine(int width, int height);
 std::string tableFootLine();
