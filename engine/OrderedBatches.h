@@ -31,10 +31,11 @@ public:
     void run(unsigned helpers)
     {
         {
+            // Joined at the end of the block, after a failure has stopped them.
             std::vector<std::jthread> threads;
-            for (unsigned i = 0; i < helpers; ++i)
-                threads.emplace_back([this] { help(); });
             try {
+                for (unsigned i = 0; i < helpers; ++i)
+                    threads.emplace_back([this] { help(); });
                 writeInOrder();
             } catch (...) {
                 stopWith(std::current_exception());
@@ -53,10 +54,10 @@ private:
 
     Slot& slotOf(std::size_t number) { return slots_[number % slots_.size()]; }
 
-    // Plans the next batch into a free slot; false when none is free or no work is left.
-    bool claim(std::unique_lock<std::mutex>& lock, std::size_t& number)
+    // Plans the next batch into a free slot; false when none is free or no work
+    // is left. Called with the lock held.
+    bool claim(std::size_t& number)
     {
-        (void)lock;
         if (stopped_ || exhausted_ || planned_ - written_ == slots_.size())
             return false;
         Slot& slot = slotOf(planned_);
@@ -70,17 +71,12 @@ private:
         return true;
     }
 
+    // Encodes a claimed batch outside the lock; an exception leaves with the lock released.
     void encode(std::unique_lock<std::mutex>& lock, std::size_t number)
     {
         Slot& slot = slotOf(number);
         lock.unlock();
-        try {
-            encode_(slot.batch);
-        } catch (...) {
-            lock.lock();
-            stopWith(lock, std::current_exception());
-            return;
-        }
+        encode_(slot.batch);
         lock.lock();
         slot.state = State::ready;
         changed_.notify_all();
@@ -88,15 +84,19 @@ private:
 
     void help()
     {
-        std::unique_lock lock(mutex_);
-        while (!stopped_) {
-            std::size_t number = 0;
-            if (claim(lock, number))
-                encode(lock, number);
-            else if (exhausted_)
-                return;
-            else
-                changed_.wait(lock);
+        try {
+            std::unique_lock lock(mutex_);
+            while (!stopped_) {
+                std::size_t number = 0;
+                if (claim(number))
+                    encode(lock, number);
+                else if (exhausted_)
+                    return;
+                else
+                    changed_.wait(lock);
+            }
+        } catch (...) {
+            stopWith(std::current_exception());
         }
     }
 
@@ -108,7 +108,7 @@ private:
                 if (exhausted_ && written_ == planned_)
                     return;
                 std::size_t number = 0;
-                if (claim(lock, number))
+                if (claim(number))
                     encode(lock, number);
                 else if (!(exhausted_ && written_ == planned_))
                     changed_.wait(lock);
@@ -127,12 +127,7 @@ private:
 
     void stopWith(std::exception_ptr failure)
     {
-        std::unique_lock lock(mutex_);
-        stopWith(lock, std::move(failure));
-    }
-
-    void stopWith(std::unique_lock<std::mutex>&, std::exception_ptr failure)
-    {
+        const std::lock_guard lock(mutex_);
         if (!failure_)
             failure_ = std::move(failure);
         stopped_ = true;
