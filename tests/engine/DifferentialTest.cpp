@@ -147,8 +147,8 @@ TEST(Differential, EngineMatchesTheLiteralModelOnRandomRasters)
     }
 }
 
-// Rows repeated in runs of every length, some longer than a batch, so that
-// blocks start, end and span across the batches that the cores encode.
+// Rows repeated in runs of every length, some taller than a batch of rows, so
+// that blocks of every height land anywhere in the batches the cores encode.
 Raster repeatingRaster(std::uint32_t seed, int width, int height)
 {
     std::mt19937 random(seed);
