@@ -63,7 +63,7 @@ RowCells::RowCells(std::span<const Colour> row, std::size_t rowspan, const Table
     openingLength_ = static_cast<std::size_t>(end - opening_);
 }
 
-char* RowCells::writeCell(char* out, std::size_t span, Colour colour) const
+[[gnu::always_inline]] inline char* RowCells::writeCell(char* out, std::size_t span, Colour colour) const
 {
     // The opening is copied whole and only its own length kept: one fixed-size copy.
     std::memcpy(out, opening_, sizeof opening_);

@@ -34,7 +34,7 @@ public:
     char* write(char* out, const char* limit);
 
 private:
-    char* writeCell(char* out, std::size_t span, Colour colour) const;
+    inline char* writeCell(char* out, std::size_t span, Colour colour) const;
 
     const Colour* pixel_;
     const Colour* end_;
