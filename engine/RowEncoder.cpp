@@ -22,8 +22,8 @@ constexpr std::string_view cellClose = "\"></td>";
 
 // A one-pixel cell with a rowspan of ten digits; a wider cell covers at least
 // two pixels and takes less than twice this.
-constexpr std::size_t maxBytesPerPixel =
-    cellOpen.size() + rowspanOpen.size() + 10 + spanClose.size() + colourOpen.size() + colourNotationLength + cellClose.size();
+constexpr std::size_t maxBytesPerPixel = cellOpen.size() + rowspanOpen.size() + 10 + spanClose.size() +
+    colourOpen.size() + colourNotationLength + cellClose.size();
 
 // Pieces a streamed row is written in.
 constexpr std::size_t streamPieceBytes = 1 << 20;
@@ -45,15 +45,16 @@ char* putNumber(char* out, Number value)
 std::string tableHeadLine(int width, int height)
 {
     return "<table width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-           "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">";
+        "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">";
 }
 
-std::string tableFootLine() { return "</table>"; }
+std::string tableFootLine()
+{
+    return "</table>";
+}
 
 RowCells::RowCells(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options)
-    : pixel_(row.data()),
-      end_(row.data() + row.size()),
-      runEnd_(pixel_),
+    : pixel_(row.data()), end_(row.data() + row.size()), runEnd_(pixel_),
       maxSpan_(options.exactColumns ? static_cast<std::size_t>(htmlMaxColspan) : row.size())
 {
     std::memset(opening_, 0, sizeof opening_);

@@ -40,7 +40,7 @@ private:
     const Colour* end_;
     const Colour* runEnd_;
     std::size_t maxSpan_;
-    char opening_[32];  // "<td " or "<td rowspan=\"N\" "
+    char opening_[32]; // "<td " or "<td rowspan=\"N\" "
     std::size_t openingLength_;
 };
 

@@ -25,7 +25,7 @@ constexpr std::size_t maxSlots = 12;
 // The first rows of some blocks, each encoded with its line break.
 struct RowBatch {
     std::vector<RowBlock> blocks;
-    std::vector<std::size_t> textEnds;  // where each block's line ends in text
+    std::vector<std::size_t> textEnds; // where each block's line ends in text
     std::unique_ptr<char[]> text;
     std::size_t capacity = 0;
 };
@@ -92,8 +92,7 @@ private:
         OrderedBatches<RowBatch> batches(
             std::min<std::size_t>(2 * (helpers + 1) + 1, maxSlots),
             [&](RowBatch& batch) { return plan(batch, blocksPerBatch); },
-            [&](RowBatch& batch) { encode(batch, width); },
-            [&](RowBatch& batch) { writeBatch(batch); });
+            [&](RowBatch& batch) { encode(batch, width); }, [&](RowBatch& batch) { writeBatch(batch); });
         batches.run(helpers);
     }
 

@@ -8,7 +8,8 @@ namespace corvalen::test {
 
 Colour RgbaImage::colourAt(int x, int y) const
 {
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return rgb(pixels[at], pixels[at + 1], pixels[at + 2]);
 }
 
