@@ -19,4 +19,16 @@ public:
     virtual void runWhileBusy(const std::function<void()>& work) = 0;
 };
 
+// The window busy for the life of the scope, whichever way the scope is left.
+class BusyScope {
+public:
+    explicit BusyScope(CommandWindow& window) : window_(window) { window_.setBusy(true); }
+    ~BusyScope() { window_.setBusy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    CommandWindow& window_;
+};
+
 } // namespace corvalen::app

@@ -11,7 +11,6 @@
 #include "Desktop.h"
 #include "FileOutput.h"
 #include "HtmlPath.h"
-#include "LineList.h"
 #include "Messages.h"
 #include "PictureExtension.h"
 #include "ReportTexts.h"
@@ -39,22 +38,19 @@ ConversionCommand::ConversionCommand(Desktop& desktop, CommandWindow& window, Pi
 
 void ConversionCommand::run()
 {
-    bool busy = false;
     QString failure;
     try {
-        runSteps(busy);
+        runSteps();
         return;
     } catch (const std::bad_alloc&) {
         failure = shownText(messages::outOfMemory.text);
     } catch (const std::exception& error) {
         failure = shownText(error.what());
     }
-    if (busy)
-        window_.setBusy(false);
     desktop_.showError(errorReportText(failure));
 }
 
-void ConversionCommand::runSteps(bool& busy)
+void ConversionCommand::runSteps()
 {
     const std::optional<QString> picture = desktop_.choosePicture();
     if (!picture)
@@ -65,13 +61,13 @@ void ConversionCommand::runSteps(bool& busy)
     if (!load_(raster, path, pictureExtension(path)))
         return;
 
-    window_.setBusy(true);
-    busy = true;
-    LineList lines;
+    // Left on every path, an error included, before the error report shows.
+    const BusyScope busy(window_);
+    StringSink html;
     const std::uint32_t start = desktop_.tickCount();
     window_.pumpMessages();
 
-    window_.runWhileBusy([&] { convert(raster, lines); });
+    window_.runWhileBusy([&] { writeTable(raster, TableOptions{}, html); });
     desktop_.beep();
     const std::uint32_t elapsed = desktop_.tickCount() - start;
     desktop_.showReport(conversionReport(elapsed, desktop_.decimalSeparator()));
@@ -81,12 +77,9 @@ void ConversionCommand::runSteps(bool& busy)
         window_.pumpMessages();
         const std::string targetPath = localPath(*target);
         window_.runWhileBusy([&] {
-            writeFileReplacing(targetPath, [&](ByteSink& sink) { lines.writeJoined(sink); });
+            writeFileReplacing(targetPath, [&](ByteSink& sink) { sink.write(html.text()); });
         });
     }
-
-    window_.setBusy(false);
-    busy = false;
 }
 
 } // namespace corvalen::app

@@ -27,7 +27,7 @@ public:
     void run();
 
 private:
-    void runSteps(bool& busy);
+    void runSteps();
 
     Desktop& desktop_;
     CommandWindow& window_;

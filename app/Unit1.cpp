@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
@@ -11,14 +10,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
-
-#include <exception>
-#include <thread>
 
 #include "BackgroundGradient.h"
 #include "FormTexts.h"
 #include "LinkLabel.h"
+#include "OffThreadWork.h"
 #include "PictureLoader.h"
 #include "PictureOpenDialog.h"
 #include "QtDesktop.h"
@@ -276,29 +272,8 @@ void TForm1::pumpMessages()
 
 void TForm1::runWhileBusy(const std::function<void()>& work)
 {
-    // The work runs on its own thread while this one keeps the window painted;
-    // the busy flag keeps Esc, the close box and the links from acting meanwhile.
-    QEventLoop waiting;
-    QTimer indicatorDelay;
-    indicatorDelay.setSingleShot(true);
-    connect(&indicatorDelay, &QTimer::timeout, Prg_Busy, &QWidget::show);
-    indicatorDelay.start(250);
-
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    waiting.exec();
-    worker.join();
-    indicatorDelay.stop();
-    Prg_Busy->hide();
-    if (failure)
-        std::rethrow_exception(failure);
+    // The busy flag keeps Esc, the close box and the links from acting meanwhile.
+    runOffThread(work, *Prg_Busy);
 }
 
 } // namespace corvalen::app

@@ -1,5 +1,7 @@
 #pragma once
 
+// Unit1: the unit of the main window; the name is kept because the window's
+// form, handlers and tests know the window by it.
 #include <QWidget>
 
 #include <memory>
@@ -21,6 +23,7 @@ class PictureOpenDialog;
 
 // The program's one window: title, links, place and date, description, the
 // button that runs the conversion command, and the two dialogs it uses.
+// TForm1: T for a class, Form1 the window's object name.
 class TForm1 : public QWidget, public CommandWindow {
     Q_OBJECT
 public:
@@ -42,14 +45,14 @@ public:
     // Controls in the order they are created, so later ones lie over earlier ones.
     QFrame* Bevel1;
     QLabel* Lab_Date;
-    LinkLabel* Lab_Post;
-    QLabel* Lab_Opisan;
-    QLabel* Lab_PName;
-    LinkLabel* Lab_Site;
+    LinkLabel* Lab_Post;   // label, the author's mail address ("post"): opens a new mail
+    QLabel* Lab_Opisan;    // label, the program's description ("opisanie")
+    QLabel* Lab_PName;     // label, the product's name and version
+    LinkLabel* Lab_Site;   // label, the author's web site: opens it in the browser
     QPushButton* But_File;
     QProgressBar* Prg_Busy;
-    PictureOpenDialog* OPD;
-    QFileDialog* SD;
+    PictureOpenDialog* OPD;  // Open Picture Dialog: chooses the picture, with a preview
+    QFileDialog* SD;         // Save Dialog: chooses where the HTML goes
 
 public slots:
     void FormCreate();
@@ -57,7 +60,7 @@ public slots:
     void FormKeyDown(int key);
     void Lab_SiteClick();
     void Lab_PostClick();
-    void But_FileClick();
+    void But_FileClick();  // the button But_File clicked: runs the conversion command
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,8 +1,10 @@
 // The engine on 4000 x 3000 rasters: random colours (one cell per pixel, the
 // worst case), a photo-like picture and a flat one with long runs and many
-// equal rows. Reports HTML bytes and pixels per second.
+// equal rows. Reports HTML bytes and pixels per second. The text goes to a
+// sink that only counts it, so the figures are the engine's own.
 #include <benchmark/benchmark.h>
 
+#include "ByteSink.h"
 #include "Conversion.h"
 #include "SyntheticPictures.h"
 
@@ -30,14 +32,23 @@ Raster flatPicture()
     return raster;
 }
 
+class CountingSink final : public ByteSink {
+public:
+    void write(std::string_view bytes) override
+    {
+        benchmark::DoNotOptimize(bytes.data());
+        size += bytes.size();
+    }
+    std::size_t size = 0;
+};
+
 void convertPicture(benchmark::State& state, const Raster& raster)
 {
     std::size_t htmlBytes = 0;
     for (auto _ : state) {
-        LineList lines;
-        convert(raster, lines);
-        htmlBytes = lines.joinedSize();
-        benchmark::DoNotOptimize(lines);
+        CountingSink sink;
+        writeTable(raster, TableOptions{}, sink);
+        htmlBytes = sink.size;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * htmlBytes));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * benchWidth * benchHeight);

@@ -16,7 +16,6 @@ class StringSink final : public ByteSink {
 public:
     void write(std::string_view bytes) override { text_ += bytes; }
     const std::string& text() const { return text_; }
-    std::string take() { return std::move(text_); }
 
 private:
     std::string text_;

@@ -1,35 +1,29 @@
 #include "Conversion.h"
 
-#include <thread>
-
-#include "EmptyRowCollapse.h"
 #include "RowEncoder.h"
-#include "RowMerge.h"
+#include "TableBody.h"
 
 namespace corvalen {
 
 namespace {
 
-void runStages(const Raster& raster, const TableOptions& options, unsigned threads, LinePartSink& out)
+void writeLine(std::string_view text, ByteSink& sink)
 {
-    EmptyRowCollapse collapse(out);
-    RowMerge merge(collapse, options.exactColumns ? htmlMaxRowspan : 0);
-    encodeRows(raster, options, threads, merge);
-    merge.finish();
+    sink.write(text);
+    sink.write(lineBreak);
 }
 
 } // namespace
 
-void convert(const Raster& raster, LineList& lines)
-{
-    LineListBuilder out(lines);
-    runStages(raster, TableOptions{}, std::max(1u, std::thread::hardware_concurrency()), out);
-}
-
 void writeTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
 {
-    JoinedTextWriter out(sink);
-    runStages(raster, options, 1, out);
+    writeLine(tableHeadLine(raster.width(), raster.height()), sink);
+    if (options.exactColumns) {
+        writeColumnGroup(raster.width(), sink);
+        sink.write(lineBreak);
+    }
+    writeTableBody(raster, options, sink);
+    writeLine(tableFootLine(), sink);
 }
 
 } // namespace corvalen

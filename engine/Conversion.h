@@ -1,19 +1,16 @@
 #pragma once
 
 #include "ByteSink.h"
-#include "LineList.h"
 #include "Raster.h"
 #include "TableOptions.h"
 
 namespace corvalen {
 
-// The conversion entry: row encoding, row merging and empty-row collapse, in
-// that order, appending the finished lines to an empty list. Uses every core.
-void convert(const Raster& raster, LineList& lines);
-
-// The same three stages, streamed: writes the joined text to sink as rows are
-// encoded, holding only the raster, two encoded rows and the sink's buffer.
-// With default options the bytes are exactly those of convert().
+// The conversion entry: writes the table text (every line followed by CR LF)
+// to sink as it is made. Rows are encoded on every core in batches and
+// written in order; equal neighbouring rows merge by rowspan and the empty
+// rows this leaves gather on one line. Holds the raster's rows it reads and a
+// few batches of text, never the whole text, whatever the picture's size.
 void writeTable(const Raster& raster, const TableOptions& options, ByteSink& sink);
 
 } // namespace corvalen

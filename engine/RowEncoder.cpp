@@ -1,12 +1,9 @@
 #include "RowEncoder.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cstring>
-#include <optional>
-#include <thread>
-#include <vector>
+#include <memory>
 
 #include "ColourNotation.h"
 
@@ -14,12 +11,22 @@ namespace corvalen {
 
 namespace {
 
-constexpr std::string_view cellOpen = "<td bgcolor=\"#";
-constexpr std::string_view spanCellOpen = "<td colspan=\"";
-constexpr std::string_view spanCellColour = "\" bgcolor=\"#";
+constexpr std::string_view rowOpen = "<tr>";
+constexpr std::string_view rowClose = "</tr>";
+constexpr std::string_view cellOpen = "<td ";
+constexpr std::string_view rowspanOpen = "rowspan=\"";
+constexpr std::string_view colspanOpen = "colspan=\"";
+constexpr std::string_view spanClose = "\" ";
+constexpr std::string_view colourOpen = "bgcolor=\"#";
 constexpr std::string_view cellClose = "\"></td>";
-// The longest cell: a colspan of ten digits.
-constexpr std::size_t maxCellLength = spanCellOpen.size() + 10 + spanCellColour.size() + colourNotationLength + cellClose.size();
+
+// A one-pixel cell with a rowspan of ten digits; a wider cell covers at least
+// two pixels and takes less than twice this.
+constexpr std::size_t maxBytesPerPixel = cellOpen.size() + rowspanOpen.size() + 10 + spanClose.size() +
+    colourOpen.size() + colourNotationLength + cellClose.size();
+
+// Pieces a streamed row is written in.
+constexpr std::size_t streamPieceBytes = 1 << 20;
 
 char* put(char* out, std::string_view text)
 {
@@ -27,70 +34,10 @@ char* put(char* out, std::string_view text)
     return out + text.size();
 }
 
-// Builds one cell in a small buffer; no heap allocation per cell.
-void appendCell(std::string& out, std::size_t span, Colour colour)
+template <class Number>
+char* putNumber(char* out, Number value)
 {
-    char cell[maxCellLength];
-    char* end = cell;
-    if (span == 1) {
-        end = put(end, cellOpen);
-    } else {
-        end = put(end, spanCellOpen);
-        end = std::to_chars(end, cell + sizeof cell, span).ptr;
-        end = put(end, spanCellColour);
-    }
-    writeColourNotation(colour, end);
-    end = put(end + colourNotationLength, cellClose);
-    out.append(cell, static_cast<std::size_t>(end - cell));
-}
-
-void appendRun(std::string& out, std::size_t length, Colour colour, const TableOptions& options)
-{
-    if (options.exactColumns) {
-        for (; length > static_cast<std::size_t>(htmlMaxColspan); length -= htmlMaxColspan)
-            appendCell(out, htmlMaxColspan, colour);
-    }
-    appendCell(out, length, colour);
-}
-
-// Most rows of real pictures need far less; this avoids regrowth on noisy ones.
-std::size_t typicalRowCapacity(std::size_t width)
-{
-    return 9 + width * (cellOpen.size() + colourNotationLength + cellClose.size());
-}
-
-bool sameRow(std::span<const Colour> a, std::span<const Colour> b)
-{
-    return std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
-}
-
-// Encodes every row in parallel. A row equal to the one above it is left
-// unset: it encodes to the same text, which the caller reuses.
-std::vector<std::optional<std::string>> encodeAllRows(const Raster& raster, const TableOptions& options, unsigned threads)
-{
-    const int height = raster.height();
-    std::vector<std::optional<std::string>> rows(static_cast<std::size_t>(height));
-    constexpr int rowsPerTask = 16;
-    std::atomic<int> nextTask{0};
-    auto work = [&] {
-        for (;;) {
-            const int first = nextTask.fetch_add(rowsPerTask);
-            if (first >= height)
-                return;
-            for (int y = first; y < std::min(height, first + rowsPerTask); ++y) {
-                if (y > 0 && sameRow(raster.row(y), raster.row(y - 1)))
-                    continue;
-                std::string text;
-                encodeRow(raster.row(y), options, text);
-                rows[static_cast<std::size_t>(y)] = std::move(text);
-            }
-        }
-    };
-    std::vector<std::jthread> helpers;
-    for (unsigned i = 1; i < threads; ++i)
-        helpers.emplace_back(work);
-    work();
-    return rows;
+    return std::to_chars(out, out + 20, value).ptr;
 }
 
 } // namespace
@@ -98,77 +45,99 @@ std::vector<std::optional<std::string>> encodeAllRows(const Raster& raster, cons
 std::string tableHeadLine(int width, int height)
 {
     return "<table width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-           "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">";
+        "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">";
 }
 
-std::string tableFootLine() { return "</table>"; }
-
-std::string columnGroupLine(int width)
+std::string tableFootLine()
 {
-    constexpr std::string_view column = "<col width=\"1\">";
-    std::string text = "<colgroup>";
-    text.reserve(text.size() + column.size() * static_cast<std::size_t>(width) + 11);
-    for (int x = 0; x < width; ++x)
-        text += column;
-    text += "</colgroup>";
-    return text;
+    return "</table>";
 }
 
-void encodeRow(std::span<const Colour> row, const TableOptions& options, std::string& out)
+RowCells::RowCells(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options)
+    : pixel_(row.data()), end_(row.data() + row.size()), runEnd_(pixel_),
+      maxSpan_(options.exactColumns ? static_cast<std::size_t>(htmlMaxColspan) : row.size())
 {
-    out.reserve(out.size() + typicalRowCapacity(row.size()));
-    out += "<tr>";
-    const Colour* pixel = row.data();
-    const Colour* const end = pixel + row.size();
-    while (pixel != end) {
-        const Colour colour = *pixel;
-        const Colour* runEnd = pixel + 1;
-        while (runEnd != end && *runEnd == colour)
-            ++runEnd;
-        appendRun(out, static_cast<std::size_t>(runEnd - pixel), colour, options);
-        pixel = runEnd;
-    }
-    out += "</tr>";
-    // Flat rows use a sliver of the room reserved above; do not keep it.
-    if (out.capacity() > 2 * out.size())
-        out.shrink_to_fit();
+    std::memset(opening_, 0, sizeof opening_);
+    char* end = put(opening_, cellOpen);
+    if (rowspan > 1)
+        end = put(putNumber(put(end, rowspanOpen), rowspan), spanClose);
+    openingLength_ = static_cast<std::size_t>(end - opening_);
 }
 
-void encodeRows(const Raster& raster, const TableOptions& options, unsigned threads, LineConsumer& next)
+[[gnu::always_inline]] inline char* RowCells::writeCell(char* out, std::size_t span, Colour colour) const
 {
-    next.line(tableHeadLine(raster.width(), raster.height()));
-    if (options.exactColumns)
-        next.line(columnGroupLine(raster.width()));
-    // Small pictures are not worth a thread.
-    constexpr std::size_t parallelFromPixels = 1 << 16;
-    const std::size_t pixels = static_cast<std::size_t>(raster.width()) * static_cast<std::size_t>(raster.height());
-    if (threads > 1 && pixels >= parallelFromPixels) {
-        std::vector<std::optional<std::string>> rows = encodeAllRows(raster, options, threads);
-        std::string previous;
-        for (std::size_t y = 0; y < rows.size(); ++y) {
-            if (rows[y])
-                previous = std::move(*rows[y]);
-            const bool repeatedBelow = y + 1 < rows.size() && !rows[y + 1];
-            next.line(repeatedBelow ? std::string(previous) : std::move(previous));
-            if (options.rowsEncoded)
-                options.rowsEncoded(static_cast<int>(y) + 1);
+    // The opening is copied whole and only its own length kept: one fixed-size copy.
+    std::memcpy(out, opening_, sizeof opening_);
+    out += openingLength_;
+    if (span > 1)
+        out = put(putNumber(put(out, colspanOpen), span), spanClose);
+    out = put(out, colourOpen);
+    writeColourNotation(colour, out);
+    return put(out + colourNotationLength, cellClose);
+}
+
+char* RowCells::write(char* out, const char* limit)
+{
+    while (pixel_ != end_ && static_cast<std::size_t>(limit - out) >= maxCellLength) {
+        const Colour colour = *pixel_;
+        // A run cut at the colspan limit goes on from where the last cell ended.
+        if (runEnd_ <= pixel_) {
+            runEnd_ = pixel_ + 1;
+            while (runEnd_ != end_ && *runEnd_ == colour)
+                ++runEnd_;
         }
-    } else {
-        for (int y = 0; y < raster.height(); ++y) {
-            std::string text;
-            encodeRow(raster.row(y), options, text);
-            next.line(std::move(text));
-            if (options.rowsEncoded)
-                options.rowsEncoded(y + 1);
-        }
+        const std::size_t span = std::min(static_cast<std::size_t>(runEnd_ - pixel_), maxSpan_);
+        out = writeCell(out, span, colour);
+        pixel_ += span;
     }
-    next.line(tableFootLine());
+    return out;
 }
 
-void encodeRows(const Raster& raster, LineList& lines)
+std::size_t maxRowLineLength(std::size_t width)
 {
-    LineListAppender out(lines);
-    encodeRows(raster, TableOptions{}, 1, out);
+    return rowOpen.size() + width * maxBytesPerPixel + RowCells::maxCellLength + rowClose.size();
+}
+
+char* writeRowLine(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options, char* out)
+{
+    RowCells cells(row, rowspan, options);
+    out = put(out, rowOpen);
+    out = cells.write(out, out + row.size() * maxBytesPerPixel + RowCells::maxCellLength);
+    return put(out, rowClose);
+}
+
+void streamRowLine(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options, ByteSink& sink)
+{
+    const auto piece = std::make_unique_for_overwrite<char[]>(streamPieceBytes);
+    const char* const limit = piece.get() + streamPieceBytes;
+    RowCells cells(row, rowspan, options);
+    sink.write(rowOpen);
+    while (!cells.done()) {
+        const char* end = cells.write(piece.get(), limit);
+        sink.write({piece.get(), static_cast<std::size_t>(end - piece.get())});
+    }
+    sink.write(rowClose);
+}
+
+void writeRepeated(std::string_view text, std::size_t count, ByteSink& sink)
+{
+    constexpr std::size_t bufferBytes = 1 << 16;
+    std::string buffer;
+    const std::size_t perBuffer = std::max<std::size_t>(1, bufferBytes / std::max<std::size_t>(1, text.size()));
+    for (std::size_t i = 0; i < std::min(count, perBuffer); ++i)
+        buffer += text;
+    for (std::size_t left = count; left > 0;) {
+        const std::size_t now = std::min(left, perBuffer);
+        sink.write(std::string_view(buffer).substr(0, now * text.size()));
+        left -= now;
+    }
+}
+
+void writeColumnGroup(int width, ByteSink& sink)
+{
+    sink.write("<colgroup>");
+    writeRepeated("<col width=\"1\">", static_cast<std::size_t>(width), sink);
+    sink.write("</colgroup>");
 }
 
 } // namespace corvalen

@@ -1,29 +1,63 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 
-#include "LineSinks.h"
+#include "ByteSink.h"
 #include "Raster.h"
 #include "TableOptions.h"
 
 namespace corvalen {
 
+// Ends every line of the table text, the last included.
+inline constexpr std::string_view lineBreak = "\r\n";
+
 std::string tableHeadLine(int width, int height);
 std::string tableFootLine();
-// One one-pixel <col> per pixel column (exact-columns layout only).
-std::string columnGroupLine(int width);
 
-// Appends "<tr>", one cell per maximal run of equal colours, "</tr>" to out.
-void encodeRow(std::span<const Colour> row, const TableOptions& options, std::string& out);
+// The cells of one pixel row, one per maximal run of equal colours (cut at
+// htmlMaxColspan in the exact-columns layout), each with the rowspan of the
+// block of equal rows it opens. Written piece by piece into caller's memory,
+// so that a row of any width needs only a bounded buffer.
+class RowCells {
+public:
+    // The longest cell: rowspan and colspan of ten digits each.
+    static constexpr std::size_t maxCellLength = 80;
 
-// Row encoding as a stage: the head line, one line per pixel row from the top,
-// the foot line, handed to next in order. With threads > 1 the rows are
-// encoded in parallel first (rows are independent); with 1 the stage streams
-// and holds one encoded row at a time.
-void encodeRows(const Raster& raster, const TableOptions& options, unsigned threads, LineConsumer& next);
+    RowCells(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options);
 
-// Appends the H + 2 encoded lines to a list.
-void encodeRows(const Raster& raster, LineList& lines);
+    bool done() const { return pixel_ == end_; }
+    // Writes cells while at least maxCellLength bytes are left before limit;
+    // returns the end of what it wrote.
+    char* write(char* out, const char* limit);
+
+private:
+    inline char* writeCell(char* out, std::size_t span, Colour colour) const;
+
+    const Colour* pixel_;
+    const Colour* end_;
+    const Colour* runEnd_;
+    std::size_t maxSpan_;
+    char opening_[32]; // "<td " or "<td rowspan=\"N\" "
+    std::size_t openingLength_;
+};
+
+// The most a row line "<tr>" cells "</tr>" of this many pixels can take.
+std::size_t maxRowLineLength(std::size_t width);
+
+// Writes the row line (without its line break) into out, which must hold
+// maxRowLineLength(row.size()) bytes; returns the end of what it wrote.
+char* writeRowLine(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options, char* out);
+
+// Writes the row line to sink in pieces of at most about a megabyte.
+void streamRowLine(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options, ByteSink& sink);
+
+// Writes text count times to sink without holding more than a small buffer.
+void writeRepeated(std::string_view text, std::size_t count, ByteSink& sink);
+
+// One one-pixel <col> per pixel column (exact-columns layout only), streamed.
+void writeColumnGroup(int width, ByteSink& sink);
 
 } // namespace corvalen

@@ -13,8 +13,8 @@ struct TableOptions {
     // htmlMaxColspan and blocks of equal rows at htmlMaxRowspan. Off, the
     // output is the classic table, byte for byte.
     bool exactColumns = false;
-    // Told how many pixel rows are encoded so far, after every row; for a
-    // progress display. Changes nothing in the output.
+    // Told how many pixel rows are written so far, after every row or block
+    // of equal rows, in order; for a progress display. Changes nothing in the output.
     std::function<void(int rowsEncoded)> rowsEncoded;
 };
 

@@ -44,6 +44,23 @@ inline void checkRaster(const Raster& raster)
                 fail("pixel with a non-zero top byte");
 }
 
+// Table text: whole lines, each ended by CR LF, in ASCII, opened by the table
+// line and closed by "</table>".
+inline void checkTableText(std::string_view text)
+{
+    if (!text.starts_with("<table width=\"") || !text.ends_with("\r\n</table>\r\n"))
+        fail("table text not opened by its table line or not closed by </table> and CR LF");
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c > 0x7F)
+            fail("table text not ASCII");
+        if ((c == '\r') != (i + 1 < text.size() && text[i + 1] == '\n'))
+            fail("line break other than CR LF in the table text");
+        if (c == '\n' && text[i - 1] != '\r')
+            fail("lone LF in the table text");
+    }
+}
+
 // Runs a decoder over the bytes. corvalen::Error is the expected refusal;
 // any other exception escapes, and libFuzzer reports it as a crash.
 template <class Decode>

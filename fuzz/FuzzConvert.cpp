@@ -1,6 +1,8 @@
 // libFuzzer entry: the whole path, file bytes -> raster -> table text. The
 // first byte picks the decoder (as the extension does for a user's file), the
-// rest is the file. The two ways the engine writes a table must agree.
+// rest is the file. Both layouts must give whole ASCII lines that redraw the
+// raster exactly, and the exact layout must keep every row of the classic one
+// where no span reaches a limit.
 #include <algorithm>
 #include <string>
 
@@ -11,7 +13,7 @@
 #include "GifDecoder.h"
 #include "IconDecoder.h"
 #include "JpegDecoder.h"
-#include "LineList.h"
+#include "TableRedraw.h"
 #include "TableOptions.h"
 
 namespace {
@@ -36,26 +38,31 @@ Raster decodeAs(std::uint8_t selector, std::span<const std::uint8_t> file)
     }
 }
 
+std::string tableText(const Raster& raster, bool exactColumns)
+{
+    corvalen::StringSink sink;
+    corvalen::TableOptions options;
+    options.exactColumns = exactColumns;
+    corvalen::writeTable(raster, options, sink);
+    return sink.text();
+}
+
 void checkTables(const Raster& raster)
 {
-    corvalen::LineList lines;
-    corvalen::convert(raster, lines);
-    const std::string joined = lines.join();
-
-    corvalen::StringSink streamed;
-    corvalen::writeTable(raster, corvalen::TableOptions{}, streamed);
-    if (streamed.text() != joined)
-        corvalen::fuzz::fail("writeTable and convert disagree");
-
-    corvalen::StringSink exact;
-    corvalen::TableOptions exactColumns;
-    exactColumns.exactColumns = true;
-    corvalen::writeTable(raster, exactColumns, exact);
-    for (const std::string* text : {&joined, &exact.text()}) {
-        if (text->size() < 2 || !text->ends_with("\r\n"))
-            corvalen::fuzz::fail("table text not ended by CR LF");
-        if (std::any_of(text->begin(), text->end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; }))
-            corvalen::fuzz::fail("table text not ASCII");
+    const std::string classic = tableText(raster, false);
+    const std::string exact = tableText(raster, true);
+    for (const std::string* text : {&classic, &exact}) {
+        corvalen::fuzz::checkTableText(*text);
+        const std::string fault = corvalen::fuzz::TableReader(*text).faultAgainst(raster);
+        if (!fault.empty())
+            corvalen::fuzz::fail("table text does not redraw the raster:", fault);
+    }
+    // Below both limits the exact layout only adds its column group line.
+    if (raster.width() <= corvalen::htmlMaxColspan && raster.height() <= corvalen::htmlMaxRowspan) {
+        const std::size_t groupLine = exact.find("\r\n") + 2;
+        const std::size_t groupEnd = exact.find("\r\n", groupLine) + 2;
+        if (exact.substr(0, groupLine) + exact.substr(groupEnd) != classic)
+            corvalen::fuzz::fail("exact layout differs from the classic one by more than its column group");
     }
 }
 

@@ -2,21 +2,11 @@
 
 #include <QFile>
 
-#include "Conversion.h"
-#include "LineList.h"
+#include "BitmapWriter.h"
 #include "PictureExtension.h"
+#include "TableText.h"
 
 namespace corvalen::app::test {
-
-namespace {
-
-void putLittleEndian(QByteArray& bytes, std::uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes.append(static_cast<char>(value >> (8 * i) & 0xFF));
-}
-
-} // namespace
 
 Raster fixtureRaster()
 {
@@ -32,42 +22,12 @@ Raster fixtureRaster()
 
 void writeBitmap(const QString& path, const Raster& raster)
 {
-    const int rowSize = (raster.width() * 3 + 3) / 4 * 4;
-    const int pixelBytes = rowSize * raster.height();
-    QByteArray bytes("BM");
-    putLittleEndian(bytes, 54 + pixelBytes, 4); // file size
-    putLittleEndian(bytes, 0, 4);               // reserved
-    putLittleEndian(bytes, 54, 4);              // offset of the pixels
-    putLittleEndian(bytes, 40, 4);              // info header size
-    putLittleEndian(bytes, raster.width(), 4);
-    putLittleEndian(bytes, raster.height(), 4); // positive: bottom row first
-    putLittleEndian(bytes, 1, 2);               // planes
-    putLittleEndian(bytes, 24, 2);              // bits per pixel
-    putLittleEndian(bytes, 0, 4);               // no compression
-    putLittleEndian(bytes, pixelBytes, 4);
-    putLittleEndian(bytes, 2835, 4);            // 72 dpi
-    putLittleEndian(bytes, 2835, 4);
-    putLittleEndian(bytes, 0, 4);               // colours used
-    putLittleEndian(bytes, 0, 4);               // colours important
-    for (int y = raster.height() - 1; y >= 0; --y) {
-        QByteArray row;
-        for (int x = 0; x < raster.width(); ++x) {
-            const Colour colour = raster.pixel(x, y);
-            row.append(static_cast<char>(colour >> 16 & 0xFF)); // blue
-            row.append(static_cast<char>(colour >> 8 & 0xFF));  // green
-            row.append(static_cast<char>(colour & 0xFF));       // red
-        }
-        row.append(QByteArray(rowSize - row.size(), '\0'));
-        bytes.append(row);
-    }
-    writeText(path, bytes);
+    corvalen::test::writeBitmapFile(QFile::encodeName(path).toStdString(), raster);
 }
 
 QByteArray expectedHtml(const Raster& raster)
 {
-    LineList lines;
-    convert(raster, lines);
-    return QByteArray::fromStdString(lines.join());
+    return QByteArray::fromStdString(corvalen::test::tableText(raster));
 }
 
 QByteArray fileBytes(const QString& path)

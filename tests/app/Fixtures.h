@@ -14,8 +14,7 @@ namespace corvalen::app::test {
 // pixels (joined by colspan).
 Raster fixtureRaster();
 
-// Writes the raster as an uncompressed 24-bit Windows bitmap, bottom row first
-// and rows padded to four bytes, as every bitmap writer does.
+// Saves the raster as a 24-bit Windows bitmap (the tests' shared writer).
 void writeBitmap(const QString& path, const Raster& raster);
 
 // The text the engine makes of the raster: what a saved file must hold.

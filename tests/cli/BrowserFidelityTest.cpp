@@ -5,9 +5,9 @@
 #include <functional>
 #include <random>
 
-#include <png.h>
-
+#include "BitmapWriter.h"
 #include "PictureFiles.h"
+#include "PngReader.h"
 #include "RunProgram.h"
 
 namespace corvalen {
@@ -19,32 +19,7 @@ using test::ScratchFolder;
 
 const char* const chromium = "/usr/bin/chromium";
 
-struct Screenshot {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-    Colour at(int x, int y) const
-    {
-        const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
-        return corvalen::rgb(p[0], p[1], p[2]);
-    }
-};
-
-Screenshot readPng(const fs::path& path)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Screenshot shot;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        throw std::runtime_error("cannot read " + path.string() + ": " + image.message);
-    image.format = PNG_FORMAT_RGB;
-    shot.width = static_cast<int>(image.width);
-    shot.height = static_cast<int>(image.height);
-    shot.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr))
-        throw std::runtime_error("cannot decode " + path.string() + ": " + image.message);
-    return shot;
-}
+using Screenshot = test::RgbaImage;
 
 // The fragment alone on a page, its top left corner at the page's.
 std::string pageAround(const std::string& fragment)
@@ -68,7 +43,7 @@ Screenshot renderInChromium(const ScratchFolder& folder, const fs::path& page, i
         folder.path());
     if (run.exitStatus != 0 || !fs::exists(shot))
         throw std::runtime_error("chromium failed with status " + std::to_string(run.exitStatus) + ":\n" + run.err);
-    return readPng(shot);
+    return test::readPng(shot.string());
 }
 
 // Pixels of the picture's area that differ from the picture.
@@ -79,7 +54,7 @@ std::size_t wrongPixels(const Screenshot& shot, const Raster& picture)
     std::size_t wrong = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            wrong += shot.at(x, y) != picture.pixel(x, y);
+            wrong += shot.colourAt(x, y) != picture.pixel(x, y);
     return wrong;
 }
 

@@ -5,12 +5,13 @@
 #include <regex>
 #include <set>
 
+#include "BitmapWriter.h"
 #include "ColourQuantiser.h"
-#include "Conversion.h"
 #include "Messages.h"
 #include "PictureFiles.h"
 #include "RunProgram.h"
 #include "SyntheticPictures.h"
+#include "TableText.h"
 
 namespace corvalen {
 namespace {
@@ -58,9 +59,7 @@ protected:
     // The photo's table without any budget.
     std::uint64_t fullSize()
     {
-        LineList lines;
-        corvalen::convert(photo, lines);
-        return lines.joinedSize();
+        return test::tableText(photo).size();
     }
 
     const Raster photo = test::photoLikePicture(120, 90, 1);
@@ -90,9 +89,7 @@ TEST_F(BudgetOptions, PictureWithinBudgetIsWrittenAsItIsAndQuietly)
     const ProgramResult run = convert({"--max-bytes", std::to_string(fullSize()), "-o", "-", "photo.bmp"});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_THAT(run.err, IsEmpty());
-    LineList lines;
-    corvalen::convert(photo, lines);
-    EXPECT_EQ(run.out, lines.join());
+    EXPECT_EQ(run.out, test::tableText(photo));
 }
 
 TEST_F(BudgetOptions, BudgetAppliesToTheChosenLayout)

@@ -8,18 +8,21 @@
 #include <regex>
 #include <sstream>
 
+#include "BitmapWriter.h"
 #include "Conversion.h"
 #include "HtmlPath.h"
 #include "PictureExtension.h"
 #include "PictureFiles.h"
 #include "PictureLoader.h"
 #include "RunProgram.h"
+#include "TableText.h"
 #include "TestData.h"
 
 namespace corvalen {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Bytes;
 using test::ProgramResult;
 using test::ScratchFolder;
 using ::testing::ElementsAre;
@@ -41,16 +44,9 @@ std::string engineText(const fs::path& picture, bool exactColumns = false)
     Raster raster;
     const bool loaded = loadPicture(raster, picture.string(), pictureExtension(picture.string()));
     EXPECT_TRUE(loaded) << picture;
-    if (!exactColumns) {
-        LineList lines;
-        convert(raster, lines);
-        return lines.join();
-    }
     TableOptions options;
-    options.exactColumns = true;
-    StringSink sink;
-    writeTable(raster, options, sink);
-    return sink.text();
+    options.exactColumns = exactColumns;
+    return test::tableText(raster, options);
 }
 
 class Converter : public ::testing::Test {
@@ -280,6 +276,46 @@ TEST_F(Converter, ExistingHtmlSurvivesAWriteThatFailsHalfWay)
     EXPECT_EQ(run.err, "corvalen-convert: big.bmp: Stream write error\n");
     EXPECT_EQ(test::readFile(folder / "big.html"), "keep me");
     EXPECT_THAT(folder.names(), ElementsAre("big.bmp", "big.html", "cat.bmp", "dog.gif"));
+}
+
+// One red pixel and a gap of 255 black ones, over and over, in both rows of a
+// run-length bitmap 2^25 pixels wide: 256 MB of raster from a 1.5 MB file,
+// and 12 MB of text in one row line. The memory needed must stay the raster
+// and a bounded buffer, whatever the row's width.
+TEST_F(Converter, VeryWideRowsConvertWithinTheRasterAndABoundedBuffer)
+{
+    if (CORVALEN_SANITIZED)
+        GTEST_SKIP() << "sanitizers reserve more address space than the cap";
+    constexpr int width = 1 << 25;
+    test::Dib dib;
+    dib.width = width;
+    dib.height = 2;
+    dib.bitCount = 8;
+    dib.compression = 1;
+    dib.table = {rgb(0, 0, 0), rgb(255, 0, 0)};
+    const Bytes dottedRow = [] {
+        const Bytes dot = {1, 1, 0, 2, 255, 0};  // a run of one pixel of colour 1, then a move right by 255
+        Bytes row;
+        for (int x = 0; x < width; x += 256)
+            row.insert(row.end(), dot.begin(), dot.end());
+        row.insert(row.end(), {0, 0});  // end of line
+        return row;
+    }();
+    for (int y = 0; y < 2; ++y)
+        dib.pixels.insert(dib.pixels.end(), dottedRow.begin(), dottedRow.end());
+    dib.pixels.insert(dib.pixels.end(), {0, 1});  // end of bitmap
+    test::saveFile((folder / "wide.bmp").string(), test::writeBitmap(dib));
+
+    constexpr unsigned long long raster = 4ull * width * 2;
+    const ProgramResult run = convertIn(folder, {"wide.bmp"}, {.addressSpace = raster + (192ull << 20)});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+
+    std::string dots;
+    for (int x = 0; x < width; x += 256)
+        dots += R"(<td rowspan="2" bgcolor="#FF0000"></td><td rowspan="2" colspan="255" bgcolor="#000000"></td>)";
+    EXPECT_EQ(test::readFile(folder / "wide.html"),
+              R"(<table width="33554432" height="2" border="0" cellspacing="0" cellpadding="0">)"
+              "\r\n<tr>" + dots + "</tr>\r\n<tr></tr>\r\n</table>\r\n");
 }
 
 TEST_F(Converter, UnwritableTargetIsReportedWithItsPath)

@@ -7,20 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "BitmapWriter.h"
 #include "GifWriter.h"
 
 namespace corvalen::test {
-
-void writeBitmapFile(const std::string& path, const Raster& raster)
-{
-    Dib dib;
-    dib.width = raster.width();
-    dib.height = raster.height();
-    dib.pixels = storeRows(rowsOf(raster), 24);
-    dib.imageSize = static_cast<std::uint32_t>(dib.pixels.size());
-    saveFile(path, writeBitmap(dib));
-}
 
 namespace {
 

@@ -6,9 +6,6 @@
 
 namespace corvalen::test {
 
-// Writes the raster as a 24-bit uncompressed Windows bitmap (bottom-up rows).
-void writeBitmapFile(const std::string& path, const Raster& raster);
-
 // Writes the raster as a GIF with one image and a global colour table; the
 // raster may use at most 256 colours.
 void writeGifFile(const std::string& path, const Raster& raster);

@@ -43,6 +43,10 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
             const rlimit limit{limits.fileSize, limits.fileSize};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (limits.addressSpace != 0) {
+            const rlimit limit{limits.addressSpace, limits.addressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }

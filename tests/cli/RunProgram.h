@@ -16,6 +16,9 @@ struct RunLimits {
     // Largest file the program may write, in bytes (0: no limit). Writes past
     // it fail with EFBIG instead of ending the program.
     unsigned long long fileSize = 0;
+    // Largest address space, in bytes (0: no limit), as prlimit --as sets it:
+    // a program that needs more fails its allocations instead of eating the machine.
+    unsigned long long addressSpace = 0;
 };
 
 // Runs program with the arguments in the folder, standard input closed.

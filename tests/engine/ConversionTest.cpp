@@ -1,25 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ColourNotation.h"
 #include "Conversion.h"
-#include "EmptyRowCollapse.h"
-#include "ReplStr.h"
-#include "RowEncoder.h"
-#include "RowMerge.h"
+#include "Error.h"
+#include "Messages.h"
+#include "TableText.h"
 #include "TestRasters.h"
 
 namespace corvalen {
 namespace {
 
+using test::linesOf;
 using test::rasterOf;
-
-std::vector<std::string> linesOf(const LineList& list)
-{
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < list.count(); ++i)
-        lines.push_back(list.at(i));
-    return lines;
-}
 
 std::string head(int w, int h)
 {
@@ -36,42 +30,12 @@ struct TableCase {
 
 void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
-// Row encoding alone: one line per pixel row between head and foot.
-class RowEncodingCase : public ::testing::TestWithParam<TableCase> {};
-
-TEST_P(RowEncodingCase, GivesTheLinesOfTheStepList)
-{
-    LineList lines;
-    encodeRows(rasterOf(GetParam().width, GetParam().rows), lines);
-    EXPECT_EQ(linesOf(lines), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Encoder, RowEncodingCase, ::testing::Values(
-    TableCase{"OnePixel", 1, {"R"}, {head(1, 1), "<tr><td bgcolor=\"#FF0000\"></td></tr>", "</table>"}},
-    TableCase{"RunThenSingle", 3, {"WWK"},
-              {head(3, 1), "<tr><td colspan=\"2\" bgcolor=\"#FFFFFF\"></td><td bgcolor=\"#000000\"></td></tr>", "</table>"}},
-    TableCase{"WholeRowOneRun", 4, {"BBBB"}, {head(4, 1), "<tr><td colspan=\"4\" bgcolor=\"#0000FF\"></td></tr>", "</table>"}},
-    TableCase{"WidthZero", 0, {"", ""}, {head(0, 2), "<tr></tr>", "<tr></tr>", "</table>"}},
-    TableCase{"HeightZero", 5, {}, {head(5, 0), "</table>"}},
-    TableCase{"OneStepInOneChannel", 2, {"Rr"},
-              {head(2, 1), "<tr><td bgcolor=\"#FF0000\"></td><td bgcolor=\"#FE0000\"></td></tr>", "</table>"}},
-    TableCase{"IdenticalRowsStayApart", 1, {"G", "G"},
-              {head(1, 2), "<tr><td bgcolor=\"#00FF00\"></td></tr>", "<tr><td bgcolor=\"#00FF00\"></td></tr>", "</table>"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 // The whole conversion: encoding, merging, collapse.
 class ConversionCase : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(ConversionCase, GivesTheFinalLines)
 {
-    const Raster raster = rasterOf(GetParam().width, GetParam().rows);
-    LineList lines;
-    convert(raster, lines);
-    EXPECT_EQ(linesOf(lines), GetParam().expected);
-
-    StringSink streamed;
-    writeTable(raster, TableOptions{}, streamed);
-    EXPECT_EQ(streamed.text(), lines.join());
+    EXPECT_EQ(linesOf(test::tableText(rasterOf(GetParam().width, GetParam().rows))), GetParam().expected);
 }
 
 const std::string redCell = "<td bgcolor=\"#FF0000\"></td>";
@@ -79,6 +43,11 @@ const std::string blueCell = "<td bgcolor=\"#0000FF\"></td>";
 
 INSTANTIATE_TEST_SUITE_P(Engine, ConversionCase, ::testing::Values(
     TableCase{"OnePixel", 1, {"R"}, {head(1, 1), "<tr>" + redCell + "</tr>", "</table>"}},
+    TableCase{"RunThenSingle", 3, {"WWK"},
+              {head(3, 1), "<tr><td colspan=\"2\" bgcolor=\"#FFFFFF\"></td><td bgcolor=\"#000000\"></td></tr>", "</table>"}},
+    TableCase{"WholeRowOneRun", 4, {"BBBB"}, {head(4, 1), "<tr><td colspan=\"4\" bgcolor=\"#0000FF\"></td></tr>", "</table>"}},
+    TableCase{"OneStepInOneChannel", 2, {"Rr"},
+              {head(2, 1), "<tr><td bgcolor=\"#FF0000\"></td><td bgcolor=\"#FE0000\"></td></tr>", "</table>"}},
     TableCase{"TwoRowsMergeAboveADifferentOne", 2, {"RR", "RR", "RB"},
               {head(2, 3), "<tr><td rowspan=\"2\" colspan=\"2\" bgcolor=\"#FF0000\"></td></tr>", "<tr></tr>",
                "<tr>" + redCell + blueCell + "</tr>", "</table>"}},
@@ -99,40 +68,73 @@ INSTANTIATE_TEST_SUITE_P(Engine, ConversionCase, ::testing::Values(
               {head(1, 3), "<tr>" + redCell + "</tr>", "<tr>" + blueCell + "</tr>", "<tr>" + redCell + "</tr>", "</table>"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Noise with blocks of equal rows, big enough to be encoded in many batches on every core.
+Raster bigPicture()
+{
+    std::mt19937 random(5);
+    Raster raster(900, 800);
+    for (int y = 0; y < raster.height(); ++y) {
+        if (y > 0 && random() % 3 == 0) {
+            std::copy(raster.row(y - 1).begin(), raster.row(y - 1).end(), raster.row(y).begin());
+            continue;
+        }
+        for (Colour& pixel : raster.row(y))
+            pixel = random() % 3 == 0 ? 0x00FFFFFFu : 0x00000080u;
+    }
+    return raster;
+}
+
+// Takes bytes up to its limit, then fails as a full disk does.
+class FullSink final : public ByteSink {
+public:
+    explicit FullSink(std::size_t limit) : limit_(limit) {}
+    void write(std::string_view bytes) override
+    {
+        if (taken_ + bytes.size() > limit_)
+            throw Error(messages::streamWriteError);
+        taken_ += bytes.size();
+    }
+
+private:
+    std::size_t limit_;
+    std::size_t taken_ = 0;
+};
+
+TEST(Conversion, SinkFailureStopsTheWorkAndReachesTheCaller)
+{
+    const Raster raster = bigPicture();
+    const std::size_t total = test::tableText(raster).size();
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{100}, total / 2, total - 1}) {
+        FullSink sink(limit);
+        try {
+            writeTable(raster, TableOptions{}, sink);
+            ADD_FAILURE() << "no failure with a limit of " << limit;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.kind(), ErrorKind::writeError) << "limit " << limit;
+            EXPECT_EQ(error.what(), messages::streamWriteError.text);
+        }
+    }
+}
+
+TEST(Conversion, ProgressRisesInOrderToTheHeight)
+{
+    const Raster raster = bigPicture();
+    std::vector<int> told;
+    TableOptions watched;
+    watched.rowsEncoded = [&](int rows) { told.push_back(rows); };
+    StringSink sink;
+    writeTable(raster, watched, sink);
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()) && std::adjacent_find(told.begin(), told.end()) == told.end());
+    EXPECT_EQ(told.back(), raster.height());
+}
+
 TEST(ColourNotation, WritesRedGreenBlueFromBgrValue)
 {
     EXPECT_EQ(colourNotation(0x000000FFu), "FF0000");
     EXPECT_EQ(colourNotation(0x00FF0000u), "0000FF");
     EXPECT_EQ(colourNotation(0x00123456u), "563412");
     EXPECT_EQ(colourNotation(0x000A0B0Cu), "0C0B0A");
-}
-
-TEST(ReplStr, ReplacesLeftToRightWithoutRescanningInsertedText)
-{
-    EXPECT_EQ(ReplStr("abc", "x", "y"), "abc");
-    EXPECT_EQ(ReplStr("aab", "ab", "b"), "ab");
-    EXPECT_EQ(ReplStr("aaaa", "aa", "a"), "aa");
-    EXPECT_EQ(ReplStr("<td a><td b>", "<td ", "<td rowspan=\"2\" "), "<td rowspan=\"2\" a><td rowspan=\"2\" b>");
-    EXPECT_EQ(ReplStr("abc", "", "x"), "abc");
-    EXPECT_EQ(ReplStr("", "a", "b"), "");
-}
-
-TEST(RowMergeStage, CapsBlocksWhenAskedAndLeavesOtherLinesAlone)
-{
-    LineList capped;
-    LineListAppender out(capped);
-    RowMerge merge(out, 2);
-    for (const char* text : {"<tr><td x></tr>", "<tr><td x></tr>", "<tr><td x></tr>", "end"})
-        merge.line(text);
-    merge.finish();
-    EXPECT_EQ(linesOf(capped), (std::vector<std::string>{"<tr><td rowspan=\"2\" x></tr>", "<tr></tr>", "<tr><td x></tr>", "end"}));
-}
-
-TEST(CollapseStage, JoinsEveryBoundaryBetweenEmptyRowEnds)
-{
-    LineList lines = LineList::split("a<tr></tr>\r\n<tr></tr>\r\n<tr></tr>b\r\nc\r\n<tr></tr>\r\n<tr></tr>\r\n");
-    collapseEmptyRows(lines);
-    EXPECT_EQ(linesOf(lines), (std::vector<std::string>{"a<tr></tr><tr></tr><tr></tr>b", "c", "<tr></tr><tr></tr>"}));
 }
 
 } // namespace

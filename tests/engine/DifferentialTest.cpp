@@ -1,14 +1,13 @@
-// The engine against a deliberately literal model of the step lists: slow,
-// quadratic, obviously right. Any difference names the raster's seed.
+// The engine against a deliberately literal model of the step lists: a list of
+// line texts, encoded, merged by comparing texts and replacing, collapsed by
+// joining, replacing and splitting until nothing changes. Slow, obviously
+// right. Any difference names the raster's seed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
 
-#include "Conversion.h"
-#include "EmptyRowCollapse.h"
-#include "RowEncoder.h"
-#include "RowMerge.h"
+#include "TableText.h"
 
 namespace corvalen {
 namespace {
@@ -23,15 +22,17 @@ std::string notation(Colour c)
     return std::string(hex + 6, 2) + std::string(hex + 4, 2) + std::string(hex + 2, 2);
 }
 
-std::string replStr(std::string s, const std::string& oldText, const std::string& newText)
+// The rest is kept as the position where it starts, so that megabyte lines stay quick.
+std::string replStr(const std::string& s, const std::string& oldText, const std::string& newText)
 {
     std::string result;
+    std::size_t rest = 0;
     for (;;) {
-        const std::size_t p = s.find(oldText);
+        const std::size_t p = s.find(oldText, rest);
         if (oldText.empty() || p == std::string::npos)
-            return result + s;
-        result += s.substr(0, p) + newText;
-        s = s.substr(p + oldText.size());
+            return result + s.substr(rest);
+        result += s.substr(rest, p - rest) + newText;
+        rest = p + oldText.size();
     }
 }
 
@@ -138,45 +139,59 @@ Raster randomRaster(std::uint32_t seed, int maxWidth, int maxHeight)
     return raster;
 }
 
-std::string stagesOneByOne(const Raster& raster)
-{
-    LineList lines;
-    encodeRows(raster, lines);
-    mergeRows(lines);
-    collapseEmptyRows(lines);
-    return lines.join();
-}
-
 TEST(Differential, EngineMatchesTheLiteralModelOnRandomRasters)
 {
     for (std::uint32_t seed = 1; seed <= 600; ++seed) {
         const Raster raster = randomRaster(seed, 7, 12);
-        const std::string expected = model::convert(raster);
-        LineList lines;
-        convert(raster, lines);
-        ASSERT_EQ(lines.join(), expected) << "seed " << seed;
-        ASSERT_EQ(stagesOneByOne(raster), expected) << "seed " << seed;
-        StringSink streamed;
-        writeTable(raster, TableOptions{}, streamed);
-        ASSERT_EQ(streamed.text(), expected) << "seed " << seed;
+        ASSERT_EQ(test::tableText(raster), model::convert(raster)) << "seed " << seed;
     }
 }
 
-// Big enough for the parallel encoder, which reuses the text of repeated rows.
-TEST(Differential, ParallelEncodingMatchesTheLiteralModel)
+// Rows repeated in runs of every length, some taller than a batch of rows, so
+// that blocks of every height land anywhere in the batches the cores encode.
+Raster repeatingRaster(std::uint32_t seed, int width, int height)
 {
-    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
-        std::mt19937 random(seed);
-        Raster raster(300, 260);
-        for (int y = 0; y < raster.height(); ++y) {
-            const bool repeat = y > 0 && random() % 3 != 0;
-            for (int x = 0; x < raster.width(); ++x)
-                raster.setPixel(x, y, repeat ? raster.pixel(x, y - 1) : (random() % 4 == 0 ? 0x00FFFFFFu : 0u));
+    std::mt19937 random(seed);
+    Raster raster(width, height);
+    int repeatsLeft = 0;
+    for (int y = 0; y < height; ++y) {
+        if (y > 0 && repeatsLeft > 0) {
+            --repeatsLeft;
+            std::copy(raster.row(y - 1).begin(), raster.row(y - 1).end(), raster.row(y).begin());
+            continue;
         }
-        LineList lines;
-        convert(raster, lines);
-        ASSERT_EQ(lines.join(), model::convert(raster)) << "seed " << seed;
+        repeatsLeft = random() % 4 == 0 ? static_cast<int>(random() % (random() % 8 == 0 ? 400 : 5)) : 0;
+        for (Colour& pixel : raster.row(y))
+            pixel = random() % 4 == 0 ? 0x00FFFFFFu : 0u;
     }
+    return raster;
+}
+
+TEST(Differential, RowsEncodedInParallelBatchesMatchTheLiteralModel)
+{
+    const struct {
+        int width, height;
+    } sizes[] = {{300, 260}, {1000, 700}, {3, 40000}, {1, 70000}};
+    for (std::uint32_t seed = 1; seed <= 3; ++seed)
+        for (const auto& size : sizes) {
+            const Raster raster = repeatingRaster(seed, size.width, size.height);
+            ASSERT_EQ(test::tableText(raster), model::convert(raster)) << "seed " << seed << ", " << size.width << " wide";
+        }
+}
+
+// Rows wider than a batch go straight to the sink in pieces of a megabyte;
+// these give well over a megabyte of text a row, merged and not.
+TEST(Differential, RowsStreamedInPiecesMatchTheLiteralModel)
+{
+    const Raster noise = repeatingRaster(9, 120000, 2);
+    Raster raster(120000, 6);
+    for (int y = 0; y < raster.height(); ++y) {
+        const std::span<const Colour> from = noise.row(y < 3 ? 0 : y == 3 ? 1 : 0);
+        std::copy(from.begin(), from.end(), raster.row(y).begin());
+    }
+    const std::string expected = model::convert(raster);
+    ASSERT_GT(test::linesOf(expected).at(1).size(), 1u << 20);
+    ASSERT_EQ(test::tableText(raster), expected);
 }
 
 } // namespace

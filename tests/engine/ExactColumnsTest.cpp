@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Conversion.h"
+#include "TableText.h"
 #include "TestRasters.h"
 
 namespace corvalen {
@@ -17,21 +18,9 @@ TableOptions exactLayout()
 
 const TableOptions exact = exactLayout();
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    EXPECT_EQ(start, text.size()) << "text does not end with CR LF";
-    return lines;
-}
-
 std::vector<std::string> tableLines(const Raster& raster, const TableOptions& options)
 {
-    StringSink sink;
-    writeTable(raster, options, sink);
-    return linesOf(sink.text());
+    return test::linesOf(test::tableText(raster, options));
 }
 
 std::string repeated(const std::string& text, std::size_t times)
@@ -115,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(ExactColumns, LongRuns, ::testing::Values(
     RunCase{"TwoAndAHalfThousand", {{2500, red}}, cell(1000, "FF0000") + cell(1000, "FF0000") + cell(500, "FF0000")},
     RunCase{"ExactMultiple", {{3000, blue}}, repeated(cell(1000, "0000FF"), 3)},
     RunCase{"BetweenShortRuns", {{2, blue}, {1999, red}, {1, blue}},
-            cell(2, "0000FF") + cell(1000, "FF0000") + cell(999, "FF0000") + cell(1, "0000FF")}),
+            cell(2, "0000FF") + cell(1000, "FF0000") + cell(999, "FF0000") + cell(1, "0000FF")},
+    // Wider than a batch: the row is streamed in pieces, and the cut goes on across them.
+    RunCase{"WiderThanABatch", {{1, blue}, {70500, red}, {1, blue}},
+            cell(1, "0000FF") + repeated(cell(1000, "FF0000"), 70) + cell(500, "FF0000") + cell(1, "0000FF")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExactColumns, EveryPieceOfACutRunSpansTheMergedRows)
@@ -176,17 +168,14 @@ TEST(ExactColumns, CutBlockFollowedByADifferentRow)
     EXPECT_EQ(lines[5], "<tr>" + cell(1, "0000FF") + "</tr>");
 }
 
-TEST(ExactColumns, ProgressIsToldEveryRowWithoutChangingTheText)
+TEST(ExactColumns, ProgressIsToldAfterEveryBlockWithoutChangingTheText)
 {
     const Raster raster = test::rasterOf(2, {"RB", "RB", "KW"});
     std::vector<int> told;
     TableOptions watched;
     watched.rowsEncoded = [&](int rows) { told.push_back(rows); };
-    StringSink plain, observed;
-    writeTable(raster, TableOptions{}, plain);
-    writeTable(raster, watched, observed);
-    EXPECT_EQ(observed.text(), plain.text());
-    EXPECT_EQ(told, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(test::tableText(raster, watched), test::tableText(raster));
+    EXPECT_EQ(told, (std::vector<int>{2, 3}));
 }
 
 } // namespace

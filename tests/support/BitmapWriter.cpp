@@ -151,4 +151,14 @@ Bytes solidIconEntry(int width, int height, Colour colour, std::uint16_t bitCoun
     return writeDib(dib);
 }
 
+void writeBitmapFile(const std::filesystem::path& path, const Raster& raster)
+{
+    Dib dib;
+    dib.width = raster.width();
+    dib.height = raster.height();
+    dib.pixels = storeRows(rowsOf(raster), 24);
+    dib.imageSize = static_cast<std::uint32_t>(dib.pixels.size());
+    saveFile(path, writeBitmap(dib));
+}
+
 } // namespace corvalen::test

@@ -3,6 +3,7 @@
 // Builds bitmap and icon files byte by byte, so every fixture reads like its
 // recipe: the header fields, the colour table, the stored rows.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,9 @@ Bytes writeBitmap(const Dib& dib);
 Bytes storeRows(const Rows& rowsTopFirst, unsigned bitCount, bool bottomUp = true);
 // The raster's colours, top row first, for storeRows at 24 bits.
 Rows rowsOf(const Raster& raster);
+
+// Saves the raster as a 24-bit uncompressed Windows bitmap (bottom-up rows).
+void writeBitmapFile(const std::filesystem::path& path, const Raster& raster);
 
 struct IconImage {
     std::uint8_t directoryWidth = 0;

@@ -15,7 +15,7 @@
 #include "Messages.h"
 #include "ByteWriter.h"
 #include "ReferencePictures.h"
-#include "TestFiles.h"
+#include "TestData.h"
 
 namespace corvalen {
 namespace {

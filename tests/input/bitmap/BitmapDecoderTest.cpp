@@ -7,11 +7,10 @@
 
 #include "BitmapDecoder.h"
 #include "BitmapWriter.h"
-#include "Conversion.h"
-#include "DecodeFailure.h"
+#include "FailureOf.h"
 #include "Error.h"
 #include "FixtureColours.h"
-#include "LineList.h"
+#include "TableText.h"
 #include "Messages.h"
 #include "PixelLimit.h"
 
@@ -192,12 +191,9 @@ TEST(Bitmap, TopDownRowsGiveTheSameTableAsBottomUp)
     Dib topDown = fourColours();
     topDown.height = -2;
     topDown.pixels = test::storeRows({{red, green}, {blue, white}}, 24, false);
-    LineList fromBottomUp;
-    LineList fromTopDown;
-    convert(decodeBitmap(test::writeBitmap(fourColours())), fromBottomUp);
-    convert(decodeBitmap(test::writeBitmap(topDown)), fromTopDown);
-    EXPECT_EQ(fromTopDown.join(), fromBottomUp.join());
-    EXPECT_NE(fromBottomUp.join().find("#FF0000"), std::string::npos);
+    const std::string fromBottomUp = test::tableText(decodeBitmap(test::writeBitmap(fourColours())));
+    EXPECT_EQ(test::tableText(decodeBitmap(test::writeBitmap(topDown))), fromBottomUp);
+    EXPECT_NE(fromBottomUp.find("#FF0000"), std::string::npos);
 }
 
 TEST(Bitmap, ThirtyTwoBitsIgnoreTheTopByte)

@@ -7,14 +7,16 @@
 #include <string>
 
 #include "BitmapWriter.h"
-#include "DecodeFailure.h"
+#include "FailureOf.h"
 #include "Error.h"
 #include "FixtureColours.h"
 #include "IconDecoder.h"
 #include "Messages.h"
 #include "StandardIcon.h"
 #include "ByteWriter.h"
-#include "TestFiles.h"
+#include "PngReader.h"
+#include "PngReader.h"
+#include "TestData.h"
 
 namespace corvalen {
 namespace {

@@ -5,14 +5,13 @@
 #include <string>
 
 #include "BitmapWriter.h"
-#include "Conversion.h"
-#include "Error.h"
-#include "LineList.h"
+#include "FailureOf.h"
+#include "TableText.h"
 #include "Messages.h"
 #include "PictureExtension.h"
 #include "PictureLoader.h"
 #include "ByteWriter.h"
-#include "TestFiles.h"
+#include "TestData.h"
 
 namespace corvalen {
 namespace {
@@ -47,12 +46,7 @@ protected:
 
     static std::string failureOf(const std::string& path)
     {
-        try {
-            load(path);
-        } catch (const Error& error) {
-            return error.what();
-        }
-        return "loaded";
+        return test::failureOf([&] { load(path); });
     }
 
     std::filesystem::path folder_;
@@ -107,9 +101,8 @@ TEST_F(PictureLoader, EmptyBitmapConvertsToAnEmptyTable)
     const Raster raster = load(write("empty.bmp", {}));
     EXPECT_EQ(raster.width(), 0);
     EXPECT_EQ(raster.height(), 0);
-    LineList lines;
-    convert(raster, lines);
-    ASSERT_EQ(lines.count(), 2u);
+    const std::vector<std::string> lines = test::linesOf(test::tableText(raster));
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines.at(0), "<table width=\"0\" height=\"0\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
     EXPECT_EQ(lines.at(1), "</table>");
 }
@@ -138,9 +131,8 @@ TEST_F(PictureLoader, SmallIconGivesAThirtyTwoSquareTableWithWhiteWhereTranspare
     const Bytes maskRows = test::storeRows(mask, 1);
     dib.pixels.insert(dib.pixels.end(), maskRows.begin(), maskRows.end());
     const Raster raster = load(write("small.ico", test::writeIcon(1, {test::IconImage{16, 16, 24, test::writeDib(dib)}})));
-    LineList lines;
-    convert(raster, lines);
-    ASSERT_GE(lines.count(), 2u);
+    const std::vector<std::string> lines = test::linesOf(test::tableText(raster));
+    ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.at(0), "<table width=\"32\" height=\"32\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
     // Every row alike: one row of two cells spanning all 32 rows.
     EXPECT_EQ(lines.at(1), "<tr><td rowspan=\"32\" colspan=\"16\" bgcolor=\"#FFFFFF\"></td>"

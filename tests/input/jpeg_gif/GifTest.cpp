@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Error.h"
+#include "FailureOf.h"
 #include "GifDecoder.h"
 #include "GifWriter.h"
 #include "Messages.h"
@@ -328,12 +328,7 @@ TEST_P(GifCaseTest, DecodesOrFailsAsExpected)
 {
     const GifCase& c = GetParam();
     if (!c.error.empty()) {
-        try {
-            decodeGif(c.file);
-            FAIL() << "decoded without error";
-        } catch (const Error& error) {
-            EXPECT_EQ(std::string(error.what()), c.error);
-        }
+        EXPECT_EQ(failureOf(decodeGif, c.file), c.error);
         return;
     }
     const Raster raster = decodeGif(c.file);

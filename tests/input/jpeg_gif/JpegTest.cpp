@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-#include "Error.h"
+#include "FailureOf.h"
 #include "JpegDecoder.h"
 #include "Messages.h"
 #include "ByteWriter.h"
@@ -23,15 +23,7 @@ const std::string fixtures = CORVALEN_JPEG_FIXTURES;
 
 Bytes fixture(const std::string& name) { return loadFile(fixtures + "/" + name); }
 
-std::string errorOf(const Bytes& file)
-{
-    try {
-        decodeJpeg(file);
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "no error";
-}
+std::string errorOf(const Bytes& file) { return failureOf(decodeJpeg, file); }
 
 // Files made with cjpeg from one picture, and their decodes by the library's
 // own djpeg (full size, accurate integer DCT, fancy upsampling).

@@ -12,7 +12,7 @@
 #include "BitmapDecoder.h"
 #include "ChildRun.h"
 #include "CraftedFiles.h"
-#include "Error.h"
+#include "FailureOf.h"
 #include "GifDecoder.h"
 #include "JpegFrame.h"
 #include "IconDecoder.h"
@@ -25,16 +25,7 @@ namespace corvalen::limits {
 namespace {
 
 using Decoder = std::function<Raster(std::span<const std::uint8_t>)>;
-
-std::string failureOf(const Decoder& decode, const Bytes& file)
-{
-    try {
-        const Raster raster = decode(file);
-        return "decoded " + std::to_string(raster.width()) + " x " + std::to_string(raster.height());
-    } catch (const Error& error) {
-        return error.what();
-    }
-}
+using test::failureOf;
 
 Bytes greyTable(unsigned entries)
 {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Raster.h"
-#include "TestData.h"
 
 namespace corvalen::test {
 
@@ -14,7 +13,12 @@ struct RgbaImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;
+
+    // The pixel's colour, its alpha left out.
+    Colour colourAt(int x, int y) const;
 };
+
+// Throws std::runtime_error when the file cannot be read or decoded.
 RgbaImage readPng(const std::string& path);
 
 } // namespace corvalen::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "Raster.h"
+
+namespace corvalen {
+
+// A block of equal consecutive pixel rows: its first row carries the block's
+// height as rowspan, the others become empty rows.
+struct RowBlock {
+    int firstRow = 0;
+    std::size_t rows = 0;
+};
+
+// The raster's blocks of equal rows from the top, in order. A row's text is a
+// function of its pixels alone, so equal row lines are exactly equal pixel
+// rows: blocks are found by comparing pixels, before any text exists.
+class RowBlocks {
+public:
+    // maxRows caps a block (0: no cap); the rows past it start the next block.
+    RowBlocks(const Raster& raster, std::size_t maxRows) : raster_(raster), maxRows_(maxRows) {}
+
+    std::optional<RowBlock> next();
+
+private:
+    const Raster& raster_;
+    std::size_t maxRows_;
+    int nextRow_ = 0;
+};
+
+} // namespace corvalen

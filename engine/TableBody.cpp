@@ -1,0 +1,157 @@
+#include "TableBody.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "OrderedBatches.h"
+#include "RowBlocks.h"
+#include "RowEncoder.h"
+
+namespace corvalen {
+
+namespace {
+
+constexpr std::string_view emptyRow = "<tr></tr>";
+
+// Pixels of block rows a batch encodes: with the most slots in flight the
+// text held stays within a few tens of megabytes. A wider row is streamed.
+constexpr std::size_t batchPixels = 1 << 16;
+constexpr std::size_t maxBlocksPerBatch = 1 << 14;
+constexpr std::size_t maxSlots = 12;
+
+// The first rows of some blocks, each encoded with its line break.
+struct RowBatch {
+    std::vector<RowBlock> blocks;
+    std::vector<std::size_t> textEnds; // where each block's line ends in text
+    std::unique_ptr<char[]> text;
+    std::size_t capacity = 0;
+};
+
+class TableBody {
+public:
+    TableBody(const Raster& raster, const TableOptions& options, ByteSink& sink)
+        : raster_(raster), options_(options), sink_(sink),
+          blocks_(raster, options.exactColumns ? static_cast<std::size_t>(htmlMaxRowspan) : 0)
+    {
+    }
+
+    void write()
+    {
+        const std::size_t width = static_cast<std::size_t>(raster_.width());
+        if (width == 0) {
+            // Rows without cells are all empty rows, and they all gather on one line.
+            if (raster_.height() > 0) {
+                writeEmptyRows(static_cast<std::size_t>(raster_.height()));
+                told(raster_.height());
+            }
+        } else if (width > batchPixels) {
+            writeStreamed();
+        } else {
+            writeBatched(width);
+        }
+    }
+
+private:
+    void writeEmptyRows(std::size_t count)
+    {
+        writeRepeated(emptyRow, count, sink_);
+        sink_.write(lineBreak);
+    }
+
+    void told(int rows) const
+    {
+        if (options_.rowsEncoded)
+            options_.rowsEncoded(rows);
+    }
+
+    void endBlock(const RowBlock& block)
+    {
+        if (block.rows > 1)
+            writeEmptyRows(block.rows - 1);
+        told(block.firstRow + static_cast<int>(block.rows));
+    }
+
+    // Rows too wide for a batch, one at a time straight into the sink.
+    void writeStreamed()
+    {
+        while (const std::optional<RowBlock> block = blocks_.next()) {
+            streamRowLine(raster_.row(block->firstRow), block->rows, options_, sink_);
+            sink_.write(lineBreak);
+            endBlock(*block);
+        }
+    }
+
+    void writeBatched(std::size_t width)
+    {
+        const std::size_t blocksPerBatch = std::clamp<std::size_t>(batchPixels / width, 1, maxBlocksPerBatch);
+        const std::size_t pixels = width * static_cast<std::size_t>(raster_.height());
+        const unsigned helpers = pixels <= batchPixels ? 0 : std::max(1u, std::thread::hardware_concurrency()) - 1;
+        OrderedBatches<RowBatch> batches(
+            std::min<std::size_t>(2 * (helpers + 1) + 1, maxSlots),
+            [&](RowBatch& batch) { return plan(batch, blocksPerBatch); },
+            [&](RowBatch& batch) { encode(batch, width); }, [&](RowBatch& batch) { writeBatch(batch); });
+        batches.run(helpers);
+    }
+
+    bool plan(RowBatch& batch, std::size_t blocksPerBatch)
+    {
+        batch.blocks.clear();
+        while (batch.blocks.size() < blocksPerBatch) {
+            const std::optional<RowBlock> block = blocks_.next();
+            if (!block)
+                break;
+            batch.blocks.push_back(*block);
+        }
+        return !batch.blocks.empty();
+    }
+
+    void encode(RowBatch& batch, std::size_t width) const
+    {
+        const std::size_t needed = batch.blocks.size() * (maxRowLineLength(width) + lineBreak.size());
+        if (batch.capacity < needed) {
+            batch.text = std::make_unique_for_overwrite<char[]>(needed);
+            batch.capacity = needed;
+        }
+        batch.textEnds.clear();
+        char* out = batch.text.get();
+        for (const RowBlock& block : batch.blocks) {
+            out = writeRowLine(raster_.row(block.firstRow), block.rows, options_, out);
+            out = std::copy(lineBreak.begin(), lineBreak.end(), out);
+            batch.textEnds.push_back(static_cast<std::size_t>(out - batch.text.get()));
+        }
+    }
+
+    // Lines of single rows go out together; a merged block's empty rows follow its first line.
+    void writeBatch(const RowBatch& batch)
+    {
+        std::size_t written = 0;
+        for (std::size_t i = 0; i < batch.blocks.size(); ++i) {
+            const RowBlock& block = batch.blocks[i];
+            const bool last = i + 1 == batch.blocks.size();
+            if (block.rows > 1 || last) {
+                sink_.write({batch.text.get() + written, batch.textEnds[i] - written});
+                written = batch.textEnds[i];
+                endBlock(block);
+            } else if (options_.rowsEncoded) {
+                told(block.firstRow + 1);
+            }
+        }
+    }
+
+    const Raster& raster_;
+    const TableOptions& options_;
+    ByteSink& sink_;
+    RowBlocks blocks_;
+};
+
+} // namespace
+
+void writeTableBody(const Raster& raster, const TableOptions& options, ByteSink& sink)
+{
+    TableBody(raster, options, sink).write();
+}
+
+} // namespace corvalen

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ByteSink.h"
+#include "Raster.h"
+#include "TableOptions.h"
+
+namespace corvalen {
+
+// The table's rows, each line followed by CR LF: encoded on every core in
+// batches and written in order. Equal neighbouring rows merge into their
+// first row by rowspan, and the empty rows this leaves gather on one line.
+// A row wider than a batch is streamed in pieces, so whatever the picture's
+// size only the raster and a few batches of text are held.
+void writeTableBody(const Raster& raster, const TableOptions& options, ByteSink& sink);
+
+} // namespace corvalen
