@@ -46,7 +46,7 @@ bool runJob(const PictureJob& job, const Settings& settings, Console& console)
     bool converted = false;
     try {
         const auto elapsed =
-            convertPicture(job, settings.exactColumns, [&](int rows, int height) { progress.rows(rows, height); });
+            convertPicture(job, settings.layout, [&](int rows, int height) { progress.rows(rows, height); });
         if (settings.showTime)
             console.message(job.picture, std::to_string(elapsed.count()) + " ms");
         converted = true;

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <iostream>
+#include <map>
 #include <thread>
 
 #include <CLI/CLI.hpp>
@@ -35,6 +36,13 @@ unsigned defaultJobs()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+const std::map<std::string, TableLayout> layoutNames = {
+    {"classic", TableLayout::classic},
+    {"exact", TableLayout::exact},
+    {"compact", TableLayout::compact},
+    {"email", TableLayout::email},
+};
+
 int reportUsageError(const std::string& message)
 {
     std::cerr << programName << ": " << message << "\n"
@@ -65,9 +73,20 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
         ->option_text("N")
         ->check(CLI::Range(1u, 1024u));
     app.add_flag("--time", settings.showTime, "Print each conversion's elapsed milliseconds on standard error");
-    app.add_flag("--exact-columns", settings.exactColumns,
-                 "Lay the table out for browsers to draw every pixel exactly: one-pixel\n"
-                 "columns, spans cut at colspan 1000 and rowspan 65534");
+    std::string layoutName;
+    auto* layout = app.add_option("--layout", layoutName,
+                                  "How the table is laid out (default: classic):\n"
+                                  "  classic  the table as it always was\n"
+                                  "  exact    one-pixel columns, spans cut at colspan 1000 and rowspan\n"
+                                  "           65534: browsers draw every pixel exactly\n"
+                                  "  compact  the smallest fragment browsers draw exactly\n"
+                                  "  email    for HTML mail: exact in mail readers, Outlook included")
+                       ->option_text("LAYOUT")
+                       ->check([](const std::string& name) {
+                           return layoutNames.contains(name) ? std::string() : messages::unknownLayout(name);
+                       });
+    bool exactColumns = false;
+    app.add_flag("--exact-columns", exactColumns, "The same as --layout exact")->excludes(layout);
 
     try {
         app.parse(argc, argv);
@@ -78,6 +97,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         return {std::nullopt, reportUsageError(error.what())};
     }
+    if (!layoutName.empty())
+        settings.layout = layoutNames.at(layoutName);
+    if (exactColumns)
+        settings.layout = TableLayout::exact;
     if (!settings.output.empty() && settings.pictures.size() > 1)
         return {std::nullopt, reportUsageError(messages::outputTakesOnePicture)};
     return {std::move(settings), 0};

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "TableOptions.h"
+
 namespace corvalen::cli {
 
 inline constexpr const char* programName = "corvalen-convert";
@@ -15,7 +17,7 @@ struct Settings {
     std::string directory; // -d DIR; empty when not given
     unsigned jobs = 1;
     bool showTime = false;
-    bool exactColumns = false;
+    TableLayout layout = TableLayout::classic;
 };
 
 // Either the settings to run with, or the exit status to end with at once

@@ -12,14 +12,14 @@
 
 namespace corvalen::cli {
 
-std::chrono::milliseconds convertPicture(const PictureJob& job, bool exactColumns, const RowProgress& progress)
+std::chrono::milliseconds convertPicture(const PictureJob& job, TableLayout layout, const RowProgress& progress)
 {
     Raster raster;
     if (!loadPicture(raster, job.picture, pictureExtension(job.picture)))
         throw Error(messages::notAPicture);
 
     TableOptions options;
-    options.exactColumns = exactColumns;
+    options.layout = layout;
     options.rowsEncoded = [&](int rows) { progress(rows, raster.height()); };
 
     const auto start = std::chrono::steady_clock::now();

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "CompactTable.h"
+#include "EmailTable.h"
 #include "EmptyRowCollapse.h"
 #include "RowEncoder.h"
 #include "RowMerge.h"
@@ -18,6 +20,15 @@ void runStages(const Raster& raster, const TableOptions& options, unsigned threa
     merge.finish();
 }
 
+// The one place where a layout becomes settings of the row pipeline.
+TableOptions pipelineOptions(const TableOptions& options)
+{
+    TableOptions result = options;
+    if (options.layout == TableLayout::exact)
+        result.exactColumns = true;
+    return result;
+}
+
 } // namespace
 
 void convert(const Raster& raster, LineList& lines)
@@ -28,8 +39,19 @@ void convert(const Raster& raster, LineList& lines)
 
 void writeTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
 {
+    switch (options.layout) {
+    case TableLayout::compact:
+        writeCompactTable(raster, options, sink);
+        return;
+    case TableLayout::email:
+        writeEmailTable(raster, options, sink);
+        return;
+    case TableLayout::classic:
+    case TableLayout::exact:
+        break;
+    }
     JoinedTextWriter out(sink);
-    runStages(raster, options, 1, out);
+    runStages(raster, pipelineOptions(options), 1, out);
 }
 
 } // namespace corvalen

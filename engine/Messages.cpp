@@ -4,6 +4,11 @@
 
 namespace corvalen::messages {
 
+std::string unknownLayout(const std::string& name)
+{
+    return "unknown layout '" + name + "'; the layouts are classic, exact, compact and email";
+}
+
 std::string cannotOpenFile(const std::string& path) { return "Cannot open file " + path; }
 
 std::string cannotCreateFile(const std::string& path) { return "Cannot create file " + path; }

@@ -18,6 +18,7 @@ inline constexpr const char* wrongNumberOfColors = "Wrong number of colors; must
 inline constexpr const char* notAPicture = "not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif)";
 inline constexpr const char* outputTakesOnePicture = "-o FILE takes one picture; use -d DIR for several";
 
+std::string unknownLayout(const std::string& name);
 std::string cannotOpenFile(const std::string& path);
 std::string cannotCreateFile(const std::string& path);
 std::string jpegError(int code);

@@ -95,10 +95,11 @@ std::vector<std::optional<std::string>> encodeAllRows(const Raster& raster, cons
 
 } // namespace
 
-std::string tableHeadLine(int width, int height)
+std::string tableHeadLine(int width, int height, bool fixedLayout)
 {
     return "<table width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-           "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">";
+           "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"" +
+           (fixedLayout ? " style=\"table-layout:fixed\">" : ">");
 }
 
 std::string tableFootLine() { return "</table>"; }
@@ -136,7 +137,7 @@ void encodeRow(std::span<const Colour> row, const TableOptions& options, std::st
 
 void encodeRows(const Raster& raster, const TableOptions& options, unsigned threads, LineConsumer& next)
 {
-    next.line(tableHeadLine(raster.width(), raster.height()));
+    next.line(tableHeadLine(raster.width(), raster.height(), options.exactColumns));
     if (options.exactColumns)
         next.line(columnGroupLine(raster.width()));
     // Small pictures are not worth a thread.

@@ -9,7 +9,9 @@
 
 namespace corvalen {
 
-std::string tableHeadLine(int width, int height);
+// With fixedLayout (the exact layout) the table takes its column widths from
+// the <col> elements alone, as WebKit needs to draw it exactly.
+std::string tableHeadLine(int width, int height, bool fixedLayout = false);
 std::string tableFootLine();
 // One one-pixel <col> per pixel column (exact-columns layout only).
 std::string columnGroupLine(int width);
