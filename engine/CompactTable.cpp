@@ -23,8 +23,6 @@ struct Survey {
     long long pixelSpanBytes = 0; // of colspans counted in pixels
 };
 
-long long digitsOf(long long number) { return static_cast<long long>(std::to_string(number).size()); }
-
 // What colspans cost a block that spans this many grid columns, cut into
 // cells at HTML's limit (each further cell about a dozen bytes).
 long long spanBytes(int columns)
@@ -32,7 +30,7 @@ long long spanBytes(int columns)
     long long bytes = 0;
     for (; columns > 0; columns -= htmlMaxColspan) {
         const int piece = std::min(columns, htmlMaxColspan);
-        bytes += piece > 1 ? static_cast<long long>(sizeof " colspan=" - 1) + digitsOf(piece) : 0;
+        bytes += piece > 1 ? static_cast<long long>(sizeof " colspan=" - 1) + decimalDigits(piece) : 0;
         bytes += columns > htmlMaxColspan ? 12 : 0;
     }
     return bytes;
@@ -71,11 +69,11 @@ std::uint64_t mixed(std::uint64_t hash, std::uint64_t value)
     return hash * 0xBF58476D1CE4E5B9ull;
 }
 
-Survey survey(const Raster& raster)
+Survey survey(const Raster& raster, const RepeatedRows& repeated)
 {
     Survey result(raster);
     result.hash = mixed(mixed(0, static_cast<std::uint64_t>(raster.width())), static_cast<std::uint64_t>(raster.height()));
-    forEachColourBlock(raster, wholeRaster(raster), [&](const ColourBlock& block) {
+    forEachColourBlock(raster, repeated, wholeRaster(raster), [&](const ColourBlock& block) {
         result.columns.mark(block.left);
         result.rows.mark(block.top);
         result.blocksOfColour.add(block.colour);
@@ -93,10 +91,10 @@ Survey survey(const Raster& raster)
 // Grid columns where blocks start save colspan digits but cost a <col> tag
 // each; where runs share no starts (few rows of random runs), columns of
 // one pixel under a single tag cost less.
-void choosePixelColumnsWhereCheaper(const Raster& raster, Survey& survey)
+void choosePixelColumnsWhereCheaper(const Raster& raster, const RepeatedRows& repeated, Survey& survey)
 {
     long long gridSpanBytes = totalSize(columnTags(survey.columns.sizes()));
-    forEachColourBlock(raster, wholeRaster(raster), [&](const ColourBlock& block) {
+    forEachColourBlock(raster, repeated, wholeRaster(raster), [&](const ColourBlock& block) {
         gridSpanBytes += spanBytes(survey.columns.linesWithin(block.left, block.left + block.width));
     }, htmlMaxRowspan);
     const std::vector<int> pixelWidths(static_cast<std::size_t>(raster.width()), 1);
@@ -110,11 +108,11 @@ void choosePixelColumnsWhereCheaper(const Raster& raster, Survey& survey)
 
 // #abc where that says the colour exactly (every channel two equal digits),
 // else #aabbcc. Both HTML attributes and CSS read either.
-std::string shortColour(Colour colour)
+void appendShortColour(std::string& text, Colour colour)
 {
     constexpr char digits[] = "0123456789abcdef";
     const unsigned channels[] = {colour & 0xFFu, colour >> 8 & 0xFFu, colour >> 16 & 0xFFu};
-    std::string text = "#";
+    text += '#';
     const bool doubled = std::all_of(std::begin(channels), std::end(channels), [](unsigned c) { return c % 17 == 0; });
     for (const unsigned channel : channels) {
         if (doubled) {
@@ -124,6 +122,12 @@ std::string shortColour(Colour colour)
             text += digits[channel & 15];
         }
     }
+}
+
+std::string shortColour(Colour colour)
+{
+    std::string text;
+    appendShortColour(text, colour);
     return text;
 }
 
@@ -164,20 +168,23 @@ struct Styling {
 // Gives a colour a class where its rule costs less than its cells save.
 long long addColourClasses(const Survey& survey, Styling& styling)
 {
-    std::vector<Colour> colours = survey.blocksOfColour.colours();
-    std::stable_sort(colours.begin(), colours.end(), [&](Colour a, Colour b) {
-        return survey.blocksOfColour.count(a) > survey.blocksOfColour.count(b);
-    });
+    // A rule takes some 30 bytes and a class saves at most 8 on a cell.
+    constexpr std::uint32_t fewestCellsThatPay = 4;
+    std::vector<std::pair<std::uint32_t, Colour>> frequent; // cells, colour
+    for (const Colour colour : survey.blocksOfColour.colours()) {
+        const std::uint32_t cells = survey.blocksOfColour.count(colour);
+        if (cells >= fewestCellsThatPay && colour != styling.ground)
+            frequent.emplace_back(cells, colour);
+    }
+    std::stable_sort(frequent.begin(), frequent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     long long saved = 0;
-    for (const Colour colour : colours) {
-        if (colour == styling.ground)
-            continue;
+    for (const auto& [cells, colour] : frequent) {
         const std::string name = className(styling.classOf.size());
         const std::string written = shortColour(colour);
         const std::string rule = "." + styling.tableClass + " ." + name + "{background:" + written + "}";
         const long long perCell = static_cast<long long>(sizeof " bgcolor=" - 1 + written.size()) -
                                   static_cast<long long>(sizeof " class=" - 1 + name.size());
-        const long long saving = survey.blocksOfColour.count(colour) * perCell - static_cast<long long>(rule.size());
+        const long long saving = cells * perCell - static_cast<long long>(rule.size());
         if (saving <= 0)
             continue;
         saved += saving;
@@ -200,7 +207,7 @@ long long addRowHeightRule(const Survey& survey, Styling& styling)
         return a.second < b.second || (a.second == b.second && a.first > b.first);
     });
     const std::string rule = "." + styling.tableClass + " tr{height:" + std::to_string(commonest->first) + "px}";
-    long long saving = commonest->second * (static_cast<long long>(sizeof " height=" - 1) + digitsOf(commonest->first)) -
+    long long saving = commonest->second * (static_cast<long long>(sizeof " height=" - 1) + decimalDigits(commonest->first)) -
                        static_cast<long long>(rule.size());
     for (const auto& [height, rows] : rowsOfHeight)
         if (height != commonest->first)
@@ -219,9 +226,7 @@ Styling chooseStyling(const Survey& survey)
     const std::vector<Colour>& colours = survey.blocksOfColour.colours();
     if (colours.empty())
         return styling;
-    styling.ground = *std::max_element(colours.begin(), colours.end(), [&](Colour a, Colour b) {
-        return survey.blocksOfColour.count(a) < survey.blocksOfColour.count(b);
-    });
+    styling.ground = survey.blocksOfColour.commonest();
     const long long saved = addColourClasses(survey, styling) + addRowHeightRule(survey, styling);
     const long long blockCost = static_cast<long long>(sizeof "<style></style> class=" - 1 + styling.tableClass.size());
     if (saved <= blockCost) {
@@ -263,28 +268,40 @@ std::string rowStart(int height, const Styling& styling)
     return "<tr height=" + std::to_string(height) + ">";
 }
 
-// One cell of a block, spanning the given grid columns.
-std::string cell(const ColourBlock& block, int columns, const Survey& survey, const Styling& styling)
+// One cell of a block, spanning the given grid columns, into text (which
+// is reused from cell to cell: no allocation per cell).
+void writeCell(const ColourBlock& block, int columns, const Survey& survey, const Styling& styling, std::string& text)
 {
-    std::string text = "<td";
+    text = "<td";
     const int rows = survey.rows.linesWithin(block.top, block.top + block.height);
-    if (columns > 1)
-        text += " colspan=" + std::to_string(columns);
-    if (rows > 1)
-        text += " rowspan=" + std::to_string(rows);
-    if (block.colour != styling.ground) {
-        const auto named = styling.classOf.find(block.colour);
-        text += named != styling.classOf.end() ? " class=" + named->second : " bgcolor=" + shortColour(block.colour);
+    if (columns > 1) {
+        text += " colspan=";
+        appendNumber(text, columns);
     }
-    return text + ">";
+    if (rows > 1) {
+        text += " rowspan=";
+        appendNumber(text, rows);
+    }
+    if (block.colour != styling.ground) {
+        const auto named = styling.classOf.empty() ? styling.classOf.end() : styling.classOf.find(block.colour);
+        if (named != styling.classOf.end()) {
+            text += " class=";
+            text += named->second;
+        } else {
+            text += " bgcolor=";
+            appendShortColour(text, block.colour);
+        }
+    }
+    text += '>';
 }
 
 } // namespace
 
 void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
 {
-    Survey blocks = survey(raster);
-    choosePixelColumnsWhereCheaper(raster, blocks);
+    const RepeatedRows repeated(raster);
+    Survey blocks = survey(raster, repeated);
+    choosePixelColumnsWhereCheaper(raster, repeated, blocks);
     const Styling styling = chooseStyling(blocks);
     HtmlStream out(sink);
     writeHead(raster, blocks, styling, out);
@@ -293,7 +310,8 @@ void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSi
     std::size_t gridRow = 0;
     int rowTop = -1;
     bool rowHasCells = false;
-    forEachColourBlock(raster, wholeRaster(raster), [&](const ColourBlock& block) {
+    std::string cell;
+    forEachColourBlock(raster, repeated, wholeRaster(raster), [&](const ColourBlock& block) {
         if (block.top != rowTop) {
             if (rowTop >= 0)
                 out.endLine();
@@ -312,7 +330,8 @@ void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSi
              columns -= htmlMaxColspan) {
             if (rowHasCells && omissible && columns <= htmlMaxColspan)
                 return;
-            out.piece(cell(block, std::min(columns, htmlMaxColspan), blocks, styling));
+            writeCell(block, std::min(columns, htmlMaxColspan), blocks, styling, cell);
+            out.piece(cell);
             rowHasCells = true;
         }
     }, htmlMaxRowspan);

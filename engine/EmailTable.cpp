@@ -1,13 +1,12 @@
 #include "EmailTable.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "ColourBlocks.h"
+#include "ColourCounts.h"
 #include "ColourNotation.h"
 #include "GridLines.h"
 #include "HtmlStream.h"
@@ -43,37 +42,47 @@ void writeColumns(const std::vector<int>& widths, HtmlStream& out)
     out.endLine();
 }
 
-std::string cell(const ColourBlock& block, const GridLines& columns, const GridLines& rows, Colour ground)
+// One cell into text, which is reused from cell to cell.
+void writeCell(const ColourBlock& block, const GridLines& columns, const GridLines& rows, Colour ground, std::string& text)
 {
-    std::string text = "<td width=" + decimal(block.width) + " height=" + decimal(block.height);
+    const auto attribute = [&](const char* name, long long value) {
+        text += name;
+        appendNumber(text, value);
+    };
+    text = "<td";
+    attribute(" width=", block.width);
+    attribute(" height=", block.height);
     const int columnSpan = columns.linesWithin(block.left, block.left + block.width);
     const int rowSpan = rows.linesWithin(block.top, block.top + block.height);
     if (columnSpan > 1)
-        text += " colspan=" + decimal(columnSpan);
+        attribute(" colspan=", columnSpan);
     if (rowSpan > 1)
-        text += " rowspan=" + decimal(rowSpan);
-    if (block.colour != ground)
-        text += colourAttribute(block.colour);
-    return text + "></td>";
+        attribute(" rowspan=", rowSpan);
+    if (block.colour != ground) {
+        char digits[colourNotationLength];
+        writeColourNotation(block.colour, digits);
+        text += " bgcolor=\"#";
+        text.append(digits, colourNotationLength);
+        text += '"';
+    }
+    text += "></td>";
 }
 
 // One table for one part of the picture, its grid lines where blocks start.
-void writeTile(const Raster& raster, const Region& tile, HtmlStream& out)
+void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region& tile, HtmlStream& out)
 {
     GridLines columns(tile.left, tile.right);
     GridLines rows(tile.top, tile.bottom);
-    std::unordered_map<Colour, int> blocksOfColour;
-    forEachColourBlock(raster, tile, [&](const ColourBlock& block) {
+    ColourCounts blocksOfColour;
+    forEachColourBlock(raster, repeated, tile, [&](const ColourBlock& block) {
         columns.mark(block.left);
         rows.mark(block.top);
-        ++blocksOfColour[block.colour];
+        blocksOfColour.add(block.colour);
     });
     columns.seal();
     rows.seal();
     // The commonest colour is the table's: its cells need no attribute.
-    const Colour ground = std::max_element(blocksOfColour.begin(), blocksOfColour.end(), [](const auto& a, const auto& b) {
-        return a.second < b.second || (a.second == b.second && a.first > b.first);
-    })->first;
+    const Colour ground = blocksOfColour.commonest();
 
     out.piece(tableStart(tile.right - tile.left, tile.bottom - tile.top, ground));
     out.endLine();
@@ -81,7 +90,8 @@ void writeTile(const Raster& raster, const Region& tile, HtmlStream& out)
     const std::vector<int> rowHeights = rows.sizes();
     std::size_t gridRow = 0;
     int rowTop = -1;
-    forEachColourBlock(raster, tile, [&](const ColourBlock& block) {
+    std::string cell;
+    forEachColourBlock(raster, repeated, tile, [&](const ColourBlock& block) {
         if (block.top != rowTop) {
             if (rowTop >= 0) {
                 out.piece("</tr>");
@@ -90,7 +100,8 @@ void writeTile(const Raster& raster, const Region& tile, HtmlStream& out)
             out.piece("<tr height=" + decimal(rowHeights[gridRow++]) + ">");
             rowTop = block.top;
         }
-        out.piece(cell(block, columns, rows, ground));
+        writeCell(block, columns, rows, ground, cell);
+        out.piece(cell);
     });
     if (rowTop >= 0) {
         out.piece("</tr>");
@@ -103,10 +114,10 @@ void writeTile(const Raster& raster, const Region& tile, HtmlStream& out)
 // Tiles of one band, left to right, in one row of a table whose cells each
 // hold a tile, or a group of tiles laid out the same way when there are
 // more tiles than a table may have columns.
-void writeSideBySide(const Raster& raster, std::span<const Region> tiles, HtmlStream& out)
+void writeSideBySide(const Raster& raster, const RepeatedRows& repeated, std::span<const Region> tiles, HtmlStream& out)
 {
     if (tiles.size() == 1) {
-        writeTile(raster, tiles.front(), out);
+        writeTile(raster, repeated, tiles.front(), out);
         return;
     }
     const std::size_t groupSize = (tiles.size() + emailMaxGridColumns - 1) / emailMaxGridColumns;
@@ -126,7 +137,7 @@ void writeSideBySide(const Raster& raster, std::span<const Region> tiles, HtmlSt
     for (std::size_t i = 0; i < groups.size(); ++i) {
         out.piece("<td width=" + decimal(widths[i]) + " height=" + decimal(height) + " valign=\"top\">");
         out.endLine();
-        writeSideBySide(raster, groups[i], out);
+        writeSideBySide(raster, repeated, groups[i], out);
         out.piece("</td>");
         out.endLine();
     }
@@ -140,13 +151,13 @@ void writeSideBySide(const Raster& raster, std::span<const Region> tiles, HtmlSt
 // column starts wherever a run starts in any row of the band, and at the
 // left side of a tile; tiles end just before the run start that would be one
 // too many.
-std::vector<Region> tilesOfBand(const Raster& raster, int top, int bottom)
+std::vector<Region> tilesOfBand(const Raster& raster, const RepeatedRows& repeated, int top, int bottom)
 {
     const int width = raster.width();
     std::vector<unsigned char> runStarts(static_cast<std::size_t>(width), 0);
     for (int y = top; y < bottom; ++y) {
         const Colour* row = raster.row(y).data();
-        if (y > top && std::memcmp(row, raster.row(y - 1).data(), static_cast<std::size_t>(width) * sizeof(Colour)) == 0)
+        if (y > top && repeated.repeatsAbove(y))
             continue;
         for (int x = 1; x < width; ++x)
             runStarts[static_cast<std::size_t>(x)] |= row[x] != row[x - 1];
@@ -173,13 +184,14 @@ std::vector<Region> tilesOfBand(const Raster& raster, int top, int bottom)
 void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
 {
     HtmlStream out(sink, emailMaxLineLength);
+    const RepeatedRows repeated(raster);
     if (raster.empty()) {
         out.piece(tableStart(raster.width(), raster.height()) + "</table>");
         out.endLine();
     }
     for (int top = 0; top < raster.height() && raster.width() > 0; top += emailMaxTableRows) {
         const int bottom = std::min(raster.height(), top + emailMaxTableRows);
-        writeSideBySide(raster, tilesOfBand(raster, top, bottom), out);
+        writeSideBySide(raster, repeated, tilesOfBand(raster, repeated, top, bottom), out);
         if (options.rowsEncoded)
             options.rowsEncoded(bottom);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -53,10 +54,19 @@ private:
     std::string buffer_;
 };
 
-// Appends the number in plain decimal.
+// Appends the number in plain decimal, without a temporary string.
 inline void appendNumber(std::string& text, long long number)
 {
-    text += std::to_string(number);
+    char digits[24];
+    text.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
+}
+
+inline long long decimalDigits(long long number)
+{
+    long long digits = 1;
+    for (; number >= 10; number /= 10)
+        ++digits;
+    return digits;
 }
 
 } // namespace corvalen
