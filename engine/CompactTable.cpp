@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "ColourBlocks.h"
-#include "ColourCounts.h"
+#include "ColourTally.h"
 #include "GridLines.h"
 #include "HtmlStream.h"
 
@@ -18,7 +18,7 @@ struct Survey {
     explicit Survey(const Raster& raster) : columns(0, raster.width()), rows(0, raster.height()) {}
     GridLines columns;
     GridLines rows;
-    ColourCounts blocksOfColour;
+    std::vector<ColourCount> blocksOfColour;
     std::uint64_t hash = 0;
     long long pixelSpanBytes = 0; // of colspans counted in pixels
 };
@@ -72,11 +72,12 @@ std::uint64_t mixed(std::uint64_t hash, std::uint64_t value)
 Survey survey(const Raster& raster, const RepeatedRows& repeated)
 {
     Survey result(raster);
+    ColourTally colours;
     result.hash = mixed(mixed(0, static_cast<std::uint64_t>(raster.width())), static_cast<std::uint64_t>(raster.height()));
     forEachColourBlock(raster, repeated, wholeRaster(raster), [&](const ColourBlock& block) {
         result.columns.mark(block.left);
         result.rows.mark(block.top);
-        result.blocksOfColour.add(block.colour);
+        colours.add(block.colour);
         // The blocks cut the picture into pieces, so they tell it apart.
         result.hash = mixed(result.hash, static_cast<std::uint64_t>(block.left) << 32 | static_cast<std::uint32_t>(block.top));
         result.hash = mixed(result.hash, static_cast<std::uint64_t>(block.width) << 32 | static_cast<std::uint32_t>(block.height));
@@ -85,6 +86,7 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
     }, htmlMaxRowspan);
     result.columns.seal();
     result.rows.seal();
+    result.blocksOfColour = colours.counted();
     return result;
 }
 
@@ -171,11 +173,9 @@ long long addColourClasses(const Survey& survey, Styling& styling)
     // A rule takes some 30 bytes and a class saves at most 8 on a cell.
     constexpr std::uint32_t fewestCellsThatPay = 4;
     std::vector<std::pair<std::uint32_t, Colour>> frequent; // cells, colour
-    for (const Colour colour : survey.blocksOfColour.colours()) {
-        const std::uint32_t cells = survey.blocksOfColour.count(colour);
+    for (const auto& [colour, cells] : survey.blocksOfColour)
         if (cells >= fewestCellsThatPay && colour != styling.ground)
             frequent.emplace_back(cells, colour);
-    }
     std::stable_sort(frequent.begin(), frequent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     long long saved = 0;
     for (const auto& [cells, colour] : frequent) {
@@ -223,10 +223,9 @@ Styling chooseStyling(const Survey& survey)
 {
     Styling styling;
     styling.tableClass = tableClass(survey.hash);
-    const std::vector<Colour>& colours = survey.blocksOfColour.colours();
-    if (colours.empty())
+    if (survey.blocksOfColour.empty())
         return styling;
-    styling.ground = survey.blocksOfColour.commonest();
+    styling.ground = commonest(survey.blocksOfColour);
     const long long saved = addColourClasses(survey, styling) + addRowHeightRule(survey, styling);
     const long long blockCost = static_cast<long long>(sizeof "<style></style> class=" - 1 + styling.tableClass.size());
     if (saved <= blockCost) {

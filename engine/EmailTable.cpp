@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ColourBlocks.h"
-#include "ColourCounts.h"
+#include "ColourTally.h"
 #include "ColourNotation.h"
 #include "GridLines.h"
 #include "HtmlStream.h"
@@ -73,7 +73,7 @@ void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region&
 {
     GridLines columns(tile.left, tile.right);
     GridLines rows(tile.top, tile.bottom);
-    ColourCounts blocksOfColour;
+    ColourTally blocksOfColour;
     forEachColourBlock(raster, repeated, tile, [&](const ColourBlock& block) {
         columns.mark(block.left);
         rows.mark(block.top);
@@ -82,7 +82,7 @@ void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region&
     columns.seal();
     rows.seal();
     // The commonest colour is the table's: its cells need no attribute.
-    const Colour ground = blocksOfColour.commonest();
+    const Colour ground = commonest(blocksOfColour.counted());
 
     out.piece(tableStart(tile.right - tile.left, tile.bottom - tile.top, ground));
     out.endLine();
