@@ -177,8 +177,13 @@ long long addColourClasses(const Survey& survey, Styling& styling)
         if (cells >= fewestCellsThatPay && colour != styling.ground)
             frequent.emplace_back(cells, colour);
     std::stable_sort(frequent.begin(), frequent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Names of one or two characters: longer ones save little, and a small
+    // set of classes keeps the lookup of every cell's class in the cache.
+    constexpr std::size_t mostClasses = 26 * 37;
     long long saved = 0;
     for (const auto& [cells, colour] : frequent) {
+        if (styling.classOf.size() == mostClasses)
+            break;
         const std::string name = className(styling.classOf.size());
         const std::string written = shortColour(colour);
         const std::string rule = "." + styling.tableClass + " ." + name + "{background:" + written + "}";

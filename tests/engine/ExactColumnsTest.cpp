@@ -4,6 +4,7 @@
 
 #include "Conversion.h"
 #include "TestRasters.h"
+#include "TextLines.h"
 
 namespace corvalen {
 namespace {
@@ -17,21 +18,11 @@ TableOptions exactLayout()
 
 const TableOptions exact = exactLayout();
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    EXPECT_EQ(start, text.size()) << "text does not end with CR LF";
-    return lines;
-}
-
 std::vector<std::string> tableLines(const Raster& raster, const TableOptions& options)
 {
     StringSink sink;
     writeTable(raster, options, sink);
-    return linesOf(sink.text());
+    return test::crlfLines(sink.text());
 }
 
 std::string repeated(const std::string& text, std::size_t times)

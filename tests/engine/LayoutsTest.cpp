@@ -11,6 +11,7 @@
 #include "SamplePictures.h"
 #include "TableReader.h"
 #include "TestRasters.h"
+#include "TextLines.h"
 
 namespace corvalen {
 namespace {
@@ -95,21 +96,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ReadBack, ::testing::ValuesIn(readBackPictures
     return name;
 });
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    EXPECT_EQ(start, text.size()) << "text does not end with CR LF";
-    return lines;
-}
-
 TEST(EmailLayout, IsAsciiInShortLinesWithEveryAttributeMailReadersNeed)
 {
     for (const Raster& picture : {noise(4200, 3, 5, 4), test::screenshotPicture(400, 240), noise(30, 30, 6)}) {
         const std::string text = tableText(picture, TableLayout::email);
-        for (const std::string& line : linesOf(text)) {
+        for (const std::string& line : test::crlfLines(text)) {
             EXPECT_LE(line.size(), emailMaxLineLength);
             EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) << line;
         }
