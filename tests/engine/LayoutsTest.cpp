@@ -138,13 +138,16 @@ TEST(CompactLayout, IsAFragmentWhoseClassesBelongToItsPicture)
         const std::size_t at = text.find(" class=");
         return text.substr(at + 7, text.find_first_of(" >", at + 7) - at - 7);
     };
-    EXPECT_TRUE(a.starts_with("<style>." + tableClass(a) + " ")) << a.substr(0, 100);
+    std::string scope = ".";
+    scope += tableClass(a);
+    scope += ' ';
+    EXPECT_TRUE(a.starts_with("<style>" + scope)) << a.substr(0, 100);
     EXPECT_NE(tableClass(a), tableClass(b));
     EXPECT_EQ(a, tableText(first, TableLayout::compact)); // the same picture, the same text
     // Every rule is scoped by the table's class.
     const std::string rules = a.substr(7, a.find("</style>") - 7);
     for (std::size_t at = 0; at < rules.size(); at = rules.find('}', at) + 1)
-        EXPECT_EQ(rules.compare(at, tableClass(a).size() + 2, "." + tableClass(a) + " "), 0) << rules.substr(at, 40);
+        EXPECT_EQ(rules.compare(at, scope.size(), scope), 0) << rules.substr(at, 40);
     for (const char* tag : {"<html", "<head", "<body", "<!DOCTYPE"})
         EXPECT_EQ(a.find(tag), std::string::npos) << tag;
     EXPECT_NE(a.find("table-layout:fixed"), std::string::npos);
