@@ -119,6 +119,21 @@ TEST(EmailLayout, IsAsciiInShortLinesWithEveryAttributeMailReadersNeed)
     }
 }
 
+// More tables side by side than a table may have columns: they go in groups,
+// each group a table in a cell of the outer one.
+TEST(EmailLayout, ManyTablesSideBySideAreGrouped)
+{
+    const Raster picture = noise(4200, 3, 5, 4);
+    const test::ReadTable read = test::readTable(tableText(picture, TableLayout::email), picture.width(), picture.height());
+    // The outer table's cells hold the groups, the groups' cells the tables
+    // of the picture: more of those than one table could hold side by side.
+    const std::size_t groups = static_cast<std::size_t>(read.tables[0].gridColumns);
+    EXPECT_LE(groups, static_cast<std::size_t>(emailMaxGridColumns));
+    EXPECT_GT(read.tables.size() - 1 - groups, static_cast<std::size_t>(emailMaxGridColumns));
+    EXPECT_EQ(read.tables[0].width, 4200);
+    EXPECT_EQ(test::firstDifference(read.picture, picture), "");
+}
+
 TEST(EmailLayout, EmptyPictureIsOneEmptyTable)
 {
     for (const Raster& picture : {Raster(0, 5), Raster(5, 0)}) {
