@@ -14,6 +14,7 @@
 #include "Messages.h"
 #include "PictureExtension.h"
 #include "ReportTexts.h"
+#include "TargetFileTypes.h"
 
 namespace corvalen::app {
 
@@ -72,12 +73,21 @@ void ConversionCommand::runSteps()
     const std::uint32_t elapsed = desktop_.tickCount() - start;
     desktop_.showReport(conversionReport(elapsed, desktop_.decimalSeparator()));
 
-    const std::optional<QString> target = desktop_.chooseTarget(QFile::decodeName(QByteArray::fromStdString(htmlPathFor(path))));
+    const std::optional<SaveTarget> target = desktop_.chooseTarget(QFile::decodeName(QByteArray::fromStdString(htmlPathFor(path))));
     if (target) {
         window_.pumpMessages();
-        const std::string targetPath = localPath(*target);
+        const std::string targetPath = localPath(target->path);
+        TableOptions options;
+        options.layout = layoutOfFileType(target->fileType);
+        // The classic table is converted already; another layout is written
+        // from the picture straight into the file.
         window_.runWhileBusy([&] {
-            writeFileReplacing(targetPath, [&](ByteSink& sink) { sink.write(html.text()); });
+            writeFileReplacing(targetPath, [&](ByteSink& sink) {
+                if (options.layout == TableLayout::classic)
+                    sink.write(html.text());
+                else
+                    writeTable(raster, options, sink);
+            });
         });
     }
 }

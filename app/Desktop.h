@@ -9,6 +9,13 @@
 
 namespace corvalen::app {
 
+// Where the user chose to save, and under which of the save dialog's file
+// types (its index among the dialog's filters).
+struct SaveTarget {
+    QString path;
+    int fileType = 0;
+};
+
 // Everything the program asks of the desktop and its user: the two file
 // dialogs, the message boxes, the beep, the millisecond counter, the locale's
 // decimal separator and the hand-over of links. Tests answer it themselves.
@@ -19,7 +26,7 @@ public:
     // The picture-open dialog; nothing when the user cancels.
     virtual std::optional<QString> choosePicture() = 0;
     // The save dialog proposing the given path; nothing when the user cancels.
-    virtual std::optional<QString> chooseTarget(const QString& proposedPath) = 0;
+    virtual std::optional<SaveTarget> chooseTarget(const QString& proposedPath) = 0;
     // An information box owned by the main window, captioned with its caption.
     virtual void showReport(const QString& text) = 0;
     // The error report: a modal stop box captioned with the application title,

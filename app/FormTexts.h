@@ -35,10 +35,15 @@ inline constexpr const char* pictureFilters[] = {
     "Icons (*.ico) (*.ico)",
     "All Files (*.*) (*)",
 };
+// The save dialog's file types; the chosen one decides the table's layout
+// (TargetFileTypes.h).
 inline constexpr const char* targetFilters[] = {
     "Internet Files (*.html) (*.html *.htm)",
     "Text Files (*.txt) (*.txt)",
     "All Files (*.*) (*)",
+    "HTML, точная таблица (*.html) (*.html *.htm)",
+    "HTML, компактная таблица (*.html) (*.html *.htm)",
+    "HTML для письма (*.html) (*.html *.htm)",
 };
 
 // The picture-open dialog's preview pane.

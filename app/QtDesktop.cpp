@@ -22,6 +22,17 @@ std::optional<QString> confirmedFile(QFileDialog& dialog)
     return files.first();
 }
 
+// The dialog names the chosen filter as shown, its patterns hidden.
+int selectedFilterIndex(const QFileDialog& dialog)
+{
+    const QString shown = dialog.selectedNameFilter();
+    const QStringList filters = dialog.nameFilters();
+    for (int i = 0; i < filters.size(); ++i)
+        if (filters[i] == shown || filters[i].startsWith(shown + QStringLiteral(" (")))
+            return i;
+    return -1;
+}
+
 // Qt lays out plain text at LF; a CR before it would show as a stray glyph.
 QString displayed(QString text)
 {
@@ -45,10 +56,13 @@ std::optional<QString> QtDesktop::choosePicture()
     return picture;
 }
 
-std::optional<QString> QtDesktop::chooseTarget(const QString& proposedPath)
+std::optional<SaveTarget> QtDesktop::chooseTarget(const QString& proposedPath)
 {
     saveDialog_->selectFile(proposedPath);
-    return confirmedFile(*saveDialog_);
+    const std::optional<QString> path = confirmedFile(*saveDialog_);
+    if (!path)
+        return std::nullopt;
+    return SaveTarget{*path, selectedFilterIndex(*saveDialog_)};
 }
 
 void QtDesktop::showReport(const QString& text)

@@ -16,7 +16,7 @@ public:
     QtDesktop(QWidget* owner, QFileDialog* openDialog, QFileDialog* saveDialog);
 
     std::optional<QString> choosePicture() override;
-    std::optional<QString> chooseTarget(const QString& proposedPath) override;
+    std::optional<SaveTarget> chooseTarget(const QString& proposedPath) override;
     void showReport(const QString& text) override;
     void showError(const QString& text) override;
     void beep() override;

@@ -4,6 +4,8 @@
 // sink that only counts it, so the figures are the engine's own.
 #include <benchmark/benchmark.h>
 
+#include <map>
+
 #include "ByteSink.h"
 #include "Conversion.h"
 #include "SyntheticPictures.h"
@@ -16,15 +18,15 @@ constexpr int benchHeight = 3000;
 
 Raster randomPicture() { return test::randomColourPicture(benchWidth, benchHeight, 1); }
 
-Raster photoPicture() { return test::photoLikePicture(benchWidth, benchHeight, 2); }
+Raster photoPicture(int width = benchWidth, int height = benchHeight) { return test::photoLikePicture(width, height, 2); }
 
 // A logo-like picture: wide bands of a few colours, each band many rows tall.
-Raster flatPicture()
+Raster flatPicture(int width = benchWidth, int height = benchHeight)
 {
-    Raster raster(benchWidth, benchHeight);
-    for (int y = 0; y < benchHeight; ++y) {
+    Raster raster(width, height);
+    for (int y = 0; y < height; ++y) {
         const int band = y / 150;
-        for (int x = 0; x < benchWidth; ++x) {
+        for (int x = 0; x < width; ++x) {
             const int stripe = (x + band * 90) / 700;
             raster.setPixel(x, y, (band + stripe) % 3 == 0 ? rgb(255, 255, 255) : rgb(0, 64 * (stripe % 4), 128));
         }
@@ -72,6 +74,53 @@ void BM_ConvertFlat(benchmark::State& state)
     static const Raster raster = flatPicture();
     convertPicture(state, raster);
 }
+
+// Each layout streamed into a sink that only counts, as the converter writes
+// a file: the picture at a quarter, half and full size (1000 x 750 up to
+// 4000 x 3000), so that time against pixels shows whether a writer is linear.
+
+constexpr TableLayout layouts[] = {TableLayout::classic, TableLayout::exact, TableLayout::compact, TableLayout::email};
+constexpr const char* layoutNames[] = {"classic", "exact", "compact", "email"};
+
+void writeLayout(benchmark::State& state, const Raster& raster)
+{
+    TableOptions options;
+    options.layout = layouts[state.range(0)];
+    std::size_t htmlBytes = 0;
+    for (auto _ : state) {
+        CountingSink sink;
+        writeTable(raster, options, sink);
+        htmlBytes = sink.size;
+    }
+    const auto pixels = static_cast<std::int64_t>(raster.width()) * raster.height();
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * pixels);
+    state.counters["html_KB"] = static_cast<double>(htmlBytes) / 1e3;
+    state.counters["megapixels"] = static_cast<double>(pixels) / 1e6;
+    state.SetLabel(layoutNames[state.range(0)]);
+}
+
+const Raster& scaled(std::map<int, Raster>& cache, int scale, Raster (*draw)(int, int))
+{
+    auto found = cache.find(scale);
+    if (found == cache.end())
+        found = cache.emplace(scale, draw(benchWidth * scale / 4, benchHeight * scale / 4)).first;
+    return found->second;
+}
+
+void BM_WriteFlat(benchmark::State& state)
+{
+    static std::map<int, Raster> pictures;
+    writeLayout(state, scaled(pictures, static_cast<int>(state.range(1)), [](int w, int h) { return flatPicture(w, h); }));
+}
+
+void BM_WritePhoto(benchmark::State& state)
+{
+    static std::map<int, Raster> pictures;
+    writeLayout(state, scaled(pictures, static_cast<int>(state.range(1)), [](int w, int h) { return photoPicture(w, h); }));
+}
+
+BENCHMARK(BM_WriteFlat)->ArgsProduct({{0, 1, 2, 3}, {1, 2, 4}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WritePhoto)->ArgsProduct({{0, 1, 2, 3}, {1, 2, 4}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_ConvertRandom)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ConvertPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();

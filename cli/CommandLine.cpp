@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "ConverterMessages.h"
+#include "LayoutNames.h"
 
 #ifndef CORVALEN_VERSION
 #define CORVALEN_VERSION "unknown"
@@ -35,6 +36,7 @@ unsigned defaultJobs()
 {
     return std::max(1u, std::thread::hardware_concurrency());
 }
+
 
 int reportUsageError(const std::string& message)
 {
@@ -75,14 +77,26 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
         ->option_text("N")
         ->check(CLI::Range(1u, 1024u));
     app.add_flag("--time", settings.showTime, "Print each conversion's elapsed milliseconds on standard error");
-    app.add_flag("--exact-columns", settings.exactColumns,
-                 "Lay the table out for browsers to draw every pixel exactly: one-pixel\n"
-                 "columns, spans cut at colspan 1000 and rowspan 65534");
+    std::string layoutName;
+    auto* layout = app.add_option("--layout", layoutName,
+                                  "How the table is laid out (default: classic):\n"
+                                  "  classic  the table as it always was\n"
+                                  "  exact    one-pixel columns, spans cut at colspan 1000 and rowspan\n"
+                                  "           65534: browsers draw every pixel exactly\n"
+                                  "  compact  the smallest fragment browsers draw exactly\n"
+                                  "  email    for HTML mail: exact in mail readers, Outlook included")
+                       ->option_text("LAYOUT")
+                       ->check([](const std::string& name) {
+                           return layoutNamed(name) ? std::string() : unknownLayout(name);
+                       });
+    bool exactColumns = false;
+    app.add_flag("--exact-columns", exactColumns, "The same as --layout exact")->excludes(layout);
     std::string maxBytes;
     auto* maxBytesOption =
         app.add_option("--max-bytes", maxBytes,
                        "Keep each HTML within N bytes: fewer colours first, then a smaller picture,\n"
-                       "whichever stays closest to the original; a picture that cannot fit fails")
+                       "whichever stays closest to the original; a picture that cannot fit fails\n"
+                       "(default for --layout email: 80000)")
             ->option_text("N");
     std::string maxPixels;
     auto* maxPixelsOption =
@@ -119,6 +133,13 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
                                 readPositive(maxPixelsOption, maxPixels, "pixels", settings.maxPixels)})
         if (problem)
             return {std::nullopt, reportUsageError(*problem)};
+    if (!layoutName.empty())
+        settings.layout = *layoutNamed(layoutName);
+    if (exactColumns)
+        settings.layout = TableLayout::exact;
+    // Mail readers clip long messages: the email layout keeps a budget unless one is given.
+    if (settings.layout == TableLayout::email && settings.maxBytes == 0)
+        settings.maxBytes = emailDefaultMaxBytes;
     if (!settings.output.empty() && settings.pictures.size() > 1)
         return {std::nullopt, reportUsageError(outputTakesOnePicture)};
     return {std::move(settings), 0};

@@ -5,9 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "TableOptions.h"
+
 namespace corvalen::cli {
 
 inline constexpr const char* programName = "corvalen-convert";
+
+// The email layout's budget when none is given: under the 102 KB at which
+// Gmail clips a message, with room for quoted-printable (11-20 %) and the
+// rest of the mail.
+inline constexpr std::uint64_t emailDefaultMaxBytes = 80000;
 
 // What the user asked for, checked for consistency.
 struct Settings {
@@ -16,7 +23,7 @@ struct Settings {
     std::string directory; // -d DIR; empty when not given
     unsigned jobs = 1;
     bool showTime = false;
-    bool exactColumns = false;
+    TableLayout layout = TableLayout::classic;
     std::uint64_t maxBytes = 0; // --max-bytes N; 0 when not given
     std::uint64_t maxPixels = 0; // --max-pixels N; 0 when not given
     bool report = false;

@@ -9,6 +9,11 @@ Error outputIsThePicture(const std::string& target)
     return {ErrorKind::cannotCreate, "the output " + target + " is this picture itself; nothing written"};
 }
 
+std::string unknownLayout(const std::string& name)
+{
+    return "unknown layout '" + name + "'; the layouts are classic, exact, compact and email";
+}
+
 std::string notAPositiveWholeNumber(const std::string& option, const std::string& unit, const std::string& given)
 {
     return option + " takes a whole number of " + unit + " above 0, not '" + given + "'";

@@ -14,6 +14,8 @@ inline constexpr Message notAPicture{ErrorKind::notAPicture,
 inline constexpr const char* outputTakesOnePicture = "-o FILE takes one picture; use -d DIR for several";
 inline constexpr const char* emptyOutputName = "-o FILE needs a name (\"-\" for standard output)";
 inline constexpr const char* emptyDirectoryName = "-d DIR needs a name";
+// "unknown layout 'x'; the layouts are classic, exact, compact and email"
+std::string unknownLayout(const std::string& name);
 // "--max-bytes takes a whole number of bytes above 0, not 'x'"
 std::string notAPositiveWholeNumber(const std::string& option, const std::string& unit, const std::string& given);
 

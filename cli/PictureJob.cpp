@@ -11,6 +11,7 @@
 #include "ConverterMessages.h"
 #include "Error.h"
 #include "FileOutput.h"
+#include "LayoutNames.h"
 #include "Messages.h"
 #include "OutputTarget.h"
 #include "PictureExtension.h"
@@ -55,7 +56,7 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
         throw Error(notAPicture);
 
     TableOptions options;
-    options.exactColumns = settings.exactColumns;
+    options.layout = settings.layout;
 
     const auto start = std::chrono::steady_clock::now();
     std::optional<BudgetFit> fit;
@@ -85,7 +86,7 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
     if (budget && budget->changed && !settings.report)
         outcome.budgetNote = messages::budgetFitted(budget->originalColours, budget->colours, fit->scaleEighths, fit->bytes);
     if (settings.report) {
-        const PictureReport report{layoutName(settings.exactColumns), written.width(), written.height(),
+        const PictureReport report{std::string(nameOf(settings.layout)), written.width(), written.height(),
                                    budget ? budget->colours : countColours(written), meter.cells(), meter.bytes()};
         outcome.report = reportLine(report, budget);
     }

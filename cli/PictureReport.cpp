@@ -20,7 +20,6 @@ std::string decibels(double closeness)
 
 } // namespace
 
-std::string layoutName(bool exactColumns) { return exactColumns ? "exact" : "classic"; }
 
 std::string reportLine(const PictureReport& report, const std::optional<BudgetOutcome>& budget)
 {

@@ -28,9 +28,6 @@ struct BudgetOutcome {
     bool changed = false;
 };
 
-// The layout's name as --report shows it.
-std::string layoutName(bool exactColumns);
-
 // "classic, 320 x 200, 48 colours, 1 204 cells, 79 412 bytes", and with a
 // budget "; within 80 000 bytes: 4 318 colours -> 48, 100 %, 31.2 dB".
 std::string reportLine(const PictureReport& report, const std::optional<BudgetOutcome>& budget);

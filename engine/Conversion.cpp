@@ -1,5 +1,7 @@
 #include "Conversion.h"
 
+#include "CompactTable.h"
+#include "EmailTable.h"
 #include "RowEncoder.h"
 #include "TableBody.h"
 
@@ -13,16 +15,37 @@ void writeLine(std::string_view text, ByteSink& sink)
     sink.write(lineBreak);
 }
 
+// The one place where a layout becomes settings of the row pipeline.
+TableOptions pipelineOptions(const TableOptions& options)
+{
+    TableOptions result = options;
+    if (options.layout == TableLayout::exact)
+        result.exactColumns = true;
+    return result;
+}
+
 } // namespace
 
 void writeTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
 {
-    writeLine(tableHeadLine(raster.width(), raster.height()), sink);
-    if (options.exactColumns) {
+    switch (options.layout) {
+    case TableLayout::compact:
+        writeCompactTable(raster, options, sink);
+        return;
+    case TableLayout::email:
+        writeEmailTable(raster, options, sink);
+        return;
+    case TableLayout::classic:
+    case TableLayout::exact:
+        break;
+    }
+    const TableOptions rows = pipelineOptions(options);
+    writeLine(tableHeadLine(raster.width(), raster.height(), rows.exactColumns), sink);
+    if (rows.exactColumns) {
         writeColumnGroup(raster.width(), sink);
         sink.write(lineBreak);
     }
-    writeTableBody(raster, options, sink);
+    writeTableBody(raster, rows, sink);
     writeLine(tableFootLine(), sink);
 }
 

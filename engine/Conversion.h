@@ -11,6 +11,7 @@ namespace corvalen {
 // written in order; equal neighbouring rows merge by rowspan and the empty
 // rows this leaves gather on one line. Holds the raster's rows it reads and a
 // few batches of text, never the whole text, whatever the picture's size.
+// The options' layout chooses the writer; the classic layout is the default.
 void writeTable(const Raster& raster, const TableOptions& options, ByteSink& sink);
 
 } // namespace corvalen

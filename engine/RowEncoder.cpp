@@ -42,10 +42,10 @@ char* putNumber(char* out, Number value)
 
 } // namespace
 
-std::string tableHeadLine(int width, int height)
+std::string tableHeadLine(int width, int height, bool fixedLayout)
 {
     return "<table width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-        "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">";
+           "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"" + (fixedLayout ? " style=\"table-layout:fixed\">" : ">");
 }
 
 std::string tableFootLine()

@@ -14,7 +14,8 @@ namespace corvalen {
 // Ends every line of the table text, the last included.
 inline constexpr std::string_view lineBreak = "\r\n";
 
-std::string tableHeadLine(int width, int height);
+// With fixedLayout, browsers take column widths from the <col> elements alone.
+std::string tableHeadLine(int width, int height, bool fixedLayout);
 std::string tableFootLine();
 
 // The cells of one pixel row, one per maximal run of equal colours (cut at

@@ -8,10 +8,17 @@ namespace corvalen {
 inline constexpr int htmlMaxColspan = 1000;
 inline constexpr int htmlMaxRowspan = 65534;
 
+// How the picture is laid out as HTML. Classic: the table as it always was.
+// Exact: classic plus one-pixel columns and fixed table layout, so browsers
+// draw every pixel. Compact: the smallest fragment browsers draw exactly.
+// Email: what mail readers draw exactly, Outlook's Word engine included.
+enum class TableLayout { classic, exact, compact, email };
+
 struct TableOptions {
+    TableLayout layout = TableLayout::classic;
     // Browser-exact layout: a one-pixel <col> per column, runs cut at
     // htmlMaxColspan and blocks of equal rows at htmlMaxRowspan. Off, the
-    // output is the classic table, byte for byte.
+    // output is the classic table, byte for byte. The exact layout sets it.
     bool exactColumns = false;
     // Told how many pixel rows are written so far, after every row or block
     // of equal rows, in order; for a progress display. Changes nothing in the output.

@@ -57,11 +57,15 @@ void checkTables(const Raster& raster)
         if (!fault.empty())
             corvalen::fuzz::fail("table text does not redraw the raster:", fault);
     }
-    // Below both limits the exact layout only adds its column group line.
+    // Below both limits the exact layout only adds its fixed layout and its
+    // column group line.
     if (raster.width() <= corvalen::htmlMaxColspan && raster.height() <= corvalen::htmlMaxRowspan) {
+        const std::size_t style = exact.find(corvalen::fuzz::fixedLayout);
         const std::size_t groupLine = exact.find("\r\n") + 2;
         const std::size_t groupEnd = exact.find("\r\n", groupLine) + 2;
-        if (exact.substr(0, groupLine) + exact.substr(groupEnd) != classic)
+        const std::string head = exact.substr(0, style) + exact.substr(style + corvalen::fuzz::fixedLayout.size(),
+                                                                       groupLine - style - corvalen::fuzz::fixedLayout.size());
+        if (style > groupLine || head + exact.substr(groupEnd) != classic)
             corvalen::fuzz::fail("exact layout differs from the classic one by more than its column group");
     }
 }

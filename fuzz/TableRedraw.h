@@ -15,6 +15,9 @@
 
 namespace corvalen::fuzz {
 
+// The exact layout's table line asks browsers for widths from its columns.
+inline constexpr std::string_view fixedLayout = " style=\"table-layout:fixed\"";
+
 class TableReader {
 public:
     explicit TableReader(std::string_view text) : text_(text) {}
@@ -25,8 +28,11 @@ public:
         const int width = raster.width();
         const int height = raster.height();
         if (!take("<table width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-                  "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">\r\n"))
+                  "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\""))
             return "table line";
+        take(fixedLayout);  // widths from the columns alone: the same grid
+        if (!take(">\r\n"))
+            return "table line end";
         if (take("<colgroup>")) {
             for (int x = 0; x < width; ++x)
                 if (!take("<col width=\"1\">"))

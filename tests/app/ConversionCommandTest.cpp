@@ -12,6 +12,7 @@
 #include <new>
 
 #include "AppTest.h"
+#include "Conversion.h"
 #include "Error.h"
 #include "Fixtures.h"
 #include "LinkLabel.h"
@@ -144,6 +145,42 @@ private slots:
         QCOMPARE(desktop_->error, QString());
         QCOMPARE(desktop_->proposedTarget, path(QStringLiteral("real.html")));
         QCOMPARE(fileBytes(path(QStringLiteral("real.html"))), expectedHtml(fixtureRaster()));
+        expectIdle();
+    }
+
+    void savesTheLayoutOfTheChosenFileType_data()
+    {
+        QTest::addColumn<int>("fileType");
+        QTest::addColumn<TableLayout>("layout");
+        QTest::newRow("Internet Files") << 0 << TableLayout::classic;
+        QTest::newRow("Text Files") << 1 << TableLayout::classic;
+        QTest::newRow("All Files") << 2 << TableLayout::classic;
+        QTest::newRow("exact table") << 3 << TableLayout::exact;
+        QTest::newRow("compact table") << 4 << TableLayout::compact;
+        QTest::newRow("for mail") << 5 << TableLayout::email;
+    }
+
+    void savesTheLayoutOfTheChosenFileType()
+    {
+        QFETCH(int, fileType);
+        QFETCH(TableLayout, layout);
+        const QString target = path(QStringLiteral("saved.html"));
+        desktop_->picture = path(QStringLiteral("cat.bmp"));
+        desktop_->target = target;
+        desktop_->targetFileType = fileType;
+        desktop_->ticks = {0, 1};
+
+        form_->But_FileClick();
+
+        TableOptions options;
+        options.layout = layout;
+        StringSink expected;
+        writeTable(fixtureRaster(), options, expected);
+        QCOMPARE(fileBytes(target), QByteArray::fromStdString(expected.text()));
+        // The first conversion's time is what the report shows.
+        QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
+        QCOMPARE(desktop_->report, report(QStringLiteral("0,001")));
+        QCOMPARE(entries(), QStringList{QStringLiteral("saved.html")});
         expectIdle();
     }
 

@@ -304,7 +304,11 @@ private slots:
         QFileDialog* save = form_->SD;
         QCOMPARE(save->objectName(), QStringLiteral("SD"));
         QCOMPARE(save->nameFilters(), QStringList({"Internet Files (*.html) (*.html *.htm)",
-                                                   "Text Files (*.txt) (*.txt)", "All Files (*.*) (*)"}));
+                                                   "Text Files (*.txt) (*.txt)", "All Files (*.*) (*)",
+                                                   "HTML, точная таблица (*.html) (*.html *.htm)",
+                                                   "HTML, компактная таблица (*.html) (*.html *.htm)",
+                                                   "HTML для письма (*.html) (*.html *.htm)"}));
+        QCOMPARE(save->selectedNameFilter(), QStringLiteral("Internet Files (*.html)"));
         QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
         QVERIFY(save->testOption(QFileDialog::DontConfirmOverwrite));
         QVERIFY(save->testOption(QFileDialog::DontUseNativeDialog));
@@ -435,6 +439,22 @@ private slots:
         });
         desktop.choosePicture();
         QCOMPARE(filter, QStringLiteral("Icons (*.ico)"));
+    }
+
+    void saveDialogTellsTheChosenFileType()
+    {
+        QTemporaryDir dir;
+        QtDesktop desktop(form_.get(), form_->OPD, form_->SD);
+        const QString target = dir.filePath(QStringLiteral("mail.html"));
+        answerNextModal([&](QWidget* dialog) {
+            qobject_cast<QFileDialog*>(dialog)->selectNameFilter(QStringLiteral("HTML для письма (*.html) (*.html *.htm)"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(target);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        const std::optional<SaveTarget> chosen = desktop.chooseTarget(dir.filePath(QStringLiteral("cat.html")));
+        QVERIFY(chosen);
+        QCOMPARE(chosen->path, target);
+        QCOMPARE(chosen->fileType, 5);
     }
 
     void reportBoxes()

@@ -8,11 +8,13 @@ std::optional<QString> ScriptedDesktop::choosePicture()
     return picture;
 }
 
-std::optional<QString> ScriptedDesktop::chooseTarget(const QString& proposedPath)
+std::optional<SaveTarget> ScriptedDesktop::chooseTarget(const QString& proposedPath)
 {
     calls << QStringLiteral("save");
     proposedTarget = proposedPath;
-    return target;
+    if (!target)
+        return std::nullopt;
+    return SaveTarget{*target, targetFileType};
 }
 
 void ScriptedDesktop::showReport(const QString& text)

@@ -18,6 +18,7 @@ public:
     // counter's readings in turn, the locale's separator.
     std::optional<QString> picture;
     std::optional<QString> target;
+    int targetFileType = 0; // the save dialog's file type chosen with it
     std::vector<std::uint32_t> ticks{0, 0};
     QChar separator = QLatin1Char(',');
     // Runs inside the report box, while the command is busy.
@@ -31,7 +32,7 @@ public:
     QList<QUrl> urls;
 
     std::optional<QString> choosePicture() override;
-    std::optional<QString> chooseTarget(const QString& proposedPath) override;
+    std::optional<SaveTarget> chooseTarget(const QString& proposedPath) override;
     void showReport(const QString& text) override;
     void showError(const QString& text) override;
     void beep() override;

@@ -1,187 +1,238 @@
-// Pictures drawn by a real browser: the --exact-columns output rendered by
-// headless Chromium must match the source picture in every pixel.
+// Pictures drawn by real browsers: every browser-exact layout, converted by
+// the program and rendered by headless Chromium and Firefox, in a page with a
+// doctype and in one without, must match its picture in every pixel. The
+// pictures share one page per rendering, each at its own place.
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <random>
 
 #include "BitmapWriter.h"
 #include "PictureFiles.h"
 #include "PngReader.h"
 #include "RunProgram.h"
+#include "SamplePictures.h"
 
 namespace corvalen {
 namespace {
 
 namespace fs = std::filesystem;
 using test::ProgramResult;
+using test::SamplePicture;
 using test::ScratchFolder;
-
-const char* const chromium = "/usr/bin/chromium";
 
 using Screenshot = test::RgbaImage;
 
-// The fragment alone on a page, its top left corner at the page's.
-std::string pageAround(const std::string& fragment)
+// A browser that renders a page file into a screenshot of a window at least
+// width x height. Another engine is one more entry in browsers below.
+struct Browser {
+    const char* name;
+    const char* program;
+    std::vector<std::string> (*arguments)(const fs::path& profile, const fs::path& shot, int width, int height,
+                                          const std::string& url);
+};
+
+std::vector<std::string> chromiumArguments(const fs::path& profile, const fs::path& shot, int width, int height,
+                                           const std::string& url)
 {
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"us-ascii\"><style>body{margin:0}</style></head><body>\n" +
-           fragment + "</body></html>\n";
+    return {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+            "--disable-component-update", "--disable-sync", "--disable-quic", "--user-data-dir=" + profile.string(),
+            "--force-device-scale-factor=1", "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+            "--screenshot=" + shot.string(), url};
 }
 
-Screenshot renderInChromium(const ScratchFolder& folder, const fs::path& page, int width, int height)
+// The profile folder must be new, or Firefox waits for another instance.
+std::vector<std::string> firefoxArguments(const fs::path& profile, const fs::path& shot, int width, int height,
+                                          const std::string& url)
+{
+    return {"--headless", "--no-remote", "--profile", profile.string(), "--screenshot", shot.string(),
+            "--window-size=" + std::to_string(width) + "," + std::to_string(height), url};
+}
+
+const Browser chromium{"Chromium", "/usr/bin/chromium", chromiumArguments};
+const Browser firefox{"Firefox", "/usr/bin/firefox-esr", firefoxArguments};
+
+Screenshot render(const Browser& browser, const ScratchFolder& folder, const fs::path& page, int width, int height)
 {
     const fs::path shot = folder / "screenshot.png";
-    const fs::path profile = folder / "profile";
+    const fs::path profile = folder / ("profile-" + std::string(browser.name));
+    fs::remove(shot);
+    fs::remove_all(profile);
     fs::create_directory(profile);
-    const ProgramResult run = test::runProgram(
-        "/usr/bin/timeout",
-        {"120", chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-quic",
-         "--user-data-dir=" + profile.string(), "--force-device-scale-factor=1",
-         "--window-size=" + std::to_string(width + 100) + "," + std::to_string(height + 400),
-         "--screenshot=" + shot.string(), "file://" + page.string()},
-        folder.path());
+    std::vector<std::string> arguments{"300", browser.program};
+    const std::vector<std::string> own = browser.arguments(profile, shot, width + 100, height + 100, "file://" + page.string());
+    arguments.insert(arguments.end(), own.begin(), own.end());
+    const ProgramResult run = test::runProgram("/usr/bin/timeout", arguments, folder.path());
     if (run.exitStatus != 0 || !fs::exists(shot))
-        throw std::runtime_error("chromium failed with status " + std::to_string(run.exitStatus) + ":\n" + run.err);
+        throw std::runtime_error(std::string(browser.name) + " failed with status " + std::to_string(run.exitStatus) + ":\n" + run.err);
     return test::readPng(shot.string());
 }
 
-// Pixels of the picture's area that differ from the picture.
-std::size_t wrongPixels(const Screenshot& shot, const Raster& picture)
+struct Placed {
+    std::string name;
+    Raster picture;
+    int left = 0;
+    int top = 0;
+};
+
+// Shelves of pictures left to right, 10 pixels apart.
+std::vector<Placed> placed(const std::vector<SamplePicture>& pictures, int& pageWidth, int& pageHeight)
 {
-    if (shot.width < picture.width() || shot.height < picture.height())
+    constexpr int gap = 10, shelfWidth = 2600;
+    std::vector<Placed> result;
+    int x = 0, y = 0, shelfHeight = 0;
+    pageWidth = pageHeight = 0;
+    for (const SamplePicture& sample : pictures) {
+        Raster picture = sample.draw();
+        if (x > 0 && x + picture.width() > shelfWidth) {
+            x = 0;
+            y += shelfHeight + gap;
+            shelfHeight = 0;
+        }
+        result.push_back({sample.name, picture, x, y});
+        pageWidth = std::max(pageWidth, x + picture.width());
+        pageHeight = std::max(pageHeight, y + picture.height());
+        shelfHeight = std::max(shelfHeight, picture.height());
+        x += picture.width() + gap;
+    }
+    return result;
+}
+
+// Converts the picture with the program in the layout. The email layout keeps
+// a byte budget unless given one; a budget no picture here reaches keeps
+// every pixel as it is.
+std::string fragment(const ScratchFolder& folder, const Raster& picture, const std::string& layout)
+{
+    test::writeBitmapFile(folder / "picture.bmp", picture);
+    const ProgramResult run = test::runProgram(
+        CORVALEN_CONVERT, {"--layout", layout, "--max-bytes", "1000000000", "-o", "fragment.html", "picture.bmp"},
+        folder.path());
+    if (run.exitStatus != 0)
+        throw std::runtime_error("corvalen-convert failed: " + run.err);
+    return test::readFile(folder / "fragment.html");
+}
+
+enum class Mode { standards, quirks };
+
+// Every fragment pasted into one page body, each in a box at its place.
+std::string page(const ScratchFolder& folder, const std::vector<Placed>& pictures, const std::string& layout, Mode mode)
+{
+    std::string text = mode == Mode::standards ? "<!DOCTYPE html>\n" : "";
+    text += "<html><head><meta charset=\"us-ascii\"><style>body{margin:0}</style></head><body>\n";
+    for (const Placed& p : pictures)
+        text += "<div style=\"position:absolute;left:" + std::to_string(p.left) + "px;top:" + std::to_string(p.top) +
+                "px\">\n" + fragment(folder, p.picture, layout) + "</div>\n";
+    return text + "</body></html>\n";
+}
+
+// Pixels of the picture's area that differ from the picture.
+std::size_t wrongPixels(const Screenshot& shot, const Placed& placed)
+{
+    const Raster& picture = placed.picture;
+    if (shot.width < placed.left + picture.width() || shot.height < placed.top + picture.height())
         return static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
     std::size_t wrong = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            wrong += shot.colourAt(x, y) != picture.pixel(x, y);
+            wrong += shot.colourAt(placed.left + x, placed.top + y) != picture.pixel(x, y);
     return wrong;
 }
 
-// Converts the picture with the program and renders the result.
-Screenshot renderConverted(const ScratchFolder& folder, const Raster& picture, const std::vector<std::string>& options)
+std::vector<SamplePicture> fidelityPictures()
 {
-    test::writeBitmapFile(folder / "picture.bmp", picture);
-    std::vector<std::string> arguments = options;
-    arguments.insert(arguments.end(), {"-o", "fragment.html", "picture.bmp"});
-    const ProgramResult run = test::runProgram(CORVALEN_CONVERT, arguments, folder.path());
-    if (run.exitStatus != 0)
-        throw std::runtime_error("corvalen-convert failed: " + run.err);
-    test::writeFile(folder / "page.html", pageAround(test::readFile(folder / "fragment.html")));
-    return renderInChromium(folder, folder / "page.html", picture.width(), picture.height());
+    using namespace test;
+    return {
+        {"wider than colspan's limit", [] { return wideBandsPicture(2500, 60); }},
+        {"flat logo", [] { return flatLogoPicture(1000); }},
+        {"taller than an email table", [] { return tallBlocksPicture(30, 1800); }},
+        {"tall blocks", [] { return tallBlocksPicture(40, 900); }},
+        {"long runs", [] { return longRunsPicture(500, 7); }},
+        {"screenshot", [] { return screenshotPicture(400, 240); }},
+        {"anti-aliased logo", [] { return antiAliasedLogoPicture(240); }},
+        {"photo", [] { return photoPicture(200, 150); }},
+        {"pixel art", [] { return pixelArtPicture(16, 8); }},
+        {"icon", [] { return iconPicture(); }},
+        {"one pixel", [] { return Raster(1, 1, rgb(200, 10, 30)); }},
+        {"one column", [] { return tallBlocksPicture(1, 300); }},
+        {"one row", [] { return longRunsPicture(300, 1); }},
+    };
 }
 
-std::mt19937 generator(unsigned seed) { return std::mt19937(seed); }
-
-Colour randomColour(std::mt19937& random) { return random() & 0x00FFFFFFu; }
-
-// Runs of 1 to 120 pixels in every row.
-Raster longRuns(int width, int height)
+// Renders every fidelity picture in the layout; the wrong pixels of each.
+std::vector<std::pair<std::string, std::size_t>> wrongPixelsOfEach(const Browser& browser, const std::string& layout, Mode mode)
 {
-    auto r = generator(11);
-    Raster raster(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width;) {
-            const int length = 1 + static_cast<int>(r() % 120);
-            const Colour colour = randomColour(r);
-            for (int i = 0; i < length && x < width; ++i)
-                raster.setPixel(x++, y, colour);
-        }
-    return raster;
+    ScratchFolder folder;
+    int width = 0, height = 0;
+    const std::vector<Placed> pictures = placed(fidelityPictures(), width, height);
+    test::writeFile(folder / "page.html", page(folder, pictures, layout, mode));
+    const Screenshot shot = render(browser, folder, folder / "page.html", width, height);
+    std::vector<std::pair<std::string, std::size_t>> wrong;
+    for (const Placed& p : pictures)
+        wrong.emplace_back(p.name, wrongPixels(shot, p));
+    return wrong;
 }
 
-// Narrow and tall, in blocks of equal rows, so most rows are merged.
-Raster tallBlocks(int width, int height)
+void skipWithout(const Browser& browser)
 {
-    auto r = generator(12);
-    Raster raster(width, height);
-    for (int y = 0; y < height;) {
-        const int block = std::min(height - y, 1 + static_cast<int>(r() % 60));
-        for (int x = 0; x < width;) {
-            const int length = std::min(width - x, 1 + static_cast<int>(r() % 15));
-            const Colour colour = randomColour(r);
-            for (int k = 0; k < block; ++k)
-                for (int i = 0; i < length; ++i)
-                    raster.setPixel(x + i, y + k, colour);
-            x += length;
-        }
-        y += block;
-    }
-    return raster;
-}
-
-// Wider than HTML's colspan limit: bands of full-width runs between rows of
-// short runs and single pixels.
-Raster wideBands(int width, int height)
-{
-    auto r = generator(13);
-    Raster raster(width, height);
-    for (int y = 0; y < height; ++y) {
-        const bool fullWidth = (y / 4) % 2 == 0;
-        const Colour band = randomColour(r);
-        for (int x = 0; x < width; ++x)
-            raster.setPixel(x, y, fullWidth || r() % 5 != 0 ? band : randomColour(r));
-    }
-    return raster;
-}
-
-// A flat logo: a few large shapes on a plain ground.
-Raster flatLogo(int side)
-{
-    Raster raster(side, side, rgb(255, 255, 255));
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const int dx = x - side / 2, dy = y - side / 2;
-            if (dx * dx + dy * dy < side * side / 9)
-                raster.setPixel(x, y, rgb(200, 30, 40));
-            else if (y > side * 3 / 4 && x > side / 8 && x < side * 7 / 8)
-                raster.setPixel(x, y, rgb(20, 40, 120));
-        }
-    return raster;
+    if (!fs::exists(browser.program))
+        GTEST_SKIP() << "SKIPPED: " << browser.program << " is not installed, so " << browser.name
+                     << " cannot check the layouts (scripts/setup.sh installs it)";
 }
 
 struct FidelityCase {
-    const char* name;
-    std::function<Raster()> draw;
+    const Browser* browser;
+    const char* layout;
+    Mode mode;
 };
 
-void PrintTo(const FidelityCase& c, std::ostream* os) { *os << c.name; }
+std::string caseName(const FidelityCase& c)
+{
+    return std::string(c.browser->name) + "_" + c.layout + (c.mode == Mode::standards ? "_Standards" : "_NoDoctype");
+}
+
+void PrintTo(const FidelityCase& c, std::ostream* os) { *os << caseName(c); }
 
 class BrowserFidelity : public ::testing::TestWithParam<FidelityCase> {
 protected:
-    void SetUp() override
-    {
-        if (!fs::exists(chromium))
-            GTEST_SKIP() << "SKIPPED: " << chromium << " is not installed, so no browser can check the layout "
-                         << "(scripts/setup.sh installs the chromium package)";
-    }
+    void SetUp() override { skipWithout(*GetParam().browser); }
 };
 
-TEST_P(BrowserFidelity, ExactColumnsDrawsEveryPixel)
+TEST_P(BrowserFidelity, DrawsEveryPixel)
 {
-    ScratchFolder folder;
-    const Raster picture = GetParam().draw();
-    const Screenshot exact = renderConverted(folder, picture, {"--exact-columns"});
-    EXPECT_EQ(wrongPixels(exact, picture), 0u) << picture.width() << " x " << picture.height();
-
-    // The comparison sees a single wrong pixel.
-    Raster changed = picture;
-    changed.setPixel(picture.width() - 1, picture.height() - 1, picture.pixel(picture.width() - 1, picture.height() - 1) ^ 1u);
-    EXPECT_EQ(wrongPixels(exact, changed), 1u);
-
-    // For the record: how far the classic layout is off in this browser.
-    const Screenshot classic = renderConverted(folder, picture, {});
-    const std::size_t wrong = wrongPixels(classic, picture);
-    RecordProperty("classicWrongPixels", std::to_string(wrong));
-    std::cout << "classic layout: " << wrong << " of " << picture.width() * picture.height() << " pixels wrong\n";
+    for (const auto& [name, wrong] : wrongPixelsOfEach(*GetParam().browser, GetParam().layout, GetParam().mode))
+        EXPECT_EQ(wrong, 0u) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Chromium, BrowserFidelity, ::testing::Values(
-    FidelityCase{"LongRuns", [] { return longRuns(500, 7); }},
-    FidelityCase{"TallerThanWide", [] { return tallBlocks(40, 900); }},
-    FidelityCase{"WiderThanColspanLimit", [] { return wideBands(2500, 60); }},
-    FidelityCase{"FlatLogo", [] { return flatLogo(1000); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+std::vector<FidelityCase> fidelityCases()
+{
+    std::vector<FidelityCase> cases;
+    for (const Browser* browser : {&chromium, &firefox})
+        for (const char* layout : {"exact", "compact", "email"})
+            for (const Mode mode : {Mode::standards, Mode::quirks})
+                cases.push_back({browser, layout, mode});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BrowserFidelity, ::testing::ValuesIn(fidelityCases()),
+                         [](const auto& info) { return caseName(info.param); });
+
+class ClassicLayout : public ::testing::TestWithParam<const Browser*> {
+protected:
+    void SetUp() override { skipWithout(*GetParam()); }
+};
+
+// The fault the exact layouts mend, and the proof that the comparison sees
+// wrong pixels: the classic table draws long runs wrongly.
+TEST_P(ClassicLayout, DrawsLongRunsWrongly)
+{
+    for (const auto& [name, wrong] : wrongPixelsOfEach(*GetParam(), "classic", Mode::standards)) {
+        RecordProperty(name, std::to_string(wrong));
+        std::cout << "classic layout in " << GetParam()->name << ", " << name << ": " << wrong << " pixels wrong\n";
+        if (name == "long runs") {
+            EXPECT_GT(wrong, 0u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Browsers, ClassicLayout, ::testing::Values(&chromium, &firefox),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 } // namespace
 } // namespace corvalen

@@ -140,6 +140,22 @@ TEST_F(BudgetOptions, BadBudgetOrPixelCapIsAUsageError)
     }
 }
 
+// The email layout keeps mail's budget unless given one.
+TEST_F(BudgetOptions, EmailLayoutKeepsEightyThousandBytesByDefault)
+{
+    test::writeBitmapFile(folder / "big.bmp", test::photoLikePicture(400, 300, 3));
+    const ProgramResult fitted = convert({"--layout", "email", "-o", "-", "big.bmp"});
+    ASSERT_EQ(fitted.exitStatus, 0) << fitted.err;
+    EXPECT_LE(fitted.out.size(), 80000u);
+    EXPECT_THAT(fitted.err, ::testing::HasSubstr("big.bmp: "));
+    EXPECT_THAT(fitted.err, ::testing::HasSubstr(" colours -> "));
+
+    const ProgramResult given = convert({"--layout", "email", "--max-bytes", "1000000000", "-o", "-", "big.bmp"});
+    ASSERT_EQ(given.exitStatus, 0) << given.err;
+    EXPECT_GT(given.out.size(), 80000u);
+    EXPECT_THAT(given.err, IsEmpty());
+}
+
 // A lower pixel cap refuses a larger picture as the built-in limit would.
 TEST_F(BudgetOptions, PixelCapRefusesLargerPictures)
 {

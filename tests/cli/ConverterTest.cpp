@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "BitmapWriter.h"
@@ -39,13 +40,13 @@ ProgramResult convertIn(const ScratchFolder& folder, const std::vector<std::stri
 }
 
 // What the window would save for the picture: the engine's joined text.
-std::string engineText(const fs::path& picture, bool exactColumns = false)
+std::string engineText(const fs::path& picture, TableLayout layout = TableLayout::classic)
 {
     Raster raster;
     const bool loaded = loadPicture(raster, picture.string(), pictureExtension(picture.string()));
     EXPECT_TRUE(loaded) << picture;
     TableOptions options;
-    options.exactColumns = exactColumns;
+    options.layout = layout;
     return test::tableText(raster, options);
 }
 
@@ -221,7 +222,10 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadUsage, ::testing::Values(
     UsageCase{"EmptyFolderName", {"-d", "", "cat.bmp"}, "-d DIR needs a name"},
     UsageCase{"NoWorkers", {"-j", "0", "cat.bmp"}, "--jobs"},
     UsageCase{"WorkersNotANumber", {"-j", "many", "cat.bmp"}, "many"},
-    UsageCase{"UnknownOption", {"--fast", "cat.bmp"}, "--fast"}),
+    UsageCase{"UnknownOption", {"--fast", "cat.bmp"}, "--fast"},
+    UsageCase{"UnknownLayout", {"--layout", "tiny", "cat.bmp"},
+              "unknown layout 'tiny'; the layouts are classic, exact, compact and email"},
+    UsageCase{"LayoutTwice", {"--layout", "exact", "--exact-columns", "cat.bmp"}, "excludes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Converter, HelpAndVersionExitWithZero)
@@ -230,6 +234,7 @@ TEST_F(Converter, HelpAndVersionExitWithZero)
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_THAT(help.out, HasSubstr("Usage: corvalen-convert"));
     EXPECT_THAT(help.out, HasSubstr("--exact-columns"));
+    EXPECT_THAT(help.out, HasSubstr("--layout"));
     const ProgramResult version = convertIn(folder, {"--version"});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_EQ(version.out, "corvalen-convert (Corvalen) " CORVALEN_VERSION "\n");
@@ -245,12 +250,23 @@ TEST_F(Converter, TimePrintsEachConversionsMilliseconds)
         << run.err;
 }
 
-TEST_F(Converter, ExactColumnsIsTheEnginesExactLayout)
+TEST_F(Converter, EachLayoutIsTheEnginesAndExactColumnsMeansExact)
 {
-    const ProgramResult run = convertIn(folder, {"--exact-columns", "-o", "-", "cat.bmp"});
-    EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.out, engineText(folder / "cat.bmp", true));
-    EXPECT_NE(run.out, engineText(folder / "cat.bmp"));
+    const std::pair<std::vector<std::string>, TableLayout> cases[] = {
+        {{"--layout", "classic"}, TableLayout::classic}, {{"--layout", "exact"}, TableLayout::exact},
+        {{"--exact-columns"}, TableLayout::exact},       {{"--layout", "compact"}, TableLayout::compact},
+        {{"--layout", "email"}, TableLayout::email},
+    };
+    std::set<std::string> texts;
+    for (const auto& [options, layout] : cases) {
+        std::vector<std::string> arguments = options;
+        arguments.insert(arguments.end(), {"-o", "-", "cat.bmp"});
+        const ProgramResult run = convertIn(folder, arguments);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out, engineText(folder / "cat.bmp", layout)) << options.back();
+        texts.insert(run.out);
+    }
+    EXPECT_EQ(texts.size(), 4u);
 }
 
 TEST_F(Converter, ExistingHtmlSurvivesAFailedPicture)

@@ -71,14 +71,16 @@ TEST(ExactColumns, ColumnGroupFollowsTheTableLine)
     EXPECT_EQ(lines[4], "</table>");
 }
 
-// Everything but the column group line is the default output where no span
-// reaches a limit.
+// Everything but the column group line and the fixed table layout is the
+// default output where no span reaches a limit.
 TEST(ExactColumns, ChangesNothingElseBelowTheLimits)
 {
     const Raster raster = test::rasterOf(5, {"RRGBB", "RRGBB", "KKKKK", "WRWRW", "WRWRW", "WRWRW"});
     std::vector<std::string> withColumns = tableLines(raster, exact);
     withColumns.erase(withColumns.begin() + 1);
-    EXPECT_EQ(withColumns, tableLines(raster, TableOptions{}));
+    std::vector<std::string> classic = tableLines(raster, TableOptions{});
+    classic[0].insert(classic[0].size() - 1, " style=\"table-layout:fixed\"");
+    EXPECT_EQ(withColumns, classic);
 }
 
 struct RunCase {

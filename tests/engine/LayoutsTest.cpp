@@ -1,0 +1,214 @@
+// The compact and email layouts: read back as a browser's table model places
+// cells, they give exactly their picture; the email layout keeps within what
+// Word and mail transport take; both against the classic table's size.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "Conversion.h"
+#include "EmailTable.h"
+#include "ReferencePictures.h"
+#include "SamplePictures.h"
+#include "TableReader.h"
+#include "TestRasters.h"
+#include "TableText.h"
+
+namespace corvalen {
+namespace {
+
+using test::SamplePicture;
+
+std::string tableText(const Raster& raster, TableLayout layout)
+{
+    TableOptions options;
+    options.layout = layout;
+    return test::tableText(raster, options);
+}
+
+Raster noise(int width, int height, unsigned seed, unsigned colours = 0x1000000)
+{
+    std::mt19937 random(seed);
+    Raster raster(width, height);
+    for (int y = 0; y < height; ++y)
+        for (Colour& pixel : raster.row(y))
+            pixel = random() % colours * 0x010305u & 0xFFFFFFu;
+    return raster;
+}
+
+std::vector<SamplePicture> readBackPictures()
+{
+    using namespace test;
+    return {
+        {"one pixel", [] { return Raster(1, 1, rgb(1, 2, 3)); }},
+        {"one row", [] { return longRunsPicture(300, 1); }},
+        {"one column", [] { return tallBlocksPicture(1, 300); }},
+        {"letters", [] { return rasterOf(5, {"RRGBB", "RRGBB", "KKKKK", "WRWRW", "WRWRW", "rRWWW"}); }},
+        {"ground on the right edge below other cells", [] { return rasterOf(4, {"RWWW", "RWWW", "BBWW", "WWWW", "WWWB"}); }},
+        {"few colours", [] { return noise(60, 40, 3, 3); }},
+        {"noise", [] { return noise(70, 40, 4); }},
+        {"long runs", [] { return longRunsPicture(500, 7); }},
+        {"screenshot", [] { return screenshotPicture(400, 240); }},
+        {"pixel art", [] { return pixelArtPicture(16, 8); }},
+        {"anti-aliased logo", [] { return antiAliasedLogoPicture(240); }},
+        {"photo", [] { return photoPicture(200, 150); }},
+        {"more grid columns than colspan allows", [] { return wideBandsPicture(2500, 60); }},
+        {"taller than an email table", [] { return tallBlocksPicture(30, 3500); }},
+        {"more email tables side by side than a table has columns", [] { return noise(4200, 3, 5, 4); }},
+        {"taller than rowspan allows", [] { return Raster(1, 70000, rgb(9, 9, 9)); }},
+    };
+}
+
+class ReadBack : public ::testing::TestWithParam<SamplePicture> {};
+
+TEST_P(ReadBack, CompactGivesThePicture)
+{
+    const Raster picture = GetParam().draw();
+    const test::ReadTable read = test::readTable(tableText(picture, TableLayout::compact), picture.width(), picture.height());
+    EXPECT_EQ(test::firstDifference(read.picture, picture), "");
+    EXPECT_EQ(read.cellsOverlapping, 0);
+    ASSERT_EQ(read.tables.size(), 1u);
+    EXPECT_EQ(read.tables[0].width, picture.width());
+    EXPECT_EQ(read.tables[0].height, picture.height());
+}
+
+TEST_P(ReadBack, EmailGivesThePictureInTablesWordKeeps)
+{
+    const Raster picture = GetParam().draw();
+    const test::ReadTable read = test::readTable(tableText(picture, TableLayout::email), picture.width(), picture.height());
+    EXPECT_EQ(test::firstDifference(read.picture, picture), "");
+    EXPECT_EQ(read.cellsOverlapping, 0);
+    EXPECT_EQ(read.cellsOfWrongSize, 0);
+    EXPECT_EQ(read.cellsWithoutSize, 0);
+    for (const test::TableShape& table : read.tables) {
+        EXPECT_LE(table.gridColumns, emailMaxGridColumns);
+        EXPECT_LE(table.height, emailMaxTableRows);
+        for (const char* attribute : {"role", "width", "height", "cellspacing", "cellpadding", "border", "style"})
+            EXPECT_NE(std::find(table.attributes.begin(), table.attributes.end(), attribute), table.attributes.end()) << attribute;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ReadBack, ::testing::ValuesIn(readBackPictures()), [](const auto& info) {
+    std::string name;
+    for (const char c : info.param.name)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
+
+TEST(EmailLayout, IsAsciiInShortLinesWithEveryAttributeMailReadersNeed)
+{
+    for (const Raster& picture : {noise(4200, 3, 5, 4), test::screenshotPicture(400, 240), noise(30, 30, 6)}) {
+        const std::string text = tableText(picture, TableLayout::email);
+        for (const std::string& line : test::linesOf(text)) {
+            EXPECT_LE(line.size(), emailMaxLineLength);
+            EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) << line;
+        }
+        EXPECT_EQ(text.find("class"), std::string::npos);
+        EXPECT_EQ(text.find("<style"), std::string::npos);
+        for (std::size_t at = text.find("<table"); at != std::string::npos; at = text.find("<table", at + 1))
+            EXPECT_EQ(text.compare(at, 26, "<table role=\"presentation\""), 0);
+        EXPECT_NE(text.find("style=\"table-layout:fixed;font-size:0;line-height:0;mso-line-height-rule:exactly\""), std::string::npos);
+        // Every colour as six hex digits in a bgcolor attribute.
+        std::size_t colours = 0;
+        for (std::size_t at = text.find("bgcolor"); at != std::string::npos; at = text.find("bgcolor", at + 1), ++colours) {
+            EXPECT_EQ(text.compare(at, 10, "bgcolor=\"#"), 0) << text.substr(at, 20);
+            EXPECT_EQ(text.substr(at + 10, 7).find_first_not_of("0123456789ABCDEF"), 6u) << text.substr(at, 20);
+        }
+        EXPECT_GT(colours, 0u);
+    }
+}
+
+// More tables side by side than a table may have columns: they go in groups,
+// each group a table in a cell of the outer one.
+TEST(EmailLayout, ManyTablesSideBySideAreGrouped)
+{
+    const Raster picture = noise(4200, 3, 5, 4);
+    const test::ReadTable read = test::readTable(tableText(picture, TableLayout::email), picture.width(), picture.height());
+    // The outer table's cells hold the groups, the groups' cells the tables
+    // of the picture: more of those than one table could hold side by side.
+    const std::size_t groups = static_cast<std::size_t>(read.tables[0].gridColumns);
+    EXPECT_LE(groups, static_cast<std::size_t>(emailMaxGridColumns));
+    EXPECT_GT(read.tables.size() - 1 - groups, static_cast<std::size_t>(emailMaxGridColumns));
+    EXPECT_EQ(read.tables[0].width, 4200);
+    EXPECT_EQ(test::firstDifference(read.picture, picture), "");
+}
+
+TEST(EmailLayout, EmptyPictureIsOneEmptyTable)
+{
+    for (const Raster& picture : {Raster(0, 5), Raster(5, 0)}) {
+        const test::ReadTable read = test::readTable(tableText(picture, TableLayout::email), 0, 0);
+        ASSERT_EQ(read.tables.size(), 1u);
+        EXPECT_EQ(read.tables[0].gridRows, 0);
+    }
+}
+
+TEST(CompactLayout, IsAFragmentWhoseClassesBelongToItsPicture)
+{
+    const Raster first = test::screenshotPicture(400, 240);
+    Raster second = first;
+    second.setPixel(399, 239, rgb(1, 2, 3));
+    const std::string a = tableText(first, TableLayout::compact), b = tableText(second, TableLayout::compact);
+    const auto tableClass = [](const std::string& text) {
+        const std::size_t at = text.find(" class=");
+        return text.substr(at + 7, text.find_first_of(" >", at + 7) - at - 7);
+    };
+    std::string scope = ".";
+    scope += tableClass(a);
+    scope += ' ';
+    EXPECT_TRUE(a.starts_with("<style>" + scope)) << a.substr(0, 100);
+    EXPECT_NE(tableClass(a), tableClass(b));
+    EXPECT_EQ(a, tableText(first, TableLayout::compact)); // the same picture, the same text
+    // Every rule is scoped by the table's class.
+    const std::string rules = a.substr(7, a.find("</style>") - 7);
+    for (std::size_t at = 0; at < rules.size(); at = rules.find('}', at) + 1)
+        EXPECT_EQ(rules.compare(at, scope.size(), scope), 0) << rules.substr(at, 40);
+    for (const char* tag : {"<html", "<head", "<body", "<!DOCTYPE"})
+        EXPECT_EQ(a.find(tag), std::string::npos) << tag;
+    EXPECT_NE(a.find("table-layout:fixed"), std::string::npos);
+}
+
+TEST(CompactLayout, EmptyPictureIsAnEmptyTable)
+{
+    EXPECT_EQ(tableText(Raster(0, 3), TableLayout::compact), "<table width=0 cellspacing=0 cellpadding=0 style=table-layout:fixed>\r\n</table>\r\n");
+}
+
+double sizeRatio(const Raster& picture, TableLayout layout)
+{
+    return static_cast<double>(tableText(picture, layout).size()) / static_cast<double>(tableText(picture, TableLayout::classic).size());
+}
+
+TEST(LayoutSize, FlatPicturesCompactUnderTwoFifthsAndEmailUnderOneAndAHalfOfClassic)
+{
+    for (const SamplePicture& sample : test::flatSamplePictures()) {
+        const Raster picture = sample.draw();
+        const double compact = sizeRatio(picture, TableLayout::compact), email = sizeRatio(picture, TableLayout::email);
+        std::cout << sample.name << ": classic " << tableText(picture, TableLayout::classic).size() << " bytes, compact "
+                  << static_cast<int>(compact * 100 + 0.5) << " %, email " << static_cast<int>(email * 100 + 0.5) << " %\n";
+        EXPECT_LE(compact, 0.40) << sample.name;
+        EXPECT_LE(email, 1.5) << sample.name;
+    }
+}
+
+TEST(LayoutSize, CompactIsNeverLargerThanClassic)
+{
+    for (const SamplePicture& sample : readBackPictures()) {
+        const Raster picture = sample.draw();
+        EXPECT_LE(sizeRatio(picture, TableLayout::compact), 1.0) << sample.name;
+    }
+}
+
+TEST(Layouts, ClassicAndExactAreTheRowPipelines)
+{
+    const Raster picture = test::longRunsPicture(1500, 5);
+    EXPECT_EQ(tableText(picture, TableLayout::classic), test::tableText(picture));
+
+    TableOptions columns;
+    columns.exactColumns = true;
+    StringSink exact;
+    writeTable(picture, columns, exact);
+    EXPECT_EQ(tableText(picture, TableLayout::exact), exact.text());
+    EXPECT_TRUE(exact.text().starts_with(
+        "<table width=\"1500\" height=\"5\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" style=\"table-layout:fixed\">\r\n"));
+}
+
+} // namespace
+} // namespace corvalen
