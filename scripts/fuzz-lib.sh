@@ -33,9 +33,27 @@ fuzz_target() {
     -print_final_stats=1 -artifact_prefix="$work/" "$@" >"$work/log" 2>&1
 }
 
-# The end of a failed run's log and where its finding is.
-report_finding() {
-  local target=$1 work=$2
-  tail -n 60 "$work/log"
-  echo "!! $target: finding saved under $work/ (make it a regression input in fuzz/regressions/$target/ once fixed)"
+# fuzz_every_target FOLDER: fuzz_target for each target, in
+# build_dir/FOLDER/<target>, with the libFuzzer options that the calling
+# script's target_options TARGET prints. Fails when any target found a fault.
+fuzz_every_target() {
+  local folder=$1 target work failed=()
+  for target in "${targets[@]}"; do
+    work="$build_dir/$folder/$target"
+    local -a options
+    read -r -a options <<<"$(target_options "$target")"
+    echo "== fuzzing $target: ${options[*]}"
+    if fuzz_target "$target" "$work" "${options[@]}"; then
+      grep -E '^(#[0-9]+.*DONE|stat::(number_of_executed_units|peak_rss_mb))' "$work/log" || true
+    else
+      failed+=("$target")
+      tail -n 60 "$work/log"
+      echo "!! $target: finding saved under $work/ (make it a regression input in fuzz/regressions/$target/ once fixed)"
+    fi
+  done
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzzing found faults in: ${failed[*]}"
+    return 1
+  fi
+  echo "no findings: ${targets[*]}"
 }

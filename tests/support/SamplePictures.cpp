@@ -1,4 +1,5 @@
 #include "SamplePictures.h"
+#include "SyntheticPictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,20 +104,7 @@ Raster flatLogoPicture(int side)
     return raster;
 }
 
-Raster photoPicture(int width, int height)
-{
-    std::mt19937 random(14);
-    Raster raster(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const auto value = [&](double wave) {
-                const double v = 127.5 + 120 * std::sin(wave) + static_cast<int>(random() % 7) - 3;
-                return static_cast<unsigned>(std::clamp(v, 0.0, 255.0));
-            };
-            raster.setPixel(x, y, rgb(value(x / 37.0), value(y / 23.0), value((x + y) / 51.0)));
-        }
-    return raster;
-}
+Raster photoPicture(int width, int height) { return photoLikePicture(width, height, 14, {37, 23, 51, 3}); }
 
 Raster screenshotPicture(int width, int height)
 {

@@ -8,19 +8,29 @@
 
 namespace corvalen::test {
 
+// The waves and the noise of a photo-like picture: each channel is a sine of
+// x / x, y / y and (x + y) / diagonal, plus noise of up to +-noise levels.
+struct PhotoWaves {
+    double x = 300;
+    double y = 200;
+    double diagonal = 500;
+    int noise = 2;
+};
+
 // Smooth gradients with a little noise, as a photo has: nearly every pixel
 // differs from its neighbours. Deterministic by seed.
-inline Raster photoLikePicture(int width, int height, unsigned seed)
+inline Raster photoLikePicture(int width, int height, unsigned seed, PhotoWaves waves = {})
 {
     std::mt19937 random(seed);
     Raster raster(width, height);
+    const auto span = static_cast<unsigned>(2 * waves.noise + 1);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const auto channel = [&](double wave) {
-                const double value = 127.5 + 120 * std::sin(wave) + static_cast<int>(random() % 5) - 2;
+                const double value = 127.5 + 120 * std::sin(wave) + static_cast<int>(random() % span) - waves.noise;
                 return static_cast<unsigned>(std::clamp(value, 0.0, 255.0));
             };
-            raster.setPixel(x, y, rgb(channel(x / 300.0), channel(y / 200.0), channel((x + y) / 500.0)));
+            raster.setPixel(x, y, rgb(channel(x / waves.x), channel(y / waves.y), channel((x + y) / waves.diagonal)));
         }
     }
     return raster;
