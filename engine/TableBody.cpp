@@ -14,6 +14,17 @@ namespace corvalen {
 
 namespace {
 
+// Threads besides the caller's. The fuzz build keeps to the caller's thread,
+// so that an input covers the same code every time it runs.
+unsigned helperThreads()
+{
+#if defined(CORVALEN_ENGINE_ONE_THREAD)
+    return 0;
+#else
+    return std::max(1u, std::thread::hardware_concurrency()) - 1;
+#endif
+}
+
 constexpr std::string_view emptyRow = "<tr></tr>";
 
 // Pixels of block rows a batch encodes: with the most slots in flight the
@@ -88,7 +99,7 @@ private:
     {
         const std::size_t blocksPerBatch = std::clamp<std::size_t>(batchPixels / width, 1, maxBlocksPerBatch);
         const std::size_t pixels = width * static_cast<std::size_t>(raster_.height());
-        const unsigned helpers = pixels <= batchPixels ? 0 : std::max(1u, std::thread::hardware_concurrency()) - 1;
+        const unsigned helpers = pixels <= batchPixels ? 0 : helperThreads();
         OrderedBatches<RowBatch> batches(
             std::min<std::size_t>(2 * (helpers + 1) + 1, maxSlots),
             [&](RowBatch& batch) { return plan(batch, blocksPerBatch); },

@@ -1,5 +1,6 @@
 // Pictures drawn by real browsers: every browser-exact layout, converted by
-// the program and rendered by headless Chromium and Firefox, in a page with a
+// the program and rendered by headless Chromium and Firefox and by WebKit (the
+// engine of Safari and Apple Mail), in a page with a
 // doctype and in one without, must match its picture in every pixel. The
 // pictures share one page per rendering, each at its own place.
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ using Screenshot = test::RgbaImage;
 struct Browser {
     const char* name;
     const char* program;
+    const char* installedAs; // without this file the engine is missing
     std::vector<std::string> (*arguments)(const fs::path& profile, const fs::path& shot, int width, int height,
                                           const std::string& url);
 };
@@ -46,8 +48,20 @@ std::vector<std::string> firefoxArguments(const fs::path& profile, const fs::pat
             "--window-size=" + std::to_string(width) + "," + std::to_string(height), url};
 }
 
-const Browser chromium{"Chromium", "/usr/bin/chromium", chromiumArguments};
-const Browser firefox{"Firefox", "/usr/bin/firefox-esr", firefoxArguments};
+// WebKit has no command-line screenshot: a script drives its MiniBrowser
+// through WebDriver, under a virtual X server at 96 dpi.
+std::vector<std::string> webkitArguments(const fs::path&, const fs::path& shot, int width, int height,
+                                         const std::string& url)
+{
+    return {"--auto-servernum",
+            "--server-args=-screen 0 " + std::to_string(width + 200) + "x" + std::to_string(height + 200) + "x24 -dpi 96",
+            "/usr/bin/python3", CORVALEN_WEBKIT_SCREENSHOT, url, shot.string(), std::to_string(width),
+            std::to_string(height)};
+}
+
+const Browser chromium{"Chromium", "/usr/bin/chromium", "/usr/bin/chromium", chromiumArguments};
+const Browser firefox{"Firefox", "/usr/bin/firefox-esr", "/usr/bin/firefox-esr", firefoxArguments};
+const Browser webkit{"WebKit", "/usr/bin/xvfb-run", "/usr/bin/WebKitWebDriver", webkitArguments};
 
 Screenshot render(const Browser& browser, const ScratchFolder& folder, const fs::path& page, int width, int height)
 {
@@ -171,8 +185,8 @@ std::vector<std::pair<std::string, std::size_t>> wrongPixelsOfEach(const Browser
 
 void skipWithout(const Browser& browser)
 {
-    if (!fs::exists(browser.program))
-        GTEST_SKIP() << "SKIPPED: " << browser.program << " is not installed, so " << browser.name
+    if (!fs::exists(browser.installedAs))
+        GTEST_SKIP() << "SKIPPED: " << browser.installedAs << " is not installed, so " << browser.name
                      << " cannot check the layouts (scripts/setup.sh installs it)";
 }
 
@@ -203,7 +217,7 @@ TEST_P(BrowserFidelity, DrawsEveryPixel)
 std::vector<FidelityCase> fidelityCases()
 {
     std::vector<FidelityCase> cases;
-    for (const Browser* browser : {&chromium, &firefox})
+    for (const Browser* browser : {&chromium, &firefox, &webkit})
         for (const char* layout : {"exact", "compact", "email"})
             for (const Mode mode : {Mode::standards, Mode::quirks})
                 cases.push_back({browser, layout, mode});
@@ -231,7 +245,7 @@ TEST_P(ClassicLayout, DrawsLongRunsWrongly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Browsers, ClassicLayout, ::testing::Values(&chromium, &firefox),
+INSTANTIATE_TEST_SUITE_P(Browsers, ClassicLayout, ::testing::Values(&chromium, &firefox, &webkit),
                          [](const auto& info) { return std::string(info.param->name); });
 
 } // namespace
