@@ -81,6 +81,11 @@ std::string controlGroupFolder()
 MemoryReport currentMemoryReport()
 {
     MemoryReport report;
+#if defined(CORVALEN_FUZZING)
+    // Fuzzing reads no machine state: an input must cover the same code every
+    // run. Its pixel limit keeps every picture small anyway.
+    return report;
+#endif
     readMemInfo(readSmallFile("/proc/meminfo"), report);
     const std::string group = controlGroupFolder();
     if (!group.empty()) {
