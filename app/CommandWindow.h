@@ -9,14 +9,17 @@ class CommandWindow {
 public:
     virtual ~CommandWindow() = default;
 
-    // Busy: hourglass cursor, the button disabled with "Подождите...".
-    // Idle: the button enabled with "Выбрать файл", the default cursor.
+    // Busy: hourglass cursor over the window, the button disabled with
+    // "Подождите...". Idle: the button enabled with "Выбрать файл", the
+    // default cursor.
     virtual void setBusy(bool busy) = 0;
     // Handles every pending window event, then returns.
     virtual void pumpMessages() = 0;
-    // Runs work to its end while the window stays painted and shows that it is
-    // working; an exception from work is thrown again here.
-    virtual void runWhileBusy(const std::function<void()>& work) = 0;
+    // Runs a long step (decoding, converting, writing) to its end off the
+    // window's thread: the window stays painted and its input waits; once the
+    // step has taken a quarter of a second the busy bar and the hourglass show,
+    // the button keeping its caption. An exception from work is thrown again here.
+    virtual void runLongStep(const std::function<void()>& work) = 0;
 };
 
 // The window busy for the life of the scope, whichever way the scope is left.

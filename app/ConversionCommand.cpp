@@ -58,8 +58,12 @@ void ConversionCommand::runSteps()
         return;
     const std::string path = localPath(*picture);
 
+    // Decoded off the window's thread but before the busy state, so that an
+    // unknown extension or a failed decode never shows it.
     Raster raster;
-    if (!load_(raster, path, pictureExtension(path)))
+    bool loaded = false;
+    window_.runLongStep([&] { loaded = load_(raster, path, pictureExtension(path)); });
+    if (!loaded)
         return;
 
     // Left on every path, an error included, before the error report shows.
@@ -68,7 +72,7 @@ void ConversionCommand::runSteps()
     const std::uint32_t start = desktop_.tickCount();
     window_.pumpMessages();
 
-    window_.runWhileBusy([&] { writeTable(raster, TableOptions{}, html); });
+    window_.runLongStep([&] { writeTable(raster, TableOptions{}, html); });
     desktop_.beep();
     const std::uint32_t elapsed = desktop_.tickCount() - start;
     desktop_.showReport(conversionReport(elapsed, desktop_.decimalSeparator()));
@@ -81,7 +85,7 @@ void ConversionCommand::runSteps()
         options.layout = layoutOfFileType(target->fileType);
         // The classic table is converted already; another layout is written
         // from the picture straight into the file.
-        window_.runWhileBusy([&] {
+        window_.runLongStep([&] {
             writeFileReplacing(targetPath, [&](ByteSink& sink) {
                 if (options.layout == TableLayout::classic)
                     sink.write(html.text());

@@ -2,20 +2,23 @@
 
 #include <QEventLoop>
 #include <QTimer>
-#include <QWidget>
 
 #include <exception>
 #include <thread>
 
 namespace corvalen::app {
 
-void runOffThread(const std::function<void()>& work, QWidget& indicator)
+void runOffThread(const std::function<void()>& work, const std::function<void(bool)>& showLong)
 {
     QEventLoop waiting;
-    QTimer indicatorDelay;
-    indicatorDelay.setSingleShot(true);
-    QObject::connect(&indicatorDelay, &QTimer::timeout, &indicator, &QWidget::show);
-    indicatorDelay.start(250);
+    QTimer longDelay;
+    longDelay.setSingleShot(true);
+    bool shown = false;
+    QObject::connect(&longDelay, &QTimer::timeout, &waiting, [&] {
+        shown = true;
+        showLong(true);
+    });
+    longDelay.start(250);
 
     std::exception_ptr failure;
     std::thread worker([&] {
@@ -28,8 +31,9 @@ void runOffThread(const std::function<void()>& work, QWidget& indicator)
     });
     waiting.exec();
     worker.join();
-    indicatorDelay.stop();
-    indicator.hide();
+    longDelay.stop();
+    if (shown)
+        showLong(false);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScopedValueRollback>
 #include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
@@ -193,20 +194,20 @@ void TForm1::FormPaint()
 
 void TForm1::FormKeyDown(int key)
 {
-    if (key == Qt::Key_Escape && !busy_)
+    if (key == Qt::Key_Escape && !inputWaits())
         close();
 }
 
 void TForm1::Lab_SiteClick()
 {
-    if (busy_)
+    if (inputWaits())
         return;
     desktop().openUrl(QUrl(QStringLiteral("http://") + QString::fromUtf8(texts::siteAddress).toLower()));
 }
 
 void TForm1::Lab_PostClick()
 {
-    if (busy_)
+    if (inputWaits())
         return;
     desktop().openUrl(QUrl(QStringLiteral("mailto:") + QString::fromUtf8(texts::mailAddress).toLower() +
                            QStringLiteral("?subject=") + QGuiApplication::applicationDisplayName()));
@@ -214,8 +215,9 @@ void TForm1::Lab_PostClick()
 
 void TForm1::But_FileClick()
 {
-    if (busy_)
+    if (inputWaits())
         return;
+    const QScopedValueRollback running(commandRunning_, true);
     ConversionCommand(desktop(), *this, load_).run();
 }
 
@@ -234,7 +236,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape && !busy_) {
+        if (key == Qt::Key_Escape && !inputWaits()) {
             FormKeyDown(key);
             return true;
         }
@@ -245,7 +247,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // The close box waits, like every other input, until the command is idle.
-    if (busy_)
+    if (inputWaits())
         event->ignore();
     else
         QWidget::closeEvent(event);
@@ -254,15 +256,28 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::setBusy(bool busy)
 {
     busy_ = busy;
-    if (busy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        But_File->setEnabled(false);
-        But_File->setText(QString::fromUtf8(texts::pleaseWait));
-    } else {
-        But_File->setEnabled(true);
-        But_File->setText(QString::fromUtf8(texts::chooseFile));
-        QApplication::restoreOverrideCursor();
-    }
+    But_File->setEnabled(!busy);
+    But_File->setText(QString::fromUtf8(busy ? texts::pleaseWait : texts::chooseFile));
+    showWaitCursor(busy_ || longStepShown_);
+}
+
+// The hourglass covers this window, its links included; the boxes and dialogs
+// it owns are windows of their own and keep their cursors.
+void TForm1::showWaitCursor(bool wait)
+{
+    if (wait)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+    for (LinkLabel* link : {Lab_Site, Lab_Post})
+        link->setCursor(wait ? Qt::WaitCursor : Qt::PointingHandCursor);
+}
+
+void TForm1::showLongStep(bool shown)
+{
+    longStepShown_ = shown;
+    Prg_Busy->setVisible(shown);
+    showWaitCursor(busy_ || longStepShown_);
 }
 
 void TForm1::pumpMessages()
@@ -270,10 +285,10 @@ void TForm1::pumpMessages()
     QApplication::processEvents();
 }
 
-void TForm1::runWhileBusy(const std::function<void()>& work)
+void TForm1::runLongStep(const std::function<void()>& work)
 {
-    // The busy flag keeps Esc, the close box and the links from acting meanwhile.
-    runOffThread(work, *Prg_Busy);
+    const QScopedValueRollback running(stepRunning_, true);
+    runOffThread(work, [this](bool shown) { showLongStep(shown); });
 }
 
 } // namespace corvalen::app

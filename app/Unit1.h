@@ -36,11 +36,14 @@ public:
     // Replaces the picture reader used by the command and the preview.
     void setPictureLoad(PictureLoad load);
     bool isBusy() const { return busy_; }
+    // Keys, the close box, the links and the button wait while a command or a
+    // long step runs.
+    bool inputWaits() const { return busy_ || commandRunning_ || stepRunning_; }
 
     // The command's view of the window.
     void setBusy(bool busy) override;
     void pumpMessages() override;
-    void runWhileBusy(const std::function<void()>& work) override;
+    void runLongStep(const std::function<void()>& work) override;
 
     // Controls in the order they are created, so later ones lie over earlier ones.
     QFrame* Bevel1;
@@ -74,11 +77,16 @@ private:
     void createControls();
     void createDialogs();
     void centreOnScreen();
+    void showWaitCursor(bool wait);
+    void showLongStep(bool shown);
 
     std::unique_ptr<Desktop> ownDesktop_;
     Desktop* desktop_ = nullptr;
     PictureLoad load_;
     bool busy_ = false;
+    bool commandRunning_ = false;
+    bool stepRunning_ = false;
+    bool longStepShown_ = false;
 };
 
 } // namespace corvalen::app

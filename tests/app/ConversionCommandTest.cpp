@@ -4,18 +4,25 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QDeadlineTimer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <atomic>
+#include <future>
 #include <memory>
 #include <new>
+#include <thread>
 
 #include "AppTest.h"
 #include "Conversion.h"
 #include "Error.h"
 #include "Fixtures.h"
 #include "LinkLabel.h"
+#include "Messages.h"
 #include "PictureLoader.h"
 #include "ScriptedDesktop.h"
 #include "Unit1.h"
@@ -47,12 +54,45 @@ private:
     QString path(const QString& name) const { return dir_->filePath(name); }
     QStringList entries() const { return QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
 
+    // The hourglass covers the main window and its links only: the boxes and
+    // dialogs keep their own cursors, so no application-wide cursor is set.
+    bool waitCursorShown() const
+    {
+        return !QApplication::overrideCursor() && form_->cursor().shape() == Qt::WaitCursor &&
+               form_->Lab_Site->cursor().shape() == Qt::WaitCursor &&
+               form_->Lab_Post->cursor().shape() == Qt::WaitCursor;
+    }
+
     void expectIdle()
     {
         QVERIFY(!form_->isBusy());
+        QVERIFY(!form_->inputWaits());
         QVERIFY(form_->But_File->isEnabled());
         QCOMPARE(form_->But_File->text(), chooseFileText);
+        QVERIFY(form_->Prg_Busy->isHidden());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(form_->Lab_Site->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(form_->Lab_Post->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    // Every input the window takes: Esc on the button and the window, the
+    // close box, both links and the button. None may act while input waits.
+    void tryEveryInput()
+    {
+        QTest::keyClick(form_->But_File, Qt::Key_Escape);
+        QTest::keyClick(form_.get(), Qt::Key_Escape);
+        form_->close();
+        QTest::mouseClick(form_->Lab_Site, Qt::LeftButton);
+        QTest::mouseClick(form_->Lab_Post, Qt::LeftButton);
+        form_->But_FileClick();
+    }
+
+    void showForm()
+    {
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        form_->activateWindow();
     }
 
 private slots:
@@ -67,12 +107,7 @@ private slots:
         form_->setPictureLoad(fake_.load());
     }
 
-    void cleanup()
-    {
-        form_.reset();
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-    }
+    void cleanup() { form_.reset(); }
 
     void convertsReportsAndSaves_data()
     {
@@ -117,8 +152,7 @@ private slots:
         bool busyDuringReport = false;
         desktop_->duringReport = [&] {
             busyDuringReport = form_->isBusy() && !form_->But_File->isEnabled() &&
-                               form_->But_File->text() == pleaseWaitText && QApplication::overrideCursor() &&
-                               QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                               form_->But_File->text() == pleaseWaitText && waitCursorShown();
         };
 
         QTest::mouseClick(form_->But_File, Qt::LeftButton);
@@ -320,18 +354,9 @@ private slots:
 
     void inputWaitsWhileBusy()
     {
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        form_->activateWindow();
+        showForm();
         desktop_->picture = path(QStringLiteral("cat.bmp"));
-        desktop_->duringReport = [&] {
-            QTest::keyClick(form_->But_File, Qt::Key_Escape);
-            QTest::keyClick(form_.get(), Qt::Key_Escape);
-            form_->close();
-            QTest::mouseClick(form_->Lab_Site, Qt::LeftButton);
-            QTest::mouseClick(form_->Lab_Post, Qt::LeftButton);
-            form_->But_FileClick();
-        };
+        desktop_->duringReport = [&] { tryEveryInput(); };
 
         form_->But_FileClick();
 
@@ -344,6 +369,83 @@ private slots:
         QCOMPARE(desktop_->urls.size(), 1);
         QTest::keyClick(form_->But_File, Qt::Key_Escape);
         QVERIFY(!form_->isVisible());
+    }
+
+    void decodesOffTheWindowThreadBeforeTheBusyState_data()
+    {
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("picture decodes") << true;
+        QTest::newRow("picture fails to decode") << false;
+    }
+
+    // The decode is held until the window has shown, from its own thread, that
+    // it answers, that a long step shows the bar and the hourglass, and that
+    // the button still reads "Выбрать файл".
+    void decodesOffTheWindowThreadBeforeTheBusyState()
+    {
+        QFETCH(bool, decodes);
+        showForm();
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> decoding = false;
+        const std::thread::id windowThread = std::this_thread::get_id();
+        std::thread::id decodeThread;
+        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view) {
+            decodeThread = std::this_thread::get_id();
+            decoding = true;
+            // Held on the window's thread, the decode would stop the window for good.
+            if (decodeThread != windowThread)
+                released.wait();
+            if (!decodes)
+                throw Error(messages::bitmapNotValid);
+            raster = fixtureRaster();
+            return true;
+        });
+        desktop_->picture = path(QStringLiteral("big.jpg"));
+        desktop_->target = path(QStringLiteral("big.html"));
+
+        bool windowAnswered = false, longStepShown = false, busyStateEntered = true;
+        QString caption;
+        QTimer watch;
+        const QDeadlineTimer giveUp(60000);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const bool signsShown = decoding && form_->Prg_Busy->isVisible();
+            if (!signsShown && !giveUp.hasExpired())
+                return;
+            watch.stop();
+            windowAnswered = decoding;
+            longStepShown = signsShown && waitCursorShown();
+            busyStateEntered = form_->isBusy() || !form_->But_File->isEnabled();
+            caption = form_->But_File->text();
+            tryEveryInput();
+            release.set_value();
+        });
+        watch.start(10);
+        bool idleDuringError = false;
+        desktop_->duringError = [&] {
+            idleDuringError = !form_->isBusy() && form_->But_File->text() == chooseFileText &&
+                              form_->Prg_Busy->isHidden() && form_->cursor().shape() == Qt::ArrowCursor;
+        };
+
+        form_->But_FileClick();
+
+        QVERIFY(decodeThread != windowThread);
+        QVERIFY(windowAnswered);
+        QVERIFY(longStepShown);
+        QVERIFY(!busyStateEntered);
+        QCOMPARE(caption, chooseFileText);
+        QVERIFY(form_->isVisible());
+        QVERIFY(desktop_->urls.isEmpty());
+        if (decodes) {
+            QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
+            QCOMPARE(fileBytes(path(QStringLiteral("big.html"))), expectedHtml(fixtureRaster()));
+        } else {
+            QCOMPARE(desktop_->calls, QStringList({"open", "error"}));
+            QCOMPARE(desktop_->error, QStringLiteral("Bitmap image is not valid."));
+            QVERIFY(idleDuringError);
+            QVERIFY(entries().isEmpty());
+        }
+        expectIdle();
     }
 };
 

@@ -216,7 +216,7 @@ private slots:
             form_->close();
         });
         std::thread::id workThread;
-        form_->runWhileBusy([&] {
+        form_->runLongStep([&] {
             workThread = std::this_thread::get_id();
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
         });
@@ -227,15 +227,15 @@ private slots:
         QVERIFY(form_->isVisible());
 
         // A failure on the work's thread reaches the caller.
-        QVERIFY_THROWS_EXCEPTION(Error, form_->runWhileBusy([] { throw Error(messages::streamWriteError); }));
+        QVERIFY_THROWS_EXCEPTION(Error, form_->runLongStep([] { throw Error(messages::streamWriteError); }));
         form_->setBusy(false);
-        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
     }
 
     void shortWorkShowsNoIndicator()
     {
         bool indicatorShown = true;
-        form_->runWhileBusy([&] { indicatorShown = false; });
+        form_->runLongStep([&] { indicatorShown = false; });
         QVERIFY(!indicatorShown);
         QVERIFY(form_->Prg_Busy->isHidden());
     }

@@ -29,6 +29,8 @@ void ScriptedDesktop::showError(const QString& text)
 {
     calls << QStringLiteral("error");
     error = text;
+    if (duringError)
+        duringError();
 }
 
 void ScriptedDesktop::beep()

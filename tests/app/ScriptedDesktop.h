@@ -21,8 +21,10 @@ public:
     int targetFileType = 0; // the save dialog's file type chosen with it
     std::vector<std::uint32_t> ticks{0, 0};
     QChar separator = QLatin1Char(',');
-    // Runs inside the report box, while the command is busy.
+    // Run inside the report box, while the command is busy, and inside the
+    // error report.
     std::function<void()> duringReport;
+    std::function<void()> duringError;
 
     // What happened, in order: "open", "tick", "beep", "report", "save", "error".
     QStringList calls;
