@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLocale>
 
 #include "Application.h"
 #include "Unit1.h"
@@ -7,6 +8,8 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     corvalen::app::prepareApplication();
+    // The program's own texts are Russian whatever the locale; Qt's follow it.
+    corvalen::app::installQtTranslations(QLocale::system());
     corvalen::app::TForm1 Form1;
     Form1.show();
     return application.exec();

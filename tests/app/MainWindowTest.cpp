@@ -16,12 +16,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <chrono>
 #include <memory>
 #include <thread>
 
 #include "AppTest.h"
+#include "Application.h"
 #include "Error.h"
 #include "Fixtures.h"
 #include "LinkLabel.h"
@@ -455,6 +457,43 @@ private slots:
         QVERIFY(chosen);
         QCOMPARE(chosen->path, target);
         QCOMPARE(chosen->fileType, 5);
+    }
+
+    void dialogsSpeakTheLocalesLanguage_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<bool>("translated");
+        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << true;
+        QTest::newRow("no language") << QLocale::c() << false;
+    }
+
+    void dialogsSpeakTheLocalesLanguage()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(bool, translated);
+        QTranslator* translator = installQtTranslations(locale);
+        QCOMPARE(translator != nullptr, translated);
+        form_ = std::make_unique<TForm1>();
+        auto buttonText = [](QFileDialog* dialog, QDialogButtonBox::StandardButton which) {
+            return dialog->findChild<QDialogButtonBox*>()->button(which)->text();
+        };
+        const QString open = buttonText(form_->OPD, QDialogButtonBox::Open);
+        const QString save = buttonText(form_->SD, QDialogButtonBox::Save);
+        const QString cancel = buttonText(form_->SD, QDialogButtonBox::Cancel);
+        const QString nameColumn = QCoreApplication::translate("QFileSystemModel", "Name");
+        // The filters are the program's own texts, the same in every language.
+        const QString pictureFilter = form_->OPD->selectedNameFilter();
+        const QString targetFilter = form_->SD->selectedNameFilter();
+        if (translator) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        QCOMPARE(open, translated ? QStringLiteral("&Открыть") : QStringLiteral("&Open"));
+        QCOMPARE(save, translated ? QStringLiteral("&Сохранить") : QStringLiteral("&Save"));
+        QCOMPARE(cancel, translated ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
+        QCOMPARE(nameColumn, translated ? QStringLiteral("Имя") : QStringLiteral("Name"));
+        QCOMPARE(pictureFilter, QStringLiteral("All Graphics (*.bmp;*.jpg;*.gif;*.ico)"));
+        QCOMPARE(targetFilter, QStringLiteral("Internet Files (*.html)"));
     }
 
     void reportBoxes()
