@@ -133,6 +133,10 @@ void TForm1::createControls()
     Prg_Busy->setTextVisible(false);
     Prg_Busy->hide();
 
+    // The button first, then the links from top to bottom.
+    setTabOrder(But_File, Lab_Site);
+    setTabOrder(Lab_Site, Lab_Post);
+
     connect(Lab_Site, &LinkLabel::clicked, this, &TForm1::Lab_SiteClick);
     connect(Lab_Post, &LinkLabel::clicked, this, &TForm1::Lab_PostClick);
     connect(But_File, &QPushButton::clicked, this, &TForm1::But_FileClick);
@@ -240,6 +244,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             FormKeyDown(key);
             return true;
         }
+        // A button outside a dialog takes only Space; Enter presses it too.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == But_File) {
+            But_File->click();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -255,8 +264,13 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::setBusy(bool busy)
 {
+    // Disabling the button hands its focus on to a link; it comes back after.
+    if (busy)
+        buttonHadFocus_ = But_File->hasFocus();
     busy_ = busy;
     But_File->setEnabled(!busy);
+    if (!busy && buttonHadFocus_)
+        But_File->setFocus();
     But_File->setText(QString::fromUtf8(busy ? texts::pleaseWait : texts::chooseFile));
     showWaitCursor(busy_ || longStepShown_);
 }

@@ -87,6 +87,7 @@ private:
     bool commandRunning_ = false;
     bool stepRunning_ = false;
     bool longStepShown_ = false;
+    bool buttonHadFocus_ = false;
 };
 
 } // namespace corvalen::app

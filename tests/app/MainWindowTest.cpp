@@ -32,6 +32,7 @@
 #include "PictureOpenDialog.h"
 #include "PicturePreview.h"
 #include "QtDesktop.h"
+#include "ScriptedDesktop.h"
 #include "Unit1.h"
 
 namespace corvalen::app::test {
@@ -201,6 +202,48 @@ private slots:
         QVERIFY(form_->isVisible());
         QTest::keyClick(form_->But_File, Qt::Key_Escape);
         QVERIFY(!form_->isVisible());
+    }
+
+    void keyboardReachesTheButtonAndTheLinks_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void keyboardReachesTheButtonAndTheLinks()
+    {
+        QFETCH(int, key);
+        const auto pressed = Qt::Key(key);
+        ScriptedDesktop desktop;
+        desktop.picture = QStringLiteral("/nowhere/cat.bmp");
+        FakeLoad fake;
+        form_->setDesktop(&desktop);
+        form_->setPictureLoad(fake.load());
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        auto focused = [] { return QApplication::focusWidget(); };
+        QCOMPARE(focused(), form_->But_File);
+
+        // The button runs the command and keeps the focus through it.
+        QTest::keyClick(focused(), pressed);
+        QCOMPARE(desktop.calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
+        QCOMPARE(focused(), form_->But_File);
+
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), form_->Lab_Site);
+        QTest::keyClick(focused(), pressed);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), form_->Lab_Post);
+        QTest::keyClick(focused(), pressed);
+        QCOMPARE(desktop.urls, QList<QUrl>({QUrl(QStringLiteral("http://www.corvalen.example")),
+                                           QUrl(QStringLiteral("mailto:author@corvalen.example?subject=Corvalen  ver 1.0"))}));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), form_->But_File);
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QVERIFY(!form_->isVisible());
+        form_->setDesktop(nullptr);
     }
 
     void longWorkRunsWhileTheWindowStaysAlive()
