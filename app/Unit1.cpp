@@ -160,10 +160,22 @@ void TForm1::createDialogs()
     SD->setNameFilters(filterList(texts::targetFilters));
 }
 
+// Centres the frame, title bar included, as the user sees it. A window's
+// position is its frame's; until the window system reports the frame, the
+// client area stands in for it.
 void TForm1::centreOnScreen()
 {
     if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+        move(screen->availableGeometry().center() - QRect(QPoint(), frameGeometry().size()).center());
+}
+
+// The frame is known only once the window shows; then it is centred again, once.
+void TForm1::centreOnceFramed()
+{
+    if (frameCentred_ || frameGeometry().size() == size())
+        return;
+    frameCentred_ = true;
+    centreOnScreen();
 }
 
 void TForm1::setDesktop(Desktop* desktop)
@@ -228,6 +240,18 @@ void TForm1::But_FileClick()
 void TForm1::paintEvent(QPaintEvent*)
 {
     FormPaint();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    centreOnceFramed();
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    centreOnceFramed();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)

@@ -67,6 +67,8 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Key preview: every key pressed in a control reaches FormKeyDown first.
@@ -77,6 +79,7 @@ private:
     void createControls();
     void createDialogs();
     void centreOnScreen();
+    void centreOnceFramed();
     void showWaitCursor(bool wait);
     void showLongStep(bool shown);
 
@@ -88,6 +91,7 @@ private:
     bool stepRunning_ = false;
     bool longStepShown_ = false;
     bool buttonHadFocus_ = false;
+    bool frameCentred_ = false;
 };
 
 } // namespace corvalen::app

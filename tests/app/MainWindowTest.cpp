@@ -75,6 +75,18 @@ private slots:
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Corvalen  ver 1.0"));
     }
 
+    // The frame, title bar included, stands in the middle of the screen.
+    void frameIsCentredOnTheScreen()
+    {
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        const QRect screen = form_->screen()->availableGeometry();
+        const QRect frame = form_->frameGeometry();
+        QVERIFY(frame.height() > form_->height());
+        QVERIFY(qAbs((frame.left() - screen.left()) - (screen.right() - frame.right())) <= 1);
+        QVERIFY(qAbs((frame.top() - screen.top()) - (screen.bottom() - frame.bottom())) <= 1);
+    }
+
     void controls_data()
     {
         QTest::addColumn<QString>("name");
