@@ -23,6 +23,8 @@ namespace corvalen::app {
 namespace {
 
 constexpr QSize paneSize(160, 160);
+// The preview window's least picture area; small pictures grow towards it.
+constexpr QSize windowRoom(320, 240);
 
 bool previewable(std::string_view extension)
 {
@@ -36,6 +38,16 @@ QPixmap fitted(const QImage& picture, const QSize& room)
     if (picture.width() <= room.width() && picture.height() <= room.height())
         return QPixmap::fromImage(picture);
     return QPixmap::fromImage(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+// Small pictures grow by the largest whole factor that fits, nearest
+// neighbour, so that every pixel shows as a sharp square.
+QImage enlarged(const QImage& picture, const QSize& room)
+{
+    const int factor = std::max(1, std::min(room.width() / picture.width(), room.height() / picture.height()));
+    if (factor == 1)
+        return picture;
+    return picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 } // namespace
@@ -98,9 +110,10 @@ void PicturePreview::showPreviewWindow()
     window.setWindowTitle(QString::fromUtf8(texts::preview));
     auto* image = new QLabel(&window);
     image->setAlignment(Qt::AlignCenter);
+    image->setMinimumSize(windowRoom);
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize room = screen ? screen->availableSize() * 3 / 4 : QSize(800, 600);
-    image->setPixmap(fitted(picture_, room));
+    image->setPixmap(fitted(enlarged(picture_, windowRoom), room));
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(image);
     window.exec();

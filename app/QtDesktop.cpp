@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <chrono>
 
@@ -39,6 +42,23 @@ QString displayed(QString text)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// Beside its text a title bar holds the window's icon and buttons.
+constexpr int titleBarRoom = 160;
+
+// A box sizes itself to its text, and a short text would leave too little
+// room for the caption, which the title bar then cuts. Title bars often use a
+// bold font, so the caption is measured in one.
+void showWithWholeCaption(QMessageBox& box)
+{
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + titleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    box.exec();
+}
+
 } // namespace
 
 QtDesktop::QtDesktop(QWidget* owner, QFileDialog* openDialog, QFileDialog* saveDialog)
@@ -68,7 +88,7 @@ std::optional<SaveTarget> QtDesktop::chooseTarget(const QString& proposedPath)
 void QtDesktop::showReport(const QString& text)
 {
     QMessageBox box(QMessageBox::Information, owner_->windowTitle(), displayed(text), QMessageBox::Ok, owner_);
-    box.exec();
+    showWithWholeCaption(box);
 }
 
 void QtDesktop::showError(const QString& text)
@@ -76,7 +96,7 @@ void QtDesktop::showError(const QString& text)
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), displayed(text),
                     QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    showWithWholeCaption(box);
 }
 
 void QtDesktop::beep()

@@ -432,21 +432,51 @@ private slots:
         QCOMPARE(pane->imageArea()->text(), QStringLiteral("(None)"));
     }
 
+    void previewWindowShowsThePicture_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("tiny picture grows 80 times") << QSize(4, 3) << QSize(320, 240);
+        QTest::newRow("narrow strip grows 3 times") << QSize(100, 30) << QSize(300, 90);
+        QTest::newRow("picture too big to grow") << QSize(300, 200) << QSize(300, 200);
+    }
+
     void previewWindowShowsThePicture()
     {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, shown);
         QTemporaryDir dir;
         writeText(dir.filePath(QStringLiteral("a.bmp")), "x");
-        FakeLoad fake;
-        form_->setPictureLoad(fake.load());
+        // Columns in pairs: red, red, blue, blue, and again; rows as the fixture's first.
+        const Raster pattern = fixtureRaster();
+        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view) {
+            raster = Raster(picture.width(), picture.height());
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    raster.setPixel(x, y, pattern.pixel(x % 4, 0));
+            return true;
+        });
         PicturePreview* pane = form_->OPD->preview();
         pane->showFile(dir.filePath(QStringLiteral("a.bmp")));
         QString title;
+        QSize windowSize;
+        QImage image;
         answerNextModal([&](QWidget* window) {
             title = window->windowTitle();
+            windowSize = window->size();
+            image = window->findChild<QLabel*>()->pixmap().toImage();
             window->close();
         });
         QTest::mouseClick(pane->previewButton(), Qt::LeftButton);
         QCOMPARE(title, QStringLiteral("Preview"));
+        QVERIFY(windowSize.width() >= 320 && windowSize.height() >= 240);
+        QCOMPARE(image.size(), shown);
+        // Nearest neighbour: the edge between the second red and the first
+        // blue column stays sharp.
+        const int factor = shown.width() / picture.width();
+        QCOMPARE(image.pixelColor(2 * factor - 1, 0), QColor(255, 0, 0));
+        QCOMPARE(image.pixelColor(2 * factor, 0), QColor(0, 0, 255));
+        QCOMPARE(image.pixelColor(2 * factor, shown.height() - 1), QColor(0, 0, 255));
     }
 
     void openDialogTakesATypedNameAndOffersItAgain()
@@ -557,10 +587,15 @@ private slots:
         QString caption, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QWidget* owner = nullptr;
+        int width = 0, captionWidth = 0;
         auto inspect = [&](QWidget* window) {
             auto* box = qobject_cast<QMessageBox*>(window);
             QVERIFY(box);
             caption = box->windowTitle();
+            width = box->width();
+            QFont titleFont = box->font();
+            titleFont.setBold(true);
+            captionWidth = QFontMetrics(titleFont).horizontalAdvance(caption);
             text = box->text();
             icon = box->icon();
             owner = box->parentWidget();
@@ -580,6 +615,12 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Corvalen  ver 1.0"));
         QCOMPARE(text, QStringLiteral("Cannot open file /a/b.bmp."));
         QCOMPARE(icon, QMessageBox::Critical);
+
+        // A short text still leaves the title bar room for the whole caption
+        // beside the window's icon and buttons.
+        answerNextModal(inspect);
+        desktop.showError(QStringLiteral("Out of memory."));
+        QVERIFY(width >= captionWidth + 120);
     }
 };
 
