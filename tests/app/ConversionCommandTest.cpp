@@ -407,7 +407,7 @@ private slots:
         bool windowAnswered = false, longStepShown = false, busyStateEntered = true;
         QString caption;
         QTimer watch;
-        const QDeadlineTimer giveUp(60000);
+        const QDeadlineTimer giveUp(30000);
         connect(&watch, &QTimer::timeout, this, [&] {
             const bool signsShown = decoding && form_->Prg_Busy->isVisible();
             if (!signsShown && !giveUp.hasExpired())
