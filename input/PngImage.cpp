@@ -62,6 +62,9 @@ public:
         png_set_read_fn(png_, &input_, readFromMemory);
         // The pixel limit decides which sizes are too large, as for every kind.
         png_set_user_limits(png_, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+        // Of the ancillary chunks only tRNS matters: the rest are skipped
+        // unread, so none can have libpng allocate the length it claims.
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     }
     ~PngSession() { png_destroy_read_struct(&png_, &info_, nullptr); }
     PngSession(const PngSession&) = delete;

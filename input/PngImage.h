@@ -33,7 +33,8 @@ RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows
 // The size is checked against the pixel limit and the memory before anything
 // is allocated. Throws Error with "PNG image is not valid" for a file libpng
 // refuses, "Out of system resources" or "Out of memory". A file cut short
-// keeps the rows it holds; the pixels it does not reach come out white.
+// keeps the rows decoded before the cut (libpng reads image data in blocks of
+// up to 8 KiB, whole); the pixels it does not reach come out white.
 Raster decodePng(std::span<const std::uint8_t> file);
 
 } // namespace corvalen
