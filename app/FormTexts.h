@@ -33,6 +33,7 @@ inline constexpr const char* pictureFilters[] = {
     "JPEG Image File (*.jpg) (*.jpg *.jpeg *.jpe)",
     "CompuServe GIF Image (*.gif) (*.gif)",
     "Icons (*.ico) (*.ico)",
+    "PNG (*.png) (*.png)",
     "All Files (*.*) (*)",
 };
 // The save dialog's file types; the chosen one decides the table's layout

@@ -20,7 +20,7 @@ namespace {
 constexpr int usageStatus = 2;
 
 const char* const description =
-    "Converts pictures (Windows bitmaps, icons, JPEG, GIF) into HTML fragments that redraw each picture\n"
+    "Converts pictures (Windows bitmaps, icons, JPEG, GIF, PNG) into HTML fragments that redraw each picture\n"
     "as one borderless table. Each picture's HTML is written beside it, under its name with \".html\"\n"
     "in place of the extension, unless -o or -d says otherwise.";
 
@@ -65,7 +65,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     CLI::App app{description, programName};
     app.footer(footer);
     app.set_version_flag("--version", std::string(programName) + " (Corvalen) " CORVALEN_VERSION);
-    app.add_option("PICTURE", settings.pictures, "Pictures to convert (.bmp, .ico, .jpg, .jpeg, .jpe, .gif)")
+    app.add_option("PICTURE", settings.pictures, "Pictures to convert (.bmp, .ico, .jpg, .jpeg, .jpe, .gif, .png)")
         ->type_name("")
         ->required();
     auto* output = app.add_option("-o,--output", settings.output, "Write the HTML to FILE (\"-\": standard output); one picture only")

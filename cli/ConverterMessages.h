@@ -8,7 +8,7 @@
 namespace corvalen::cli {
 
 inline constexpr Message notAPicture{ErrorKind::notAPicture,
-                                     "not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif)"};
+                                     "not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif, .png)"};
 
 // Usage errors.
 inline constexpr const char* outputTakesOnePicture = "-o FILE takes one picture; use -d DIR for several";

@@ -12,6 +12,7 @@ inline constexpr Message streamReadError{ErrorKind::readError, "Stream read erro
 inline constexpr Message streamWriteError{ErrorKind::writeError, "Stream write error"};
 inline constexpr Message bitmapNotValid{ErrorKind::notValid, "Bitmap image is not valid"};
 inline constexpr Message iconNotValid{ErrorKind::notValid, "Icon image is not valid"};
+inline constexpr Message pngNotValid{ErrorKind::notValid, "PNG image is not valid"};
 inline constexpr Message outOfResources{ErrorKind::outOfResources, "Out of system resources"};
 inline constexpr Message outOfMemory{ErrorKind::outOfMemory, "Out of memory"};
 inline constexpr Message unknownGifVersion{ErrorKind::notValid, "Unknown GIF version"};

@@ -13,6 +13,7 @@
 #include "GifDecoder.h"
 #include "IconDecoder.h"
 #include "JpegDecoder.h"
+#include "PngImage.h"
 #include "TableRedraw.h"
 #include "TableOptions.h"
 
@@ -26,15 +27,17 @@ constexpr std::uint64_t maxConvertedPixels = 1u << 16;
 
 Raster decodeAs(std::uint8_t selector, std::span<const std::uint8_t> file)
 {
-    switch (selector % 4) {
+    switch (selector % 5) {
     case 0:
         return corvalen::decodeBitmap(file);
     case 1:
         return corvalen::decodeIcon(file);
     case 2:
         return corvalen::decodeGif(file);
-    default:
+    case 3:
         return corvalen::decodeJpeg(file);
+    default:
+        return corvalen::decodePng(file);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "DibPixels.h"
 #include "Error.h"
 #include "Messages.h"
+#include "OverWhite.h"
 #include "PixelLimit.h"
 #include "PngImage.h"
 #include "StandardIcon.h"
@@ -63,17 +64,6 @@ dib::Header colourPartOf(dib::Header header)
 {
     header.height /= 2;
     return header;
-}
-
-std::uint8_t blendChannelOverWhite(unsigned channel, unsigned alpha)
-{
-    return static_cast<std::uint8_t>((channel * alpha + 255 * (255 - alpha) + 127) / 255);
-}
-
-Colour blendOverWhite(Colour colour, unsigned alpha)
-{
-    return rgb(blendChannelOverWhite(colour & 0xFF, alpha), blendChannelOverWhite(colour >> 8 & 0xFF, alpha),
-               blendChannelOverWhite(colour >> 16 & 0xFF, alpha));
 }
 
 // Through the AND mask onto white: mask 0 draws the colour; mask 1 leaves
@@ -139,7 +129,7 @@ Raster drawPngEntry(std::span<const std::uint8_t> data)
     const std::uint8_t* pixel = png.pixels.data();
     for (int y = 0; y < picture.height(); ++y)
         for (Colour& colour : picture.row(y)) {
-            colour = blendOverWhite(rgb(pixel[0], pixel[1], pixel[2]), pixel[3]);
+            colour = rgbaOverWhite(pixel);
             pixel += 4;
         }
     return picture;

@@ -24,6 +24,8 @@ PictureKind pictureKindFor(std::string_view extension)
         return PictureKind::gif;
     if (extension == ".ico")
         return PictureKind::icon;
+    if (extension == ".png")
+        return PictureKind::png;
     return PictureKind::none;
 }
 

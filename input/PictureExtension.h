@@ -5,7 +5,7 @@
 
 namespace corvalen {
 
-enum class PictureKind { bitmap, icon, jpeg, gif, none };
+enum class PictureKind { bitmap, icon, jpeg, gif, png, none };
 
 // The text from the last full stop after the last "/", full stop included,
 // lower-cased in ASCII only; empty when there is no such full stop.

@@ -6,6 +6,7 @@
 #include "IconDecoder.h"
 #include "JpegDecoder.h"
 #include "PictureExtension.h"
+#include "PngImage.h"
 
 namespace corvalen {
 
@@ -27,6 +28,9 @@ bool loadPicture(Raster& raster, const std::string& path, std::string_view exten
         break;
     case PictureKind::gif:
         raster = decodeGif(bytes);
+        break;
+    case PictureKind::png:
+        raster = decodePng(bytes);
         break;
     case PictureKind::none:
         break;

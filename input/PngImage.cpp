@@ -10,6 +10,7 @@
 
 #include "Error.h"
 #include "Messages.h"
+#include "OverWhite.h"
 #include "PixelLimit.h"
 
 namespace corvalen {
@@ -23,13 +24,16 @@ struct MemoryInput {
     const std::uint8_t* data;
     std::size_t size;
     std::size_t position;
+    bool ranOut;  // a read wanted bytes past the end: the file is cut short
 };
 
 extern "C" void readFromMemory(png_structp png, png_bytep out, std::size_t count)
 {
     auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
-    if (count > input->size - input->position)
+    if (count > input->size - input->position) {
+        input->ranOut = true;
         png_error(png, "read past the end");
+    }
     std::memcpy(out, input->data + input->position, count);
     input->position += count;
 }
@@ -37,12 +41,16 @@ extern "C" void readFromMemory(png_structp png, png_bytep out, std::size_t count
 extern "C" void failQuietly(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 extern "C" void warnQuietly(png_structp, png_const_charp) {}
 
+// libpng's own rows while it decodes: the row being read and the one before
+// it, at most 8 bytes a pixel (16-bit RGBA), each.
+std::uint64_t libraryRowBytes(std::uint64_t width) { return 2 * width * 8; }
+
 // libpng leaves a failing call by longjmp to the setjmp of the call that
 // started it: each such call sits alone in a function of its own, with no
 // object in its frame that a jump could skip.
 class PngSession {
 public:
-    explicit PngSession(std::span<const std::uint8_t> bytes) : input_{bytes.data(), bytes.size(), 0}
+    explicit PngSession(std::span<const std::uint8_t> bytes) : input_{bytes.data(), bytes.size(), 0, false}
     {
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, warnQuietly);
         if (png_ != nullptr)
@@ -52,36 +60,62 @@ public:
             throw Error(messages::outOfMemory);
         }
         png_set_read_fn(png_, &input_, readFromMemory);
+        // The pixel limit decides which sizes are too large, as for every kind.
+        png_set_user_limits(png_, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+        // Of the ancillary chunks only tRNS matters: the rest are skipped
+        // unread, so none can have libpng allocate the length it claims.
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     }
     ~PngSession() { png_destroy_read_struct(&png_, &info_, nullptr); }
     PngSession(const PngSession&) = delete;
     PngSession& operator=(const PngSession&) = delete;
 
-    // Reads the header and asks for 8-bit RGBA rows, every pass combined.
+    // Reads the chunks before the image data; the size must pass the pixel limit.
     void readHeader()
     {
-        if (!startReading())
-            throw Error(messages::outOfResources);
+        if (!readInfo())
+            throw Error(messages::pngNotValid);
+        checkPictureSize(width(), height());
+    }
+
+    // Asks for 8-bit RGBA rows, every pass combined, once the memory is there
+    // for libpng's rows and what the caller needs besides (alsoNeeded bytes).
+    void startRows(std::uint64_t alsoNeeded)
+    {
+        checkMemoryFor(alsoNeeded + libraryRowBytes(width()));
+        if (!startRowsGuarded())
+            throw Error(messages::pngNotValid);
         if (png_get_rowbytes(png_, info_) != width() * rgbaBytes)
-            throw Error(messages::outOfResources);
+            throw Error(messages::pngNotValid);
     }
     std::size_t width() const { return png_get_image_width(png_, info_); }
     std::size_t height() const { return png_get_image_height(png_, info_); }
     int passes() const { return passes_; }
 
-    // The next row of the current pass, combined into what `row` holds.
-    void readRow(std::uint8_t* row)
+    // The next row of the current pass, combined into what `row` holds. False
+    // when the file ends first; data libpng refuses fails with the message.
+    bool readRow(std::uint8_t* row)
     {
-        if (!readRowGuarded(row))
-            throw Error(messages::outOfResources);
+        if (readRowGuarded(row))
+            return true;
+        if (input_.ranOut)
+            return false;
+        throw Error(messages::pngNotValid);
     }
 
 private:
-    bool startReading()
+    bool readInfo()
     {
         if (setjmp(png_jmpbuf(png_)))
             return false;
         png_read_info(png_, info_);
+        return true;
+    }
+
+    bool startRowsGuarded()
+    {
+        if (setjmp(png_jmpbuf(png_)))
+            return false;
         png_set_expand(png_);
         png_set_scale_16(png_);
         png_set_gray_to_rgb(png_);
@@ -137,11 +171,31 @@ RgbaPicture sample(PngSession& png, std::size_t columns, std::size_t rows)
     for (int pass = 0; pass < png.passes(); ++pass)
         for (std::size_t y = 0; y < png.height(); ++y) {
             const auto row = kept.find(y);
-            png.readRow(row == kept.end() ? scratch.data() : row->second.data());
+            if (!png.readRow(row == kept.end() ? scratch.data() : row->second.data()))
+                throw Error(messages::pngNotValid);
         }
     for (std::size_t y = 0; y < rows; ++y)
         keepColumns(kept.at(sourceRows[y]).data(), sourceColumns, &picture.pixels[y * columns * rgbaBytes]);
     return picture;
+}
+
+// The raster's own memory takes libpng's RGBA rows, four bytes a pixel like
+// a colour, so every pass of an interlaced file combines there; each row is
+// composited onto white in place once the last pass is read. A picture costs
+// its raster and libpng's two rows, interlaced or not; an interlaced one
+// costs seven row calls a row instead of one.
+Raster paint(PngSession& png)
+{
+    Raster raster = allocateRaster(png.width(), png.height());
+    bool complete = true;
+    for (int pass = 0; pass < png.passes() && complete; ++pass)
+        for (int y = 0; y < raster.height() && complete; ++y)
+            complete = png.readRow(reinterpret_cast<std::uint8_t*>(raster.row(y).data()));
+    // Pixels a cut file never reaches are still 0 bytes, transparent: white.
+    for (int y = 0; y < raster.height(); ++y)
+        for (Colour& pixel : raster.row(y))
+            pixel = rgbaOverWhite(reinterpret_cast<const std::uint8_t*>(&pixel));
+    return raster;
 }
 
 } // namespace
@@ -156,8 +210,20 @@ RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows
     try {
         PngSession png(bytes);
         png.readHeader();
-        checkPictureSize(png.width(), png.height());
+        png.startRows(0);  // what sampling keeps is rows, never the area
         return sample(png, static_cast<std::size_t>(columns), static_cast<std::size_t>(rows));
+    } catch (const std::bad_alloc&) {
+        throw Error(messages::outOfMemory);
+    }
+}
+
+Raster decodePng(std::span<const std::uint8_t> file)
+{
+    try {
+        PngSession png(file);
+        png.readHeader();
+        png.startRows(rasterBytes(png.width(), png.height()));
+        return paint(png);
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }

@@ -4,7 +4,11 @@
 #include <span>
 #include <vector>
 
+#include "Raster.h"
+
 namespace corvalen {
+
+// One PNG reader for icon entries and PNG files.
 
 // A PNG held in memory, decoded with libpng to 8-bit RGBA (four bytes a
 // pixel, top row first, alpha not premultiplied). Gamma and colour-profile
@@ -20,8 +24,17 @@ bool hasPngSignature(std::span<const std::uint8_t> bytes);
 // The picture sampled to columns x rows by nearest neighbour (source column
 // x * width / columns, likewise rows), decoded row by row: it costs the rows
 // it keeps, never the whole area, whatever size the file claims. Fails with
-// "Out of system resources" when libpng cannot decode the bytes or the picture
-// is over the pixel limit, "Out of memory" when the rows do not fit.
+// "PNG image is not valid" when libpng cannot decode the bytes (a file cut
+// short included), "Out of system resources" when the picture is over the
+// pixel limit, "Out of memory" when the rows do not fit.
 RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows);
+
+// The whole PNG file at its own size, composited onto white by its alpha.
+// The size is checked against the pixel limit and the memory before anything
+// is allocated. Throws Error with "PNG image is not valid" for a file libpng
+// refuses, "Out of system resources" or "Out of memory". A file cut short
+// keeps the rows decoded before the cut (libpng reads image data in blocks of
+// up to 8 KiB, whole); the pixels it does not reach come out white.
+Raster decodePng(std::span<const std::uint8_t> file);
 
 } // namespace corvalen

@@ -1,7 +1,7 @@
 # Shared by fuzz-smoke.sh and fuzz.sh: builds the libFuzzer targets and runs one.
 # Sourced, not run. Expects $root; honours FUZZ_BUILD_DIR and FUZZ_TARGETS.
 build_dir=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
-read -r -a targets <<<"${FUZZ_TARGETS:-bitmap icon gif jpeg convert}"
+read -r -a targets <<<"${FUZZ_TARGETS:-bitmap icon gif jpeg png convert}"
 
 # Common fuzzing practice: 2560 MB of RSS, and no single allocation over it.
 fuzz_limits=(-rss_limit_mb=2560 -malloc_limit_mb=2560 -max_len=16384)
@@ -13,7 +13,7 @@ build_fuzz_targets() {
     -DCORVALEN_BUILD_APP=OFF -DCORVALEN_BUILD_CLI=OFF -DCORVALEN_BUILD_BENCH=OFF -DCORVALEN_BUILD_TESTS=OFF
   cmake --build "$build_dir" --target "${targets[@]/#/corvalen_fuzz_}"
   # The whole-path target sees every kind of file, so it gets every dictionary.
-  cat "$root"/fuzz/{bitmap,icon,gif,jpeg}.dict >"$build_dir/convert.dict"
+  cat "$root"/fuzz/{bitmap,icon,gif,jpeg,png}.dict >"$build_dir/convert.dict"
 }
 
 # fuzz_target NAME WORK_DIR LIBFUZZER_OPTIONS...: fuzzes a fresh copy of the

@@ -129,6 +129,7 @@ private slots:
         QTest::newRow("long run") << "cat.jpe" << ".jpe" << "cat.html" << 0u << 1000123u << comma << "1000,123" << false;
         QTest::newRow("counter wrapped") << "cat.jpeg" << ".jpeg" << "cat.html" << 0xFFFFFFF0u << 0x10u << comma << "0,032" << true;
         QTest::newRow("upper-case extension") << "PICTURE.BMP" << ".bmp" << "PICTURE.html" << 0u << 1u << comma << "0,001" << false;
+        QTest::newRow("png") << "Logo.Png" << ".png" << "Logo.html" << 0u << 1u << comma << "0,001" << false;
         QTest::newRow("full stop in a folder") << "v1.2/cat.gif" << ".gif" << "v1.2/cat.html" << 0u << 1u << comma << "0,001" << false;
     }
 
@@ -230,7 +231,7 @@ private slots:
     void nonPictureDoesNothing_data()
     {
         QTest::addColumn<QString>("picture");
-        QTest::newRow("other extension") << "archive.png";
+        QTest::newRow("other extension") << "archive.tif";
         QTest::newRow("no extension") << "readme";
         QTest::newRow("full stop only in the folder") << "v1.bmp/readme";
         QTest::newRow("similar extension") << "photo.jpgx";
@@ -240,12 +241,12 @@ private slots:
     {
         QFETCH(QString, picture);
         form_->setPictureLoad(loadPicture);
-        writeText(path(QStringLiteral("archive.png")), "not read");
+        writeText(path(QStringLiteral("archive.tif")), "not read");
         desktop_->picture = path(picture);
         desktop_->target = path(QStringLiteral("never.html"));
         form_->But_FileClick();
         QCOMPARE(desktop_->calls, QStringList{QStringLiteral("open")});
-        QCOMPARE(entries(), QStringList{QStringLiteral("archive.png")});
+        QCOMPARE(entries(), QStringList{QStringLiteral("archive.tif")});
         expectIdle();
     }
 

@@ -344,7 +344,7 @@ private slots:
                  QStringList({"All Graphics (*.bmp;*.jpg;*.gif;*.ico) (*.bmp *.jpg *.jpeg *.jpe *.gif *.ico)",
                               "Bitmaps (*.bmp) (*.bmp)", "JPEG Image File (*.jpg) (*.jpg *.jpeg *.jpe)",
                               "CompuServe GIF Image (*.gif) (*.gif)", "Icons (*.ico) (*.ico)",
-                              "All Files (*.*) (*)"}));
+                              "PNG (*.png) (*.png)", "All Files (*.*) (*)"}));
         // Users read the filter's first group only.
         QCOMPARE(open->selectedNameFilter(), QStringLiteral("All Graphics (*.bmp;*.jpg;*.gif;*.ico)"));
         QCOMPARE(open->fileMode(), QFileDialog::AnyFile);

@@ -15,6 +15,7 @@
 #include "PictureExtension.h"
 #include "PictureFiles.h"
 #include "PictureLoader.h"
+#include "PngWriter.h"
 #include "RunProgram.h"
 #include "TableText.h"
 #include "TestData.h"
@@ -31,7 +32,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
-const std::string notAPicture = "not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif)";
+const std::string notAPicture = "not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif, .png)";
 
 ProgramResult convertIn(const ScratchFolder& folder, const std::vector<std::string>& arguments,
                         test::RunLimits limits = {})
@@ -71,6 +72,24 @@ TEST_F(Converter, WritesTheHtmlBesideThePictureUnderItsName)
     EXPECT_THAT(folder.names(), ElementsAre("My.Cat.BMP", "My.Cat.html", "dog.gif", "dog.html"));
     EXPECT_EQ(test::readFile(folder / "My.Cat.html"), engineText(folder / "My.Cat.BMP"));
     EXPECT_EQ(test::readFile(folder / "dog.html"), engineText(folder / "dog.gif"));
+}
+
+TEST_F(Converter, PngIsCompositedOnWhite)
+{
+    test::PngPicture png;  // RGBA: opaque red, transparent blue; black at half, opaque green
+    png.width = 2;
+    png.height = 2;
+    png.colourType = 6;
+    png.rows = {255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 128, 0, 255, 0, 255};
+    test::saveFile((folder / "Logo.PNG").string(), test::writePng(png));
+    Raster onWhite(2, 2);
+    onWhite.setPixel(0, 0, rgb(255, 0, 0));
+    onWhite.setPixel(1, 0, rgb(255, 255, 255));
+    onWhite.setPixel(0, 1, rgb(127, 127, 127));
+    onWhite.setPixel(1, 1, rgb(0, 255, 0));
+    const ProgramResult run = convertIn(folder, {"Logo.PNG"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(test::readFile(folder / "Logo.html"), test::tableText(onWhite));
 }
 
 TEST_F(Converter, PictureInAnotherFolderGetsItsHtmlThere)
@@ -186,7 +205,7 @@ TEST_P(FailureMessage, IsTheSystemMessageAfterThePath)
 }
 
 INSTANTIATE_TEST_SUITE_P(Converter, FailureMessage, ::testing::Values(
-    MessageCase{"OtherExtension", "cat.png", notAPicture},
+    MessageCase{"OtherExtension", "cat.tif", notAPicture},
     MessageCase{"NoExtension", "README", notAPicture},
     MessageCase{"DotInFolderOnly", "some.dir/cat", notAPicture},
     MessageCase{"Missing", "missing.jpg", "Cannot open file missing.jpg"},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ struct RgbaImage {
     Colour colourAt(int x, int y) const;
 };
 
-// Throws std::runtime_error when the file cannot be read or decoded.
+// Throws std::runtime_error when the file cannot be read or decoded. A
+// 16-bit file without gamma chunks is taken as sRGB, as 8-bit ones are.
 RgbaImage readPng(const std::string& path);
+RgbaImage readPng(std::span<const std::uint8_t> file);
 
 } // namespace corvalen::test

@@ -18,6 +18,8 @@
 #include "IconDecoder.h"
 #include "JpegDecoder.h"
 #include "JpegLibrary.h"
+#include "PngImage.h"
+#include "PngWriter.h"
 #include "Messages.h"
 #include "Raster.h"
 
@@ -282,11 +284,26 @@ struct BigClaim {
 
 void PrintTo(const BigClaim& c, std::ostream* os) { *os << c.name; }
 
+// The header of an interlaced 16-bit RGBA PNG, the widest rows libpng keeps.
+Bytes pngHeaderOf(int width, int height)
+{
+    test::PngPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.colourType = 6;
+    picture.bitDepth = 16;
+    picture.interlaced = true;
+    return test::writePngHeader(picture);
+}
+
 std::vector<BigClaim> bigClaims()
 {
     return {
         // 229 KB of 1-bit rows: sampled to 32 x 32 while decoding.
         {"IconPngEntryOf32768x32767", [] { return fixture("png-entry-32768x32767.ico"); }, decodeIcon, "32 x 32", 32 * 32},
+        // A header alone, interlaced: the passes combine in the raster itself.
+        {"InterlacedPngOf16384x16384", [] { return pngHeaderOf(16384, 16384); }, decodePng, "16384 x 16384",
+         16384 * 16384},
         // 34 bytes: the raster and one row of indices, no buffer of its size.
         {"GifOf16384x16384", [] { return gifFile(16384, 16384, 16384, 16384, 0, 2, subBlocks({0x2C}, 255)); },
          decodeGif, "16384 x 16384", 16384 * 16384},

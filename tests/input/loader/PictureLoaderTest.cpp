@@ -1,4 +1,4 @@
-// Loading by extension: bitmaps and icons through loadPicture, from real files.
+// Loading by extension: bitmaps, icons and PNGs through loadPicture, from real files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "Messages.h"
 #include "PictureExtension.h"
 #include "PictureLoader.h"
+#include "PngWriter.h"
 #include "ByteWriter.h"
 #include "TestData.h"
 
@@ -68,6 +69,18 @@ TEST_F(PictureLoader, BitmapByExtensionInAnyCase)
     }
 }
 
+TEST_F(PictureLoader, PngByExtensionInAnyCase)
+{
+    test::PngPicture picture;  // one grey pixel, half transparent
+    picture.colourType = 4;
+    picture.rows = {0, 128};
+    for (const char* name : {"grey.png", "GREY.PNG", "grey.pNg"}) {
+        const Raster raster = load(write(name, test::writePng(picture)));
+        ASSERT_EQ(raster.width(), 1) << name;
+        EXPECT_EQ(raster.pixel(0, 0), rgb(127, 127, 127)) << name;
+    }
+}
+
 TEST_F(PictureLoader, ExtensionAloneChoosesTheDecoder)
 {
     // Bitmap bytes named as an icon are read as an icon, and fail as one.
@@ -75,12 +88,14 @@ TEST_F(PictureLoader, ExtensionAloneChoosesTheDecoder)
     // A PNG named as a bitmap fails as a bitmap.
     const Bytes png = test::loadFile(test::dataPath("ico/wuffs/hippopotamus.regular.png"));
     EXPECT_EQ(failureOf(write("photo.bmp", png)), messages::bitmapNotValid.text);
+    // And a bitmap named as a PNG fails as a PNG.
+    EXPECT_EQ(failureOf(write("red.png", redPixel())), messages::pngNotValid.text);
 }
 
 TEST_F(PictureLoader, OtherExtensionsLoadNothing)
 {
-    const std::string path = write("red.png", redPixel());
-    for (const char* extension : {".png", ".txt", "", ".bmpx"}) {
+    const std::string path = write("red.tif", redPixel());
+    for (const char* extension : {".tif", ".txt", "", ".bmpx", ".pngx"}) {
         Raster raster(2, 3, rgb(1, 2, 3));
         EXPECT_FALSE(loadPicture(raster, path, extension)) << extension;
         EXPECT_EQ(raster.width(), 2);
@@ -90,7 +105,7 @@ TEST_F(PictureLoader, OtherExtensionsLoadNothing)
 
 TEST_F(PictureLoader, MissingFileCannotBeOpened)
 {
-    for (const char* name : {"absent.bmp", "absent.ico"}) {
+    for (const char* name : {"absent.bmp", "absent.ico", "absent.png"}) {
         const std::string path = (folder_ / name).string();
         EXPECT_EQ(failureOf(path), messages::cannotOpenFile(path).what());
     }

@@ -1,0 +1,221 @@
+// PNG files decoded whole: every colour type, depth and interlacing against
+// libpng's own simplified reader, composited on white; and the failures.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "FailureOf.h"
+#include "Messages.h"
+#include "PngImage.h"
+#include "PngReader.h"
+#include "PngWriter.h"
+
+namespace corvalen {
+namespace {
+
+using test::Bytes;
+using test::PngPicture;
+
+// Composited on white, worked out in floating point.
+Colour overWhite(const std::uint8_t* rgba)
+{
+    const auto channel = [&](int i) {
+        return static_cast<unsigned>(std::lround((rgba[i] * rgba[3] + 255.0 * (255 - rgba[3])) / 255.0));
+    };
+    return rgb(channel(0), channel(1), channel(2));
+}
+
+// The first pixel where the decode differs from the reference, or "same".
+std::string firstDifference(const Raster& decoded, const test::RgbaImage& reference)
+{
+    if (decoded.width() != reference.width || decoded.height() != reference.height)
+        return "size " + std::to_string(decoded.width()) + " x " + std::to_string(decoded.height());
+    for (int y = 0; y < decoded.height(); ++y)
+        for (int x = 0; x < decoded.width(); ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * reference.width + x) * 4;
+            if (decoded.pixel(x, y) != overWhite(&reference.pixels[at]))
+                return "pixel " + std::to_string(x) + ", " + std::to_string(y);
+        }
+    return "same";
+}
+
+// The reference for 16-bit files, straight from their samples: libpng's
+// simplified reader takes them through linear light, and gets interlaced
+// ones with alpha wrong.
+test::RgbaImage roundedSixteenBitSamples(const PngPicture& picture)
+{
+    const int channels = test::pngChannels(picture.colourType);
+    const bool grey = picture.colourType == PNG_COLOR_TYPE_GRAY || picture.colourType == PNG_COLOR_TYPE_GRAY_ALPHA;
+    const bool alpha = picture.colourType == PNG_COLOR_TYPE_GRAY_ALPHA || picture.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
+    test::RgbaImage image{picture.width, picture.height, {}};
+    for (std::size_t at = 0; at < picture.rows.size(); at += 2 * static_cast<std::size_t>(channels)) {
+        std::uint8_t samples[4] = {0, 0, 0, 255};
+        for (int c = 0; c < channels; ++c) {
+            const unsigned sample = picture.rows[at + 2 * c] << 8 | picture.rows[at + 2 * c + 1];
+            samples[c] = static_cast<std::uint8_t>(std::lround(sample * 255.0 / 65535.0));
+        }
+        if (grey)
+            std::swap(samples[1], samples[3]);  // grey, alpha into place
+        const std::uint8_t rgba[4] = {samples[0], grey ? samples[0] : samples[1], grey ? samples[0] : samples[2],
+                                      alpha ? samples[3] : std::uint8_t{255}};
+        image.pixels.insert(image.pixels.end(), rgba, rgba + 4);
+    }
+    return image;
+}
+
+test::RgbaImage reference(const PngPicture& picture, const Bytes& file)
+{
+    return picture.bitDepth == 16 ? roundedSixteenBitSamples(picture) : test::readPng(file);
+}
+
+struct Kind {
+    const char* name;
+    int colourType;
+    int bitDepth;
+    bool interlaced;
+    bool paletteAlpha;
+};
+
+void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.name; }
+
+class EveryKind : public ::testing::TestWithParam<Kind> {};
+
+// Odd sides, so that packed rows end inside a byte and every Adam7 pass has
+// its own short rows.
+TEST_P(EveryKind, DecodesAsLibpngDoesOnWhite)
+{
+    const Kind& kind = GetParam();
+    const PngPicture picture =
+        test::noisyPng(37, 23, kind.colourType, kind.bitDepth, kind.interlaced, kind.paletteAlpha);
+    const Bytes file = test::writePng(picture);
+    EXPECT_EQ(firstDifference(decodePng(file), reference(picture, file)), "same");
+}
+
+INSTANTIATE_TEST_SUITE_P(Png, EveryKind, ::testing::Values(
+    Kind{"Grey1", PNG_COLOR_TYPE_GRAY, 1, false, false},
+    Kind{"Grey2", PNG_COLOR_TYPE_GRAY, 2, false, false},
+    Kind{"Grey4", PNG_COLOR_TYPE_GRAY, 4, false, false},
+    Kind{"Grey8", PNG_COLOR_TYPE_GRAY, 8, false, false},
+    Kind{"Grey16", PNG_COLOR_TYPE_GRAY, 16, false, false},
+    Kind{"Palette1", PNG_COLOR_TYPE_PALETTE, 1, false, false},
+    Kind{"Palette4", PNG_COLOR_TYPE_PALETTE, 4, false, false},
+    Kind{"Palette8", PNG_COLOR_TYPE_PALETTE, 8, false, false},
+    Kind{"Palette8WithTransparency", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+    Kind{"Palette2WithTransparency", PNG_COLOR_TYPE_PALETTE, 2, false, true},
+    Kind{"Rgb8", PNG_COLOR_TYPE_RGB, 8, false, false},
+    Kind{"Rgb16", PNG_COLOR_TYPE_RGB, 16, false, false},
+    Kind{"GreyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
+    Kind{"GreyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false},
+    Kind{"Rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false},
+    Kind{"Rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false},
+    Kind{"InterlacedGrey1", PNG_COLOR_TYPE_GRAY, 1, true, false},
+    Kind{"InterlacedPalette4WithTransparency", PNG_COLOR_TYPE_PALETTE, 4, true, true},
+    Kind{"InterlacedRgb8", PNG_COLOR_TYPE_RGB, 8, true, false},
+    Kind{"InterlacedRgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, false},
+    Kind{"InterlacedRgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PngDecoder, OnePixelPicturesAndTheirEdges)
+{
+    // A 1 x 1 interlaced picture has rows in the first pass only.
+    for (bool interlaced : {false, true}) {
+        const Bytes file = test::writePng(test::noisyPng(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, interlaced));
+        EXPECT_EQ(firstDifference(decodePng(file), test::readPng(file)), "same") << interlaced;
+    }
+}
+
+TEST(PngDecoder, GammaChunkIsIgnored)
+{
+    PngPicture picture = test::noisyPng(9, 5, PNG_COLOR_TYPE_RGB, 8, false);
+    const Raster plain = decodePng(test::writePng(picture));
+    picture.gamma = 1.0;  // linear: libpng would brighten every mid-tone if asked to correct it
+    const Raster withGamma = decodePng(test::writePng(picture));
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            ASSERT_EQ(withGamma.pixel(x, y), plain.pixel(x, y)) << x << ", " << y;
+}
+
+TEST(PngDecoder, SixteenBitSamplesRoundToNearest)
+{
+    PngPicture picture = test::noisyPng(256, 1, PNG_COLOR_TYPE_GRAY, 16, false);
+    // Around every rounding boundary: v * 257 + 128 lies half way between v and v + 1.
+    for (unsigned x = 0; x < 256; ++x) {
+        const unsigned sample = std::min(65535u, x * 257 + 127 + x % 3);
+        picture.rows[x * 2] = static_cast<std::uint8_t>(sample >> 8);
+        picture.rows[x * 2 + 1] = static_cast<std::uint8_t>(sample);
+    }
+    const Bytes file = test::writePng(picture);
+    EXPECT_EQ(firstDifference(decodePng(file), roundedSixteenBitSamples(picture)), "same");
+}
+
+// libpng reads image data in blocks of up to 8 KiB and needs each whole, so
+// the rows of the block the cut falls in are lost with it.
+TEST(PngDecoder, FileCutShortKeepsItsWholeRowsAndLeavesTheRestWhite)
+{
+    // Noise does not compress: half the file holds about half the rows (768 bytes each).
+    const Bytes whole = test::writePng(test::noisyPng(256, 256, PNG_COLOR_TYPE_RGB, 8, false));
+    const Raster reference = decodePng(whole);
+    const Raster cut = decodePng(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)));
+    ASSERT_EQ(cut.width(), 256);
+    ASSERT_EQ(cut.height(), 256);
+    int kept = 0;
+    while (kept < 256 && std::equal(cut.row(kept).begin(), cut.row(kept).end(), reference.row(kept).begin()))
+        ++kept;
+    EXPECT_GT(kept, 128 - 8192 / 768 - 2);
+    EXPECT_LT(kept, 128);
+    for (int y = kept; y < 256; ++y)
+        for (Colour pixel : cut.row(y))
+            ASSERT_EQ(pixel, rgb(255, 255, 255)) << y;
+}
+
+Bytes withByteFlipped(Bytes file, std::size_t at)
+{
+    file.at(at) ^= 0x5A;
+    return file;
+}
+
+struct Damage {
+    const char* name;
+    Bytes file;
+    std::string_view message;
+};
+
+void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.name; }
+
+std::vector<Damage> damages()
+{
+    const Bytes good = test::writePng(test::noisyPng(16, 16, PNG_COLOR_TYPE_RGB, 8, false));
+    PngPicture tooWide = test::noisyPng(1, 1, PNG_COLOR_TYPE_GRAY, 1, false);
+    tooWide.width = 32768;
+    tooWide.height = 32769;
+    PngPicture oneLongRow = tooWide;
+    oneLongRow.width = 0x7FFFFFFF;
+    oneLongRow.height = 1;
+    return {
+        {"Empty", {}, messages::pngNotValid.text},
+        {"SignatureOnly", Bytes(good.begin(), good.begin() + 8), messages::pngNotValid.text},
+        {"NoSignature", withByteFlipped(good, 1), messages::pngNotValid.text},
+        {"HeaderDamaged", withByteFlipped(good, 17), messages::pngNotValid.text},  // its CRC no longer fits
+        {"ImageDataDamaged", withByteFlipped(good, good.size() - 40), messages::pngNotValid.text},
+        {"ABitmap", {'B', 'M', 0, 0, 0, 0}, messages::pngNotValid.text},
+        {"OverThePixelLimit", test::writePngHeader(tooWide), messages::outOfResources.text},
+        {"OneRowOverThePixelLimit", test::writePngHeader(oneLongRow), messages::outOfResources.text},
+    };
+}
+
+class DamagedPng : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedPng, FailsWithTheMessage)
+{
+    EXPECT_EQ(test::failureOf(decodePng, GetParam().file), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Png, DamagedPng, ::testing::ValuesIn(damages()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace corvalen
