@@ -267,7 +267,12 @@ TEST(JpegLimits, ScansUpToTheLimitDecode)
 
 // What a picture of that many pixels takes as a raster, plus what any decode
 // may hold besides.
-constexpr long peakAllowanceKilobytes(long pixels) { return pixels * 4 / 1024 + 160 * 1024; }
+// What a picture of that many pixels takes at that many bytes a pixel, plus
+// what any decode may hold besides.
+constexpr long peakAllowanceKilobytes(long pixels, long bytesPerPixel)
+{
+    return pixels * bytesPerPixel / 1024 + 160 * 1024;
+}
 
 std::string describe(const Raster& raster)
 {
@@ -280,6 +285,7 @@ struct BigClaim {
     Decoder decode;
     std::string outcome;  // the picture's size, or the failure's message
     long pixels;          // of the raster the decode may hold
+    long bytesPerPixel = 4; // the raster's, and what the decoder must hold per pixel besides
 };
 
 void PrintTo(const BigClaim& c, std::ostream* os) { *os << c.name; }
@@ -307,6 +313,11 @@ std::vector<BigClaim> bigClaims()
         // 34 bytes: the raster and one row of indices, no buffer of its size.
         {"GifOf16384x16384", [] { return gifFile(16384, 16384, 16384, 16384, 0, 2, subBlocks({0x2C}, 255)); },
          decodeGif, "16384 x 16384", 16384 * 16384},
+        // 540 bytes of empty progressive scans, 4:2:0: the raster and the
+        // library's coefficients (2 bytes a pixel of luma, half that of chroma).
+        {"ProgressiveJpegOf8192x8192",
+         [] { return test::withJpegFrameSize(fixture("progressive-16x16.jpg"), 8192, 8192); }, decodeJpeg,
+         "8192 x 8192", 8192 * 8192, 4 + 3},
     };
 }
 
@@ -324,7 +335,7 @@ TEST_P(BigClaimTest, EndsRightWithinItsRasterAndABoundedRest)
         }
     });
     EXPECT_EQ(run.outcome, claim.outcome);
-    EXPECT_LE(run.peakKilobytes, peakAllowanceKilobytes(claim.pixels));
+    EXPECT_LE(run.peakKilobytes, peakAllowanceKilobytes(claim.pixels, claim.bytesPerPixel));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BigClaimTest, testing::ValuesIn(bigClaims()),
