@@ -7,6 +7,7 @@
 
 #include "BudgetSearch.h"
 #include "ColourQuantiser.h"
+#include "ConcurrentDecode.h"
 #include "Conversion.h"
 #include "ConverterMessages.h"
 #include "Error.h"
@@ -51,12 +52,22 @@ void refuseOutputOverPicture(const PictureJob& job)
 PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, const RowProgress& progress)
 {
     refuseOutputOverPicture(job);
-    Raster raster;
-    if (!loadPicture(raster, job.picture, pictureExtension(job.picture)))
+    // The table is written while the picture is still being decoded, where a
+    // decoding failure part-way can still leave the target as it was.
+    ConcurrentDecode decode([&](Raster& raster, RowsDecoded& told) {
+        return loadPicture(raster, job.picture, pictureExtension(job.picture), told);
+    });
+    if (!decode.awaitSize())
         throw Error(notAPicture);
-
+    const Raster& raster = decode.raster();
     TableOptions options;
     options.layout = settings.layout;
+    const bool writeWhileDecoding =
+        settings.maxBytes == 0 && job.target != standardOutput && replacesOnlyWhenWhole(job.target);
+    if (writeWhileDecoding)
+        options.awaitRows = [&](int rows) { return decode.awaitRows(rows); };
+    else
+        decode.awaitRows(raster.height());
 
     const auto start = std::chrono::steady_clock::now();
     std::optional<BudgetFit> fit;
@@ -68,10 +79,14 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
     // Counting cells looks at every byte: only for the report.
     TableMeter meter;
     const auto produce = [&](ByteSink& sink) {
-        if (!settings.report)
-            return writeTable(written, options, sink);
-        meter = TableMeter(&sink);
-        writeTable(written, options, meter);
+        if (!settings.report) {
+            writeTable(written, options, sink);
+        } else {
+            meter = TableMeter(&sink);
+            writeTable(written, options, meter);
+        }
+        // A table without rows to read has not waited for the decoder's end.
+        decode.awaitRows(raster.height());
     };
     if (job.target == standardOutput)
         writeToDescriptor(STDOUT_FILENO, produce);

@@ -24,15 +24,24 @@ TableOptions pipelineOptions(const TableOptions& options)
     return result;
 }
 
+// The compact and email layouts look at the whole picture before their first line.
+void awaitWholeRaster(const Raster& raster, const TableOptions& options)
+{
+    if (options.awaitRows && raster.height() > 0)
+        options.awaitRows(raster.height());
+}
+
 } // namespace
 
 void writeTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
 {
     switch (options.layout) {
     case TableLayout::compact:
+        awaitWholeRaster(raster, options);
         writeCompactTable(raster, options, sink);
         return;
     case TableLayout::email:
+        awaitWholeRaster(raster, options);
         writeEmailTable(raster, options, sink);
         return;
     case TableLayout::classic:

@@ -13,14 +13,31 @@ bool sameRow(std::span<const Colour> a, std::span<const Colour> b)
 
 } // namespace
 
+RowBlocks::RowBlocks(const Raster& raster, std::size_t maxRows, std::function<int(int rows)> awaitRows)
+    : raster_(raster), maxRows_(maxRows), awaitRows_(std::move(awaitRows)),
+      readyRows_(awaitRows_ ? 0 : raster.height())
+{
+}
+
+// Asks only past the rows last known to be ready; the answer tells how far
+// the filling has got, so most rows are read without asking.
+bool RowBlocks::ready(int row)
+{
+    if (row >= raster_.height())
+        return false;
+    if (row >= readyRows_)
+        readyRows_ = awaitRows_(row + 1);
+    return true;
+}
+
 std::optional<RowBlock> RowBlocks::next()
 {
-    if (nextRow_ >= raster_.height())
+    if (!ready(nextRow_))
         return std::nullopt;
     RowBlock block{nextRow_, 1};
     const std::span<const Colour> first = raster_.row(nextRow_);
     int y = nextRow_ + 1;
-    while (y < raster_.height() && (maxRows_ == 0 || block.rows < maxRows_) && sameRow(raster_.row(y), first)) {
+    while (ready(y) && (maxRows_ == 0 || block.rows < maxRows_) && sameRow(raster_.row(y), first)) {
         ++block.rows;
         ++y;
     }

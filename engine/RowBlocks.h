@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 #include "Raster.h"
@@ -19,14 +20,20 @@ struct RowBlock {
 // rows: blocks are found by comparing pixels, before any text exists.
 class RowBlocks {
 public:
-    // maxRows caps a block (0: no cap); the rows past it start the next block.
-    RowBlocks(const Raster& raster, std::size_t maxRows) : raster_(raster), maxRows_(maxRows) {}
+    // maxRows caps a block (0: no cap); the rows past it start the next
+    // block. awaitRows, when set, is asked before a row is first read (see
+    // TableOptions::awaitRows).
+    RowBlocks(const Raster& raster, std::size_t maxRows, std::function<int(int rows)> awaitRows = {});
 
     std::optional<RowBlock> next();
 
 private:
+    bool ready(int row);
+
     const Raster& raster_;
     std::size_t maxRows_;
+    std::function<int(int rows)> awaitRows_;
+    int readyRows_;
     int nextRow_ = 0;
 };
 

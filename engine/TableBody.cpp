@@ -45,7 +45,7 @@ class TableBody {
 public:
     TableBody(const Raster& raster, const TableOptions& options, ByteSink& sink)
         : raster_(raster), options_(options), sink_(sink),
-          blocks_(raster, options.exactColumns ? static_cast<std::size_t>(htmlMaxRowspan) : 0)
+          blocks_(raster, options.exactColumns ? static_cast<std::size_t>(htmlMaxRowspan) : 0, options.awaitRows)
     {
     }
 

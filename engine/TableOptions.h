@@ -23,6 +23,11 @@ struct TableOptions {
     // Told how many pixel rows are written so far, after every row or block
     // of equal rows, in order; for a progress display. Changes nothing in the output.
     std::function<void(int rowsEncoded)> rowsEncoded;
+    // For a raster still being filled from the top while it is converted:
+    // waits until at least its first `rows` rows hold their final pixels and
+    // returns how many do. A failure it throws ends the conversion. Unset,
+    // the whole raster is ready.
+    std::function<int(int rows)> awaitRows;
 };
 
 } // namespace corvalen

@@ -135,7 +135,7 @@ void cmykRowToColours(const JSAMPLE* cmyk, std::span<Colour> row, bool inverted)
 // it undefined). The staging rows deliberately start off a 16-byte boundary:
 // libjpeg-turbo writes aligned rows with non-temporal stores, which would
 // push them out to memory just before the copy reads them back.
-void readRgbRows(Decompressor& decompressor, Raster& raster)
+void readRgbRows(Decompressor& decompressor, Raster& raster, RowsDecoded* told)
 {
     constexpr std::size_t batch = 8;
     constexpr std::size_t misalignment = 1;  // in pixels, from a 16-byte aligned start
@@ -156,12 +156,15 @@ void readRgbRows(Decompressor& decompressor, Raster& raster)
             for (Colour& pixel : raster.row(y))
                 pixel = *source++ & 0x00FFFFFFu;
         }
+        if (told)
+            told->decoded(y);
     }
 }
 
 // Grey and CMYK rows pass through a row buffer of the library's samples.
 template <typename ConvertRow>
-void readConvertedRows(Decompressor& decompressor, Raster& raster, std::size_t samplesPerPixel, ConvertRow convert)
+void readConvertedRows(Decompressor& decompressor, Raster& raster, RowsDecoded* told, std::size_t samplesPerPixel,
+                       ConvertRow convert)
 {
     std::vector<JSAMPLE> samples(static_cast<std::size_t>(raster.width()) * samplesPerPixel);
     JSAMPROW row = samples.data();
@@ -169,6 +172,8 @@ void readConvertedRows(Decompressor& decompressor, Raster& raster, std::size_t s
         if (decompressor.readRows(std::span(&row, 1)) == 0)
             break;
         convert(samples.data(), raster.row(y));
+        if (told)
+            told->decoded(y + 1);
     }
 }
 
@@ -183,7 +188,7 @@ std::uint64_t memoryNeeded(const jpeg_decompress_struct& info)
     return bytes;
 }
 
-Raster decodePicture(std::span<const std::uint8_t> file)
+void decodePicture(std::span<const std::uint8_t> file, Raster& raster, RowsDecoded* told)
 {
     Decompressor decompressor(file);
     jpeg_decompress_struct& info = decompressor.info();
@@ -191,14 +196,16 @@ Raster decodePicture(std::span<const std::uint8_t> file)
     const Layout layout = setParameters(info);
     checkMemoryFor(memoryNeeded(info));
     decompressor.start();
-    Raster raster = allocateRaster(info.output_width, info.output_height);
+    raster = allocateRaster(info.output_width, info.output_height);
+    if (told)
+        told->sized(raster);
     switch (layout) {
     case Layout::rgb:
-        readRgbRows(decompressor, raster);
+        readRgbRows(decompressor, raster, told);
         break;
     case Layout::grey: {
         const auto table = greyTable();
-        readConvertedRows(decompressor, raster, 1, [&](const JSAMPLE* indices, std::span<Colour> row) {
+        readConvertedRows(decompressor, raster, told, 1, [&](const JSAMPLE* indices, std::span<Colour> row) {
             for (Colour& pixel : row)
                 pixel = table[*indices++ % greyLevels];
         });
@@ -206,28 +213,34 @@ Raster decodePicture(std::span<const std::uint8_t> file)
     }
     case Layout::cmyk: {
         const bool inverted = info.saw_Adobe_marker;
-        readConvertedRows(decompressor, raster, 4, [&](const JSAMPLE* cmyk, std::span<Colour> row) {
+        readConvertedRows(decompressor, raster, told, 4, [&](const JSAMPLE* cmyk, std::span<Colour> row) {
             cmykRowToColours(cmyk, row, inverted);
         });
         break;
     }
     }
     decompressor.finish();
-    return raster;
 }
 
 } // namespace
 
-Raster decodeJpeg(std::span<const std::uint8_t> file)
+void decodeJpegInto(std::span<const std::uint8_t> file, Raster& raster, RowsDecoded* told)
 {
     try {
         // An empty file has no header to read; it fails at decoding with the library's empty-input code.
         if (!file.empty())
             checkHeader(file);
-        return decodePicture(file);
+        decodePicture(file, raster, told);
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }
+}
+
+Raster decodeJpeg(std::span<const std::uint8_t> file)
+{
+    Raster raster;
+    decodeJpegInto(file, raster, nullptr);
+    return raster;
 }
 
 } // namespace corvalen

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "Raster.h"
+#include "RowsDecoded.h"
 
 namespace corvalen {
 
@@ -14,5 +15,7 @@ namespace corvalen {
 // any memory is spent on it. Throws Error with "JPEG error #N" (the library's
 // message code), "Out of memory" or "Out of system resources".
 Raster decodeJpeg(std::span<const std::uint8_t> file);
+// The same into raster, telling `told` (when given) of its rows as they come.
+void decodeJpegInto(std::span<const std::uint8_t> file, Raster& raster, RowsDecoded* told);
 
 } // namespace corvalen

@@ -10,7 +10,9 @@
 
 namespace corvalen {
 
-bool loadPicture(Raster& raster, const std::string& path, std::string_view extension)
+namespace {
+
+bool load(Raster& raster, const std::string& path, std::string_view extension, RowsDecoded* told)
 {
     const PictureKind kind = pictureKindFor(extension);
     if (kind == PictureKind::none)
@@ -24,8 +26,8 @@ bool loadPicture(Raster& raster, const std::string& path, std::string_view exten
         raster = decodeIcon(bytes);
         break;
     case PictureKind::jpeg:
-        raster = decodeJpeg(bytes);
-        break;
+        decodeJpegInto(bytes, raster, told);
+        return true;
     case PictureKind::gif:
         raster = decodeGif(bytes);
         break;
@@ -35,7 +37,24 @@ bool loadPicture(Raster& raster, const std::string& path, std::string_view exten
     case PictureKind::none:
         break;
     }
+    // The other decoders tell the raster once it is whole.
+    if (told) {
+        told->sized(raster);
+        told->decoded(raster.height());
+    }
     return true;
+}
+
+} // namespace
+
+bool loadPicture(Raster& raster, const std::string& path, std::string_view extension)
+{
+    return load(raster, path, extension, nullptr);
+}
+
+bool loadPicture(Raster& raster, const std::string& path, std::string_view extension, RowsDecoded& told)
+{
+    return load(raster, path, extension, &told);
 }
 
 } // namespace corvalen

@@ -35,14 +35,17 @@ void writeAll(int fd, std::string_view bytes)
 
 class BufferedDescriptorSink final : public ByteSink {
 public:
-    explicit BufferedDescriptorSink(int fd) : fd_(fd) { buffer_.reserve(capacity); }
+    BufferedDescriptorSink(int fd, bool startWriteback) : fd_(fd), startWriteback_(startWriteback)
+    {
+        buffer_.reserve(capacity);
+    }
 
     void write(std::string_view bytes) override
     {
         if (buffer_.size() + bytes.size() > capacity) {
             flush();
             if (bytes.size() >= capacity) {
-                writeAll(fd_, bytes);
+                writeOut(bytes);
                 return;
             }
         }
@@ -51,20 +54,39 @@ public:
 
     void flush()
     {
-        writeAll(fd_, {buffer_.data(), buffer_.size()});
+        writeOut({buffer_.data(), buffer_.size()});
         buffer_.clear();
     }
 
 private:
+    void writeOut(std::string_view bytes)
+    {
+        writeAll(fd_, bytes);
+        written_ += bytes.size();
+        if (startWriteback_ && written_ - handedToDisk_ >= writebackStep) {
+            // Only a start: the disk writes while the text is still being
+            // made, so the closing fsync waits for the last piece alone.
+            ::sync_file_range(fd_, static_cast<off_t>(handedToDisk_), static_cast<off_t>(written_ - handedToDisk_),
+                              SYNC_FILE_RANGE_WRITE);
+            handedToDisk_ = written_;
+        }
+    }
+
     static constexpr std::size_t capacity = 1 << 20;
+    static constexpr std::size_t writebackStep = 8 << 20;
 
     int fd_;
+    bool startWriteback_;
     std::vector<char> buffer_;
+    std::size_t written_ = 0;
+    std::size_t handedToDisk_ = 0;
 };
 
-void produceInto(int fd, const std::function<void(ByteSink&)>& produce)
+// startWriteback: the file is synced once written, so its pages may go to
+// disk as they come.
+void produceInto(int fd, const std::function<void(ByteSink&)>& produce, bool startWriteback = false)
 {
-    BufferedDescriptorSink sink(fd);
+    BufferedDescriptorSink sink(fd, startWriteback);
     produce(sink);
     sink.flush();
 }
@@ -181,7 +203,7 @@ private:
     {
         if (exists_)
             takeOverAttributes(temporary.fd(), old_);
-        produceInto(temporary.fd(), produce);
+        produceInto(temporary.fd(), produce, true);
         if (::fsync(temporary.fd()) != 0)
             throw Error(messages::streamWriteError);
         if (::renameat(folder_.get(), temporary.name(), folder_.get(), name_.c_str()) == 0)
@@ -199,6 +221,20 @@ private:
     struct stat old_ {};
 };
 
+// How a target is written: into a descriptor of this process, straight into
+// the file, or replaced by a finished file.
+enum class Route { descriptor, straight, replacement };
+
+Route routeTo(const ResolvedTarget& target)
+{
+    if (target.descriptor)
+        return Route::descriptor;
+    struct stat existing {};
+    if (::stat(target.path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return Route::straight;
+    return Route::replacement;
+}
+
 } // namespace
 
 void writeToDescriptor(int fd, const std::function<void(ByteSink&)>& produce) { produceInto(fd, produce); }
@@ -206,12 +242,17 @@ void writeToDescriptor(int fd, const std::function<void(ByteSink&)>& produce) { 
 void writeFileReplacing(const std::string& path, const std::function<void(ByteSink&)>& produce)
 {
     const ResolvedTarget target = resolveTarget(path);
-    if (target.descriptor)
+    switch (routeTo(target)) {
+    case Route::descriptor:
         return writeToDescriptor(*target.descriptor, produce);
-    struct stat existing {};
-    if (::stat(target.path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    case Route::straight:
         return writeStraight(path, target.path, produce);
+    case Route::replacement:
+        break;
+    }
     FileReplacement(path, target.path).write(produce);
 }
+
+bool replacesOnlyWhenWhole(const std::string& path) { return routeTo(resolveTarget(path)) == Route::replacement; }
 
 } // namespace corvalen

@@ -30,6 +30,11 @@ namespace corvalen {
 // "Stream write error" when the bytes cannot all be stored.
 void writeFileReplacing(const std::string& path, const std::function<void(ByteSink&)>& produce);
 
+// Whether writeFileReplacing(path) would take the replacing route, where a
+// failure part-way leaves the target as it was; not for what is written
+// straight.
+bool replacesOnlyWhenWhole(const std::string& path);
+
 // Writes to an already open descriptor (standard output) through a buffer.
 void writeToDescriptor(int fd, const std::function<void(ByteSink&)>& produce);
 

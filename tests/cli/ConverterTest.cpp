@@ -313,6 +313,28 @@ TEST_F(Converter, ExistingHtmlSurvivesAWriteThatFailsHalfWay)
     EXPECT_THAT(folder.names(), ElementsAre("big.bmp", "big.html", "cat.bmp", "dog.gif"));
 }
 
+// The table is written while the picture is decoded: a JPEG whose every row
+// decodes but whose closing part is broken (a quantisation table numbered 7
+// after the scan) must still fail before the old file is replaced, and put
+// nothing on standard output.
+TEST_F(Converter, ExistingHtmlSurvivesAJpegThatFailsAfterItsLastRow)
+{
+    std::string file = test::readFile(test::dataPath("jpeg/libjpeg-turbo/testorig.jpg"));
+    ASSERT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
+    file.insert(file.size() - 2, std::string("\xFF\xDB\x00\x43\x07", 5) + std::string(64, '\0'));
+    test::writeFile(folder / "broken.jpg", file);
+    test::writeFile(folder / "broken.html", "keep me");
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"broken.jpg"},
+                                                       std::vector<std::string>{"-o", "-", "broken.jpg"}}) {
+        const ProgramResult run = convertIn(folder, arguments);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "corvalen-convert: broken.jpg: JPEG error #31\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(test::readFile(folder / "broken.html"), "keep me");
+    EXPECT_THAT(folder.names(), ElementsAre("broken.html", "broken.jpg", "cat.bmp", "dog.gif"));
+}
+
 // One red pixel and a gap of 255 black ones, over and over, in both rows of a
 // run-length bitmap 2^25 pixels wide: 256 MB of raster from a 1.5 MB file,
 // and 12 MB of text in one row line. The memory needed must stay the raster

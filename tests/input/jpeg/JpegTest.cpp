@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -219,6 +220,50 @@ TEST(JpegColourTest, PixelsHaveZeroTopByte)
     for (int y = 0; y < raster.height(); ++y)
         for (Colour c : raster.row(y))
             ASSERT_EQ(c >> 24, 0u);
+}
+
+// Checks, each time rows are told, that they already hold their final pixels.
+class FinalRowsCheck final : public RowsDecoded {
+public:
+    explicit FinalRowsCheck(const Raster& final) : final_(final) {}
+
+    void sized(const Raster& raster) override
+    {
+        EXPECT_EQ(raster_, nullptr) << "sized twice";
+        EXPECT_EQ(raster.width(), final_.width());
+        EXPECT_EQ(raster.height(), final_.height());
+        raster_ = &raster;
+    }
+
+    void decoded(int rows) override
+    {
+        ASSERT_NE(raster_, nullptr) << "rows told before the size";
+        ASSERT_GT(rows, told_);
+        ASSERT_LE(rows, final_.height());
+        for (; told_ < rows; ++told_)
+            ASSERT_TRUE(std::equal(raster_->row(told_).begin(), raster_->row(told_).end(), final_.row(told_).begin()))
+                << "row " << told_ << " told before it was final";
+    }
+
+    int told() const { return told_; }
+
+private:
+    const Raster& final_;
+    const Raster* raster_ = nullptr;
+    int told_ = 0;
+};
+
+TEST(JpegRowsToldTest, RowsAreToldFromTheTopOnceFinal)
+{
+    for (const char* name : {"baseline.jpg", "grey.jpg", "cmyk.jpg", "progressive.jpg", "truncated.jpg"}) {
+        SCOPED_TRACE(name);
+        const Bytes file = fixture(name);
+        const Raster final = decodeJpeg(file);
+        FinalRowsCheck check(final);
+        Raster raster;
+        decodeJpegInto(file, raster, &check);
+        EXPECT_EQ(check.told(), final.height());
+    }
 }
 
 } // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Raster.h"
+
+namespace corvalen {
+
+// Told by a decoder as it fills the raster from the top, so that a reader on
+// another thread can start on the first rows before the last are decoded. A
+// decoder that fills rows in another order tells the whole raster at the end.
+class RowsDecoded {
+public:
+    virtual ~RowsDecoded() = default;
+
+    // The raster has its final size; none of its pixels is final yet.
+    virtual void sized(const Raster& raster) = 0;
+    // Its first `rows` rows hold their final pixels.
+    virtual void decoded(int rows) = 0;
+};
+
+} // namespace corvalen
