@@ -52,7 +52,7 @@ bool loadPicture(Raster& raster, const std::string& path, std::string_view exten
     return load(raster, path, extension, nullptr);
 }
 
-bool loadPicture(Raster& raster, const std::string& path, std::string_view extension, RowsDecoded& told)
+bool loadPictureTelling(Raster& raster, const std::string& path, std::string_view extension, RowsDecoded& told)
 {
     return load(raster, path, extension, &told);
 }

@@ -13,6 +13,6 @@ namespace corvalen {
 // extension that is not a picture kind. Throws Error with the system's message.
 bool loadPicture(Raster& raster, const std::string& path, std::string_view extension);
 // The same, telling `told` of the raster and its rows as they are decoded.
-bool loadPicture(Raster& raster, const std::string& path, std::string_view extension, RowsDecoded& told);
+bool loadPictureTelling(Raster& raster, const std::string& path, std::string_view extension, RowsDecoded& told);
 
 } // namespace corvalen
