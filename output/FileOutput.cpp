@@ -5,11 +5,12 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AnonymousFile.h"
 #include "Descriptor.h"
+#include "DescriptorSink.h"
 #include "Error.h"
 #include "Messages.h"
 #include "TargetPath.h"
@@ -20,47 +21,6 @@ namespace corvalen {
 namespace {
 
 namespace fs = std::filesystem;
-
-void writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw Error(messages::streamWriteError);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-class BufferedDescriptorSink final : public ByteSink {
-public:
-    explicit BufferedDescriptorSink(int fd) : fd_(fd) { buffer_.reserve(capacity); }
-
-    void write(std::string_view bytes) override
-    {
-        if (buffer_.size() + bytes.size() > capacity) {
-            flush();
-            if (bytes.size() >= capacity) {
-                writeAll(fd_, bytes);
-                return;
-            }
-        }
-        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-    }
-
-    void flush()
-    {
-        writeAll(fd_, {buffer_.data(), buffer_.size()});
-        buffer_.clear();
-    }
-
-private:
-    static constexpr std::size_t capacity = 1 << 20;
-
-    int fd_;
-    std::vector<char> buffer_;
-};
 
 void produceInto(int fd, const std::function<void(ByteSink&)>& produce)
 {
@@ -77,20 +37,6 @@ void writeStraight(const std::string& shownPath, const fs::path& target, const s
     produceInto(fd.get(), produce);
     if (!fd.close())
         throw Error(messages::streamWriteError);
-}
-
-// A nameless file outside the target's folder, gone with its descriptor:
-// where the text waits when it cannot wait beside its target.
-Descriptor anonymousFile()
-{
-    std::error_code ignored;
-    const fs::path folder = fs::temp_directory_path(ignored);
-    Descriptor fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (!fd.valid())
-        fd = Descriptor(::memfd_create("corvalen-output", MFD_CLOEXEC));
-    if (!fd.valid())
-        throw Error(messages::streamWriteError);
-    return fd;
 }
 
 // The finished text in `from` becomes the content of `to`, same inode. The
@@ -176,6 +122,29 @@ public:
         copyInPlace(staged.get(), target_.get());
     }
 
+    // Renames the finished file onto the target, where that keeps everything
+    // a written file would get: the target is a regular file with one name
+    // or missing, its folder takes new files, and the file lies on the same
+    // file system. It takes the replaced file's owner, group and permissions,
+    // or for a new target those a file newly created there gets. False, with
+    // nothing renamed, where that cannot be done.
+    bool renameOnto(const NamedFile& finished)
+    {
+        if (exists_ && old_.st_nlink > 1)
+            return false;
+        // Shows what a new file in the folder gets, and that the folder takes one.
+        TemporaryFile beside(folder_.get(), name_);
+        struct stat fresh {};
+        struct stat source {};
+        if (!beside.created() || ::fstat(beside.fd(), &fresh) != 0 || ::fstat(finished.fd, &source) != 0 ||
+            source.st_dev != fresh.st_dev)
+            return false;
+        takeOverAttributes(finished.fd, exists_ ? old_ : fresh);
+        if (::fsync(finished.fd) != 0)
+            throw Error(messages::streamWriteError);
+        return ::renameat(finished.folder, finished.name, folder_.get(), name_.c_str()) == 0;
+    }
+
 private:
     void writeBeside(TemporaryFile& temporary, const std::function<void(ByteSink&)>& produce)
     {
@@ -203,7 +172,12 @@ private:
 
 void writeToDescriptor(int fd, const std::function<void(ByteSink&)>& produce) { produceInto(fd, produce); }
 
-void writeFileReplacing(const std::string& path, const std::function<void(ByteSink&)>& produce)
+namespace {
+
+// Writes as writeFileReplacing does; a regular or missing target is first
+// offered to tryFirst, which may give it its content some other way.
+void replaceFile(const std::string& path, const std::function<void(ByteSink&)>& produce,
+                 const std::function<bool(FileReplacement&)>& tryFirst)
 {
     const ResolvedTarget target = resolveTarget(path);
     if (target.descriptor)
@@ -211,7 +185,28 @@ void writeFileReplacing(const std::string& path, const std::function<void(ByteSi
     struct stat existing {};
     if (::stat(target.path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
         return writeStraight(path, target.path, produce);
-    FileReplacement(path, target.path).write(produce);
+    FileReplacement replacement(path, target.path);
+    if (!tryFirst || !tryFirst(replacement))
+        replacement.write(produce);
+}
+
+} // namespace
+
+void writeFileReplacing(const std::string& path, const std::function<void(ByteSink&)>& produce)
+{
+    replaceFile(path, produce, nullptr);
+}
+
+bool moveFileReplacing(const std::string& path, const NamedFile& finished)
+{
+    bool renamed = false;
+    replaceFile(
+        path, [&](ByteSink& sink) { copyFileInto(finished.fd, sink); },
+        [&](FileReplacement& replacement) {
+            renamed = finished.name != nullptr && replacement.renameOnto(finished);
+            return renamed;
+        });
+    return renamed;
 }
 
 } // namespace corvalen
