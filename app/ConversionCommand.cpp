@@ -98,6 +98,7 @@ void ConversionCommand::runSteps()
             else
                 writeFileReplacing(targetPath, [&](ByteSink& sink) { writeTable(raster, options, sink); });
         });
+        savedFile_ = target->path;
     }
 }
 

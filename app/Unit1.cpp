@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QScopedValueRollback>
 #include <QFileDialog>
 #include <QFrame>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -84,6 +87,7 @@ TForm1::TForm1(QWidget* parent)
     setFont(sansFont(11));
 
     createControls();
+    createContextMenu();
     createDialogs();
     ownDesktop_ = std::make_unique<QtDesktop>(this, OPD, SD);
     centreOnScreen();
@@ -142,6 +146,22 @@ void TForm1::createControls()
     connect(But_File, &QPushButton::clicked, this, &TForm1::But_FileClick);
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         control->installEventFilter(this);
+}
+
+// A popup of its own, so the window's layout stays as it is. Its entries wait
+// until a file has been saved in this run.
+void TForm1::createContextMenu()
+{
+    Pop_Saved = new QMenu(this);
+    Pop_Saved->setObjectName(QStringLiteral("Pop_Saved"));
+    Act_OpenInBrowser = Pop_Saved->addAction(QString::fromUtf8(texts::openInBrowser));
+    Act_OpenInBrowser->setObjectName(QStringLiteral("Act_OpenInBrowser"));
+    Act_OpenFolder = Pop_Saved->addAction(QString::fromUtf8(texts::openFolder));
+    Act_OpenFolder->setObjectName(QStringLiteral("Act_OpenFolder"));
+    for (QAction* action : Pop_Saved->actions())
+        action->setEnabled(false);
+    connect(Act_OpenInBrowser, &QAction::triggered, this, &TForm1::Act_OpenInBrowserClick);
+    connect(Act_OpenFolder, &QAction::triggered, this, &TForm1::Act_OpenFolderClick);
 }
 
 void TForm1::createDialogs()
@@ -234,7 +254,23 @@ void TForm1::But_FileClick()
     if (inputWaits())
         return;
     const QScopedValueRollback running(commandRunning_, true);
-    ConversionCommand(desktop(), *this, load_).run();
+    ConversionCommand command(desktop(), *this, load_);
+    command.run();
+    if (command.savedFile()) {
+        savedFile_ = *command.savedFile();
+        for (QAction* action : Pop_Saved->actions())
+            action->setEnabled(true);
+    }
+}
+
+void TForm1::Act_OpenInBrowserClick()
+{
+    desktop().openUrl(QUrl::fromLocalFile(QFileInfo(savedFile_).absoluteFilePath()));
+}
+
+void TForm1::Act_OpenFolderClick()
+{
+    desktop().openUrl(QUrl::fromLocalFile(QFileInfo(savedFile_).absolutePath()));
 }
 
 void TForm1::paintEvent(QPaintEvent*)
@@ -256,6 +292,8 @@ void TForm1::moveEvent(QMoveEvent* event)
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Menu)
+        showContextMenu(mapToGlobal(rect().center()));
     FormKeyDown(event->key());
     QWidget::keyPressEvent(event);
 }
@@ -266,6 +304,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape && !inputWaits()) {
             FormKeyDown(key);
+            return true;
+        }
+        // Some platforms make no context menu of the menu key themselves.
+        if (key == Qt::Key_Menu) {
+            const auto* control = static_cast<QWidget*>(watched);
+            showContextMenu(control->mapToGlobal(control->rect().center()));
             return true;
         }
         // A button outside a dialog takes only Space; Enter presses it too.
@@ -284,6 +328,19 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         QWidget::closeEvent(event);
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event)
+{
+    showContextMenu(event->globalPos());
+}
+
+// Waits, like every other input, while a command runs; a platform that makes
+// a menu of the menu key too finds it open already.
+void TForm1::showContextMenu(const QPoint& globalPosition)
+{
+    if (!inputWaits() && !Pop_Saved->isVisible())
+        Pop_Saved->popup(globalPosition);
 }
 
 void TForm1::setBusy(bool busy)

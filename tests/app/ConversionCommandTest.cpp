@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QDeadlineTimer>
 #include <QProgressBar>
 #include <QStandardPaths>
@@ -86,6 +87,7 @@ private:
         form_->close();
         QTest::mouseClick(form_->Lab_Site, Qt::LeftButton);
         QTest::mouseClick(form_->Lab_Post, Qt::LeftButton);
+        QTest::keyClick(form_->But_File, Qt::Key_Menu);
         form_->But_FileClick();
     }
 
@@ -430,6 +432,7 @@ private slots:
         form_->But_FileClick();
 
         QVERIFY(form_->isVisible());
+        QVERIFY(!form_->Pop_Saved->isVisible());
         QVERIFY(desktop_->urls.isEmpty());
         QCOMPARE(desktop_->calls.count(QStringLiteral("open")), 1);
         expectIdle();

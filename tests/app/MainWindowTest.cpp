@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -255,6 +256,79 @@ private slots:
         QCOMPARE(focused(), form_->But_File);
         QTest::keyClick(focused(), Qt::Key_Escape);
         QVERIFY(!form_->isVisible());
+        form_->setDesktop(nullptr);
+    }
+
+    void contextMenuOpensTheLastSavedFile_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("right click") << false;
+        QTest::newRow("menu key") << true;
+    }
+
+    // Both entries wait for a saved file; then they hand the file and its
+    // folder to the desktop's handler. A later run that saves nothing keeps
+    // the earlier file.
+    void contextMenuOpensTheLastSavedFile()
+    {
+        QFETCH(bool, byKey);
+        QTemporaryDir dir;
+        ScriptedDesktop desktop;
+        FakeLoad fake;
+        form_->setDesktop(&desktop);
+        form_->setPictureLoad(fake.load());
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        auto controlGeometries = [&] {
+            QList<QRect> geometries;
+            for (QWidget* child : form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!child->isWindow())
+                    geometries << child->geometry();
+            return geometries;
+        };
+        const QList<QRect> layout = controlGeometries();
+        QMenu* menu = form_->Pop_Saved;
+        auto openMenu = [&] {
+            menu->hide();
+            if (byKey)
+                QTest::keyClick(form_->But_File, Qt::Key_Menu);
+            else
+                // Through the window, as the platform delivers it, so that Qt
+                // makes the context menu event of the click.
+                QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {},
+                                  form_->Lab_Opisan->geometry().center());
+            return menu->isVisible();
+        };
+        auto entries = [&] {
+            QStringList shown;
+            for (QAction* action : menu->actions())
+                shown << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+            return shown;
+        };
+
+        QVERIFY(openMenu());
+        QCOMPARE(entries(), QStringList({"Открыть в браузере (off)", "Открыть папку (off)"}));
+
+        desktop.picture = dir.filePath(QStringLiteral("cat.bmp"));
+        form_->But_FileClick();
+        QVERIFY(openMenu());
+        QCOMPARE(entries(), QStringList({"Открыть в браузере (off)", "Открыть папку (off)"}));
+
+        const QString saved = dir.filePath(QStringLiteral("cat.html"));
+        desktop.target = saved;
+        form_->But_FileClick();
+        desktop.target.reset();
+        form_->But_FileClick();
+        QVERIFY(openMenu());
+        QCOMPARE(entries(), QStringList({"Открыть в браузере", "Открыть папку"}));
+        form_->Act_OpenInBrowser->trigger();
+        form_->Act_OpenFolder->trigger();
+        QCOMPARE(desktop.urls, QList<QUrl>({QUrl::fromLocalFile(saved), QUrl::fromLocalFile(dir.path())}));
+        QCOMPARE(desktop.urls.first().toString(), QStringLiteral("file://") + saved);
+
+        // The menu is a popup of its own: the window's controls stay where they were.
+        QCOMPARE(controlGeometries(), layout);
+        menu->hide();
         form_->setDesktop(nullptr);
     }
 
