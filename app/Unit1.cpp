@@ -21,6 +21,7 @@
 #include "OffThreadWork.h"
 #include "PictureLoader.h"
 #include "PictureOpenDialog.h"
+#include "PicturePreview.h"
 #include "QtDesktop.h"
 
 namespace corvalen::app {
@@ -166,9 +167,7 @@ void TForm1::createContextMenu()
 
 void TForm1::createDialogs()
 {
-    OPD = new PictureOpenDialog([this](Raster& raster, const std::string& path, std::string_view extension) {
-        return load_(raster, path, extension);
-    }, this);
+    OPD = new PictureOpenDialog(load_, this);
     OPD->setObjectName(QStringLiteral("OPD"));
 
     SD = new QFileDialog(this);
@@ -206,6 +205,8 @@ void TForm1::setDesktop(Desktop* desktop)
 void TForm1::setPictureLoad(PictureLoad load)
 {
     load_ = std::move(load);
+    // The preview reads on a thread of its own, so it holds a copy.
+    OPD->preview()->setPictureLoad(load_);
 }
 
 Desktop& TForm1::desktop()

@@ -35,7 +35,8 @@ public:
     // Hands the dialogs, boxes, clock, locale and links to another desktop
     // (tests answer them); nullptr goes back to the real one. Not owned.
     void setDesktop(Desktop* desktop);
-    // Replaces the picture reader used by the command and the preview.
+    // Replaces the picture reader used by the command and the preview; it
+    // must be safe to call from another thread.
     void setPictureLoad(PictureLoad load);
     bool isBusy() const { return busy_; }
     // Keys, the close box, the links and the button wait while a command or a

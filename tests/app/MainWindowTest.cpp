@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QFrame>
@@ -20,6 +21,7 @@
 #include <QTranslator>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -54,6 +56,13 @@ private:
     std::unique_ptr<TForm1> form_;
 
     QWidget* control(const QString& name) const { return form_->findChild<QWidget*>(name); }
+
+    // The pane asked for the file and done reading it.
+    static bool previewed(PicturePreview* pane, const QString& path)
+    {
+        pane->showFile(path);
+        return QTest::qWaitFor([pane] { return !pane->decoding(); });
+    }
 
 private slots:
     void init() { form_ = std::make_unique<TForm1>(); }
@@ -470,7 +479,7 @@ private slots:
         form_->setPictureLoad(fake.load());
         PicturePreview* pane = form_->OPD->preview();
 
-        pane->showFile(dir.filePath(name));
+        QVERIFY(previewed(pane, dir.filePath(name)));
 
         QCOMPARE(pane->sizeLabel()->text(), shown ? QStringLiteral(" (4x3)") : QStringLiteral("Picture:"));
         QCOMPARE(pane->imageArea()->text(), shown ? QString() : QStringLiteral("(None)"));
@@ -486,7 +495,7 @@ private slots:
         QTemporaryDir dir;
         writeBitmap(dir.filePath(QStringLiteral("real.bmp")), fixtureRaster());
         PicturePreview* pane = form_->OPD->preview();
-        pane->showFile(dir.filePath(QStringLiteral("real.bmp")));
+        QVERIFY(previewed(pane, dir.filePath(QStringLiteral("real.bmp"))));
         QCOMPARE(pane->sizeLabel()->text(), QStringLiteral(" (4x3)"));
         QCOMPARE(pane->picture().pixelColor(0, 0), QColor(255, 0, 0));
         QCOMPARE(pane->picture().pixelColor(0, 2), QColor(0, 128, 0));
@@ -501,9 +510,77 @@ private slots:
             throw Error(messages::bitmapNotValid);
         });
         PicturePreview* pane = form_->OPD->preview();
-        pane->showFile(dir.filePath(QStringLiteral("broken.bmp")));
+        QVERIFY(previewed(pane, dir.filePath(QStringLiteral("broken.bmp"))));
         QCOMPARE(pane->sizeLabel()->text(), QStringLiteral("Picture:"));
         QCOMPARE(pane->imageArea()->text(), QStringLiteral("(None)"));
+    }
+
+    // The pane follows the name typed as well as the file chosen in the list.
+    void previewFollowsATypedName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("name in the folder shown") << "wide.bmp" << " (6x2)";
+        QTest::newRow("path into another folder") << "sub/tall.bmp" << " (2x5)";
+        QTest::newRow("not a picture") << "notes.txt" << "Picture:";
+    }
+
+    void previewFollowsATypedName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, size);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("sub"));
+        writeBitmap(dir.filePath(QStringLiteral("cat.bmp")), fixtureRaster());
+        writeBitmap(dir.filePath(QStringLiteral("wide.bmp")), Raster(6, 2));
+        writeBitmap(dir.filePath(QStringLiteral("sub/tall.bmp")), Raster(2, 5));
+        writeText(dir.filePath(QStringLiteral("notes.txt")), "text");
+        PictureOpenDialog* dialog = form_->OPD;
+        PicturePreview* pane = dialog->preview();
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(dir.filePath(QStringLiteral("cat.bmp")));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTRY_COMPARE(pane->sizeLabel()->text(), QStringLiteral(" (4x3)"));
+
+        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        nameEdit->setFocus();
+        nameEdit->clear();
+        QTest::keyClicks(nameEdit, typed);
+        QTRY_VERIFY(!pane->decoding());
+        QCOMPARE(pane->sizeLabel()->text(), size);
+        dialog->reject();
+    }
+
+    // A picture still being read when another file is asked for never shows.
+    void previewDropsAPictureAskedForBefore()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"slow.bmp", "fast.bmp"})
+            writeText(dir.filePath(QString::fromLatin1(name)), "read by the test's reader only");
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        form_->setPictureLoad([released](Raster& raster, const std::string& path, std::string_view) {
+            const bool slow = path.ends_with("slow.bmp");
+            if (slow)
+                released.wait();
+            raster = slow ? Raster(7, 7) : fixtureRaster();
+            return true;
+        });
+        PicturePreview* pane = form_->OPD->preview();
+        QStringList shown;
+        connect(pane, &PicturePreview::shown, this, [&] { shown << pane->sizeLabel()->text(); });
+
+        pane->showFile(dir.filePath(QStringLiteral("slow.bmp")));
+        QVERIFY(pane->decoding());
+        // The dialog's thread goes on meanwhile.
+        pane->showFile(dir.filePath(QStringLiteral("notes.png")));
+        QVERIFY(!pane->decoding());
+        release.set_value();
+        QVERIFY(previewed(pane, dir.filePath(QStringLiteral("fast.bmp"))));
+
+        QCOMPARE(pane->sizeLabel()->text(), QStringLiteral(" (4x3)"));
+        QVERIFY(!shown.contains(QStringLiteral(" (7x7)")));
     }
 
     void previewWindowShowsThePicture_data()
@@ -531,7 +608,7 @@ private slots:
             return true;
         });
         PicturePreview* pane = form_->OPD->preview();
-        pane->showFile(dir.filePath(QStringLiteral("a.bmp")));
+        QVERIFY(previewed(pane, dir.filePath(QStringLiteral("a.bmp"))));
         QString title;
         QSize windowSize;
         QImage image;
@@ -577,6 +654,7 @@ private slots:
         QString offered, previewSize;
         answerNextModal([&](QWidget* dialog) {
             offered = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            QTest::qWaitFor([&] { return !form_->OPD->preview()->decoding(); });
             previewSize = form_->OPD->preview()->sizeLabel()->text();
             qobject_cast<QDialog*>(dialog)->reject();
         });
