@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -28,6 +30,7 @@
 #include "AppTest.h"
 #include "Application.h"
 #include "Error.h"
+#include "FileOutput.h"
 #include "Fixtures.h"
 #include "LinkLabel.h"
 #include "Messages.h"
@@ -694,6 +697,54 @@ private slots:
         QVERIFY(chosen);
         QCOMPARE(chosen->path, target);
         QCOMPARE(chosen->fileType, 5);
+    }
+
+    // A file just saved, new and then replaced, shows its true size the next
+    // time the save dialog opens, not the size of an empty file.
+    void saveDialogShowsTheSizeOfAFileJustSaved()
+    {
+        QTemporaryDir dir;
+        // Some thousands of bytes of text, as a small photo gives.
+        Raster big(40, 40);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                big.setPixel(x, y, rgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view) { raster = big; return true; });
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        const QString picture = dir.filePath(QStringLiteral("cat.bmp"));
+        const QString target = dir.filePath(QStringLiteral("cat.html"));
+        writeText(dir.filePath(QStringLiteral("other.html")), "seen before");
+        auto typeAndAccept = [](const QString& name) {
+            return [name](QWidget* dialog) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            };
+        };
+        auto closeBox = [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); };
+        for (int run = 0; run < 2; ++run) {
+            answerNextModal([&](QWidget* dialog) {
+                typeAndAccept(picture)(dialog);
+                answerNextModal([&](QWidget* box) {
+                    closeBox(box);
+                    answerNextModal(typeAndAccept(target));
+                });
+            });
+            form_->But_FileClick();
+        }
+        QString shownSize;
+        answerNextModal([&](QWidget* dialog) {
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            // The model reads the folder on a thread of its own.
+            QTest::qWaitFor([&] {
+                shownSize = model->index(target, 1).data().toString();
+                return shownSize == QLocale().formattedDataSize(QFileInfo(target).size());
+            });
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        form_->SD->selectFile(target);
+        form_->SD->exec();
+        QCOMPARE(shownSize, QLocale().formattedDataSize(QFileInfo(target).size()));
     }
 
     void dialogsSpeakTheLocalesLanguage_data()
