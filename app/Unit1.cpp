@@ -16,6 +16,7 @@
 #include <QScreen>
 
 #include "BackgroundGradient.h"
+#include "DialogWatcher.h"
 #include "FormTexts.h"
 #include "LinkLabel.h"
 #include "OffThreadWork.h"
@@ -177,6 +178,9 @@ void TForm1::createDialogs()
     SD->setAcceptMode(QFileDialog::AcceptSave);
     SD->setFileMode(QFileDialog::AnyFile);
     SD->setNameFilters(filterList(texts::targetFilters));
+
+    for (QDialog* dialog : {static_cast<QDialog*>(OPD), static_cast<QDialog*>(SD)})
+        watchDialog(dialog);
 }
 
 // Centres the frame, title bar included, as the user sees it. A window's

@@ -1,7 +1,9 @@
 // The main window as the user sees it: frame, controls, fonts and colours,
 // the painted background, the keys, the links, the icon, and the dialogs and
 // boxes the command opens.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -745,6 +747,52 @@ private slots:
         form_->SD->selectFile(target);
         form_->SD->exec();
         QCOMPARE(shownSize, QLocale().formattedDataSize(QFileInfo(target).size()));
+    }
+
+    // A completion popup open when the dialog closes, however it closes,
+    // goes with it.
+    void completionPopupClosesWithTheDialog_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("open dialog cancelled") << "OPD" << false;
+        QTest::newRow("open dialog accepted") << "OPD" << true;
+        QTest::newRow("save dialog cancelled") << "SD" << false;
+        QTest::newRow("save dialog accepted") << "SD" << true;
+    }
+
+    void completionPopupClosesWithTheDialog()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        for (const char* name : {"alpha.bmp", "alpine.bmp"})
+            writeBitmap(dir.filePath(QString::fromLatin1(name)), fixtureRaster());
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        auto* fileDialog = form_->findChild<QFileDialog*>(dialog);
+        fileDialog->setDirectory(dir.path());
+        fileDialog->selectNameFilter(fileDialog->nameFilters().filter(QStringLiteral("All Files")).first());
+        fileDialog->show();
+        fileDialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fileDialog));
+        // Completion offers what the dialog has read of the folder so far.
+        auto* model = fileDialog->findChild<QFileSystemModel*>();
+        QTRY_COMPARE(model->rowCount(model->index(dir.path())), 2);
+        auto* nameEdit = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        nameEdit->setFocus();
+        nameEdit->clear();
+        QTest::keyClicks(nameEdit, QStringLiteral("alp"));
+        QAbstractItemView* popup = nameEdit->completer()->popup();
+        QTRY_VERIFY(popup->isVisible());
+
+        if (accepted)
+            QMetaObject::invokeMethod(fileDialog, "accept");
+        else
+            fileDialog->reject();
+
+        QVERIFY(!fileDialog->isVisible());
+        QVERIFY(!popup->isVisible());
     }
 
     void dialogsSpeakTheLocalesLanguage_data()
