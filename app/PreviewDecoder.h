@@ -37,7 +37,7 @@ public:
 
 private:
     struct Request {
-        int number;
+        int number = 0;
         std::string path;
         std::string extension;
         PictureLoad load;

@@ -2,13 +2,13 @@
 // answers scripted: the runs that succeed, the ones that end quietly, and
 // every error with its report.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QDeadlineTimer>
 #include <QProgressBar>
-#include <QStandardPaths>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>

@@ -54,6 +54,15 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
+// Answers a file dialog by typing the name into its name field and accepting.
+std::function<void(QWidget*)> typeNameAndAccept(const QString& name)
+{
+    return [name](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    };
+}
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -309,8 +318,7 @@ private slots:
             else
                 // Through the window, as the platform delivers it, so that Qt
                 // makes the context menu event of the click.
-                QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {},
-                                  form_->Lab_Opisan->geometry().center());
+                QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, form_->Lab_Opisan->geometry().center());
             return menu->isVisible();
         };
         auto entries = [&] {
@@ -639,12 +647,7 @@ private slots:
     {
         QTemporaryDir dir;
         QtDesktop desktop(form_.get(), form_->OPD, form_->SD);
-        auto typeAndAccept = [](const QString& name) {
-            answerNextModal([name](QWidget* dialog) {
-                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            });
-        };
+        auto typeAndAccept = [](const QString& name) { answerNextModal(typeNameAndAccept(name)); };
         // A name that does not exist is taken as typed: opening it reports the error.
         const QString missing = dir.filePath(QStringLiteral("not-there.bmp"));
         typeAndAccept(missing);
@@ -711,25 +714,22 @@ private slots:
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x)
                 big.setPixel(x, y, rgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
-        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view) { raster = big; return true; });
+        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view) {
+            raster = big;
+            return true;
+        });
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         const QString picture = dir.filePath(QStringLiteral("cat.bmp"));
         const QString target = dir.filePath(QStringLiteral("cat.html"));
         writeText(dir.filePath(QStringLiteral("other.html")), "seen before");
-        auto typeAndAccept = [](const QString& name) {
-            return [name](QWidget* dialog) {
-                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            };
-        };
         auto closeBox = [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); };
         for (int run = 0; run < 2; ++run) {
             answerNextModal([&](QWidget* dialog) {
-                typeAndAccept(picture)(dialog);
+                typeNameAndAccept(picture)(dialog);
                 answerNextModal([&](QWidget* box) {
                     closeBox(box);
-                    answerNextModal(typeAndAccept(target));
+                    answerNextModal(typeNameAndAccept(target));
                 });
             });
             form_->But_FileClick();

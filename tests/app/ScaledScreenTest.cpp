@@ -63,7 +63,7 @@ private slots:
             qobject_cast<QDialog*>(window)->reject();
         });
         shown->exec();
-        QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        QVERIFY(available.contains(frame));
         if (shown == form_->OPD)
             QVERIFY(available.contains(preview));
     }

@@ -145,8 +145,8 @@ TEST_F(StagedTextTest, StaleFilesAreRemovedAndOnlyThose)
 {
     StagedText living(cache().string());
     const std::string livingName = stagedFile().filename().string();
-    const std::vector<std::string> others = {".corvalen-table.short", "corvalen-table.AbCd1234",
-                                             ".page.html.AbCd1234", ".corvalen-table.AbCd12345", "notes.txt"};
+    const std::vector<std::string> others = {".corvalen-table.short", "corvalen-table.AbCd1234", ".page.html.AbCd1234",
+                                             ".corvalen-table.AbCd12345", "notes.txt"};
     for (const std::string& name : others)
         std::ofstream(cache() / name) << "kept";
     std::ofstream(cache() / ".corvalen-table.Stale123") << "left by a crash";
