@@ -102,7 +102,9 @@ void removeStaleStagedTexts(const std::string& folder)
             continue;
         // A living StagedText holds its lock until its file is gone.
         const Descriptor file(::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (file.valid() && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
+        struct stat info {};
+        if (file.valid() && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(folderFd, entry->d_name, 0);
     }
     ::closedir(listing);
