@@ -109,6 +109,29 @@ TEST_F(StagedTextTest, IsCopiedWhereARenameWouldSplitAFile)
     EXPECT_THAT(names(cache()), IsEmpty());
 }
 
+// Another file system cannot take the file by a rename: the text is copied
+// through a temporary file beside the target, and the staged file goes when
+// the text ends.
+TEST_F(StagedTextTest, IsCopiedAcrossFileSystems)
+{
+    const fs::path memory = fs::path("/dev/shm") / ("corvalen-staged-" + std::to_string(::getpid()));
+    struct stat shm {};
+    if (::stat("/dev/shm", &shm) != 0 || shm.st_dev == statOf(dir_).st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    const fs::path target = dir_ / "page.html";
+    {
+        StagedText staged(memory.string());
+        EXPECT_TRUE(staged.inFolder());
+        staged.sink().write(longText());
+        staged.saveAs(target.string());
+        EXPECT_THAT(names(memory), SizeIs(1));
+    }
+    EXPECT_THAT(names(memory), IsEmpty());
+    fs::remove_all(memory);
+    EXPECT_EQ(contents(target), longText());
+    EXPECT_THAT(names(), ElementsAre("page.html"));
+}
+
 TEST_F(StagedTextTest, FailedSaveKeepsNothing)
 {
     {
