@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "CacheFolder.h"
 #include "CommandWindow.h"
 #include "Conversion.h"
 #include "Desktop.h"
@@ -14,6 +15,7 @@
 #include "Messages.h"
 #include "PictureExtension.h"
 #include "ReportTexts.h"
+#include "StagedText.h"
 #include "TargetFileTypes.h"
 
 namespace corvalen::app {
@@ -68,11 +70,16 @@ void ConversionCommand::runSteps()
 
     // Left on every path, an error included, before the error report shows.
     const BusyScope busy(window_);
-    StringSink html;
+    // The text goes to a file as it is made, not into memory: for a big
+    // picture it is many times the raster's size.
+    StagedText html(cacheFolder());
     const std::uint32_t start = desktop_.tickCount();
     window_.pumpMessages();
 
-    window_.runLongStep([&] { writeTable(raster, TableOptions{}, html); });
+    window_.runLongStep([&] {
+        writeTable(raster, TableOptions{}, html.sink());
+        html.finish();
+    });
     desktop_.beep();
     const std::uint32_t elapsed = desktop_.tickCount() - start;
     desktop_.showReport(conversionReport(elapsed, desktop_.decimalSeparator()));
@@ -86,13 +93,12 @@ void ConversionCommand::runSteps()
         // The classic table is converted already; another layout is written
         // from the picture straight into the file.
         window_.runLongStep([&] {
-            writeFileReplacing(targetPath, [&](ByteSink& sink) {
-                if (options.layout == TableLayout::classic)
-                    sink.write(html.text());
-                else
-                    writeTable(raster, options, sink);
-            });
+            if (options.layout == TableLayout::classic)
+                html.saveAs(targetPath);
+            else
+                writeFileReplacing(targetPath, [&](ByteSink& sink) { writeTable(raster, options, sink); });
         });
+        savedFile_ = target->path;
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +28,9 @@ public:
     // Catches every error at this edge: the window returns to idle and the
     // error report shows the message; the program goes on.
     void run();
+    // The file the run saved, as chosen in the save dialog; nothing when it
+    // saved none.
+    const std::optional<QString>& savedFile() const { return savedFile_; }
 
 private:
     void runSteps();
@@ -32,6 +38,7 @@ private:
     Desktop& desktop_;
     CommandWindow& window_;
     PictureLoad load_;
+    std::optional<QString> savedFile_;
 };
 
 } // namespace corvalen::app

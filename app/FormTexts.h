@@ -20,6 +20,10 @@ inline constexpr const char* mailHintPrefix = "Написать автору:  "
 inline constexpr const char* chooseFile = "Выбрать файл";
 inline constexpr const char* pleaseWait = "Подождите...";
 
+// The window's context menu, for the file saved last in this run.
+inline constexpr const char* openInBrowser = "Открыть в браузере";
+inline constexpr const char* openFolder = "Открыть папку";
+
 inline constexpr const char* conversionFinished = "Конвертирование завершено.";
 inline constexpr const char* conversionTime = "Время конвертирования ";
 inline constexpr const char* seconds = " секунд.";

@@ -1,6 +1,7 @@
 #include "PictureOpenDialog.h"
 
 #include <QGridLayout>
+#include <QLineEdit>
 
 #include "FormTexts.h"
 #include "PicturePreview.h"
@@ -22,14 +23,33 @@ PictureOpenDialog::PictureOpenDialog(PictureLoad load, QWidget* parent)
     preview_ = new PicturePreview(std::move(load), this);
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(preview_, 0, 3, grid->rowCount(), 1);
-    connect(this, &QFileDialog::currentChanged, preview_, &PicturePreview::showFile);
+    connect(this, &QFileDialog::currentChanged, this, &PictureOpenDialog::follow);
+    // A typed name highlights its file in the list without making it current.
+    if (auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(nameEdit, &QLineEdit::textChanged, this, &PictureOpenDialog::followTypedName);
     resize(sizeHint().expandedTo(QSize(760, 420)));
 }
 
 void PictureOpenDialog::showEvent(QShowEvent* event)
 {
     QFileDialog::showEvent(event);
-    preview_->showFile(selectedFiles().value(0));
+    // Read again: the file may have changed since the dialog last showed.
+    followed_.clear();
+    follow(selectedFiles().value(0));
+}
+
+void PictureOpenDialog::follow(const QString& path)
+{
+    if (path == followed_)
+        return;
+    followed_ = path;
+    preview_->showFile(path);
+}
+
+// Resolved as the dialog resolves it on accepting: against the folder shown.
+void PictureOpenDialog::followTypedName(const QString& name)
+{
+    follow(name.isEmpty() ? QString() : directory().absoluteFilePath(name));
 }
 
 } // namespace corvalen::app

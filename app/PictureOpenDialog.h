@@ -10,7 +10,8 @@ class PicturePreview;
 
 // The picture-open dialog: Qt's own (non-native) file dialog with the picture
 // filters and a preview pane beside the file list. A typed name that does not
-// exist is accepted, so that opening it reports the error.
+// exist is accepted, so that opening it reports the error. The preview
+// follows both the file chosen in the list and the name typed.
 class PictureOpenDialog : public QFileDialog {
     Q_OBJECT
 public:
@@ -23,7 +24,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The file the preview shows: asked of the pane only when it changes.
+    void follow(const QString& path);
+    void followTypedName(const QString& name);
+
     PicturePreview* preview_;
+    QString followed_;
 };
 
 } // namespace corvalen::app

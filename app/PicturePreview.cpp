@@ -11,12 +11,10 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <string_view>
 
 #include "FormTexts.h"
 #include "PictureExtension.h"
-#include "RasterImage.h"
 
 namespace corvalen::app {
 
@@ -57,7 +55,8 @@ PicturePreview::PicturePreview(PictureLoad load, QWidget* parent)
       load_(std::move(load)),
       sizeLabel_(new QLabel(this)),
       imageArea_(new QLabel(this)),
-      previewButton_(new QPushButton(QString::fromUtf8(texts::preview), this))
+      previewButton_(new QPushButton(QString::fromUtf8(texts::preview), this)),
+      decoder_(this, [this](int request, const QImage& picture) { decoded(request, picture); })
 {
     imageArea_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     imageArea_->setAlignment(Qt::AlignCenter);
@@ -74,19 +73,23 @@ PicturePreview::PicturePreview(PictureLoad load, QWidget* parent)
 
 void PicturePreview::showFile(const QString& path)
 {
-    QImage picture;
+    const int request = ++request_;
+    showPicture({});
     const std::string localPath = QFile::encodeName(path).toStdString();
     const std::string extension = pictureExtension(localPath);
-    if (previewable(extension) && QFileInfo(path).isFile()) {
-        try {
-            Raster raster;
-            if (load_(raster, localPath, extension))
-                picture = toImage(raster);
-        } catch (const std::exception&) {
-            // A file that does not read as a picture simply has no preview.
-        }
-    }
-    showPicture(std::move(picture));
+    if (previewable(extension) && QFileInfo(path).isFile())
+        decoder_.decode(request, localPath, extension, load_);
+    else
+        shownRequest_ = request;
+}
+
+void PicturePreview::decoded(int request, const QImage& picture)
+{
+    // The answer to a file asked for before the last one is dropped.
+    if (request != request_)
+        return;
+    shownRequest_ = request;
+    showPicture(picture);
 }
 
 void PicturePreview::showPicture(QImage picture)
@@ -100,6 +103,7 @@ void PicturePreview::showPicture(QImage picture)
     else
         imageArea_->setText(QString::fromUtf8(texts::noPicture));
     previewButton_->setEnabled(shown);
+    emit this->shown();
 }
 
 void PicturePreview::showPreviewWindow()

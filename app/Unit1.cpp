@@ -2,22 +2,27 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QScopedValueRollback>
+#include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 #include "BackgroundGradient.h"
+#include "DialogWatcher.h"
 #include "FormTexts.h"
 #include "LinkLabel.h"
 #include "OffThreadWork.h"
 #include "PictureLoader.h"
 #include "PictureOpenDialog.h"
+#include "PicturePreview.h"
 #include "QtDesktop.h"
 
 namespace corvalen::app {
@@ -84,6 +89,7 @@ TForm1::TForm1(QWidget* parent)
     setFont(sansFont(11));
 
     createControls();
+    createContextMenu();
     createDialogs();
     ownDesktop_ = std::make_unique<QtDesktop>(this, OPD, SD);
     centreOnScreen();
@@ -144,11 +150,25 @@ void TForm1::createControls()
         control->installEventFilter(this);
 }
 
+// A popup of its own, so the window's layout stays as it is. Its entries wait
+// until a file has been saved in this run.
+void TForm1::createContextMenu()
+{
+    Pop_Saved = new QMenu(this);
+    Pop_Saved->setObjectName(QStringLiteral("Pop_Saved"));
+    Act_OpenInBrowser = Pop_Saved->addAction(QString::fromUtf8(texts::openInBrowser));
+    Act_OpenInBrowser->setObjectName(QStringLiteral("Act_OpenInBrowser"));
+    Act_OpenFolder = Pop_Saved->addAction(QString::fromUtf8(texts::openFolder));
+    Act_OpenFolder->setObjectName(QStringLiteral("Act_OpenFolder"));
+    for (QAction* action : Pop_Saved->actions())
+        action->setEnabled(false);
+    connect(Act_OpenInBrowser, &QAction::triggered, this, &TForm1::Act_OpenInBrowserClick);
+    connect(Act_OpenFolder, &QAction::triggered, this, &TForm1::Act_OpenFolderClick);
+}
+
 void TForm1::createDialogs()
 {
-    OPD = new PictureOpenDialog([this](Raster& raster, const std::string& path, std::string_view extension) {
-        return load_(raster, path, extension);
-    }, this);
+    OPD = new PictureOpenDialog(load_, this);
     OPD->setObjectName(QStringLiteral("OPD"));
 
     SD = new QFileDialog(this);
@@ -158,6 +178,9 @@ void TForm1::createDialogs()
     SD->setAcceptMode(QFileDialog::AcceptSave);
     SD->setFileMode(QFileDialog::AnyFile);
     SD->setNameFilters(filterList(texts::targetFilters));
+
+    for (QDialog* dialog : {static_cast<QDialog*>(OPD), static_cast<QDialog*>(SD)})
+        watchDialog(dialog);
 }
 
 // Centres the frame, title bar included, as the user sees it. A window's
@@ -186,6 +209,8 @@ void TForm1::setDesktop(Desktop* desktop)
 void TForm1::setPictureLoad(PictureLoad load)
 {
     load_ = std::move(load);
+    // The preview reads on a thread of its own, so it holds a copy.
+    OPD->preview()->setPictureLoad(load_);
 }
 
 Desktop& TForm1::desktop()
@@ -234,7 +259,23 @@ void TForm1::But_FileClick()
     if (inputWaits())
         return;
     const QScopedValueRollback running(commandRunning_, true);
-    ConversionCommand(desktop(), *this, load_).run();
+    ConversionCommand command(desktop(), *this, load_);
+    command.run();
+    if (command.savedFile()) {
+        savedFile_ = *command.savedFile();
+        for (QAction* action : Pop_Saved->actions())
+            action->setEnabled(true);
+    }
+}
+
+void TForm1::Act_OpenInBrowserClick()
+{
+    desktop().openUrl(QUrl::fromLocalFile(QFileInfo(savedFile_).absoluteFilePath()));
+}
+
+void TForm1::Act_OpenFolderClick()
+{
+    desktop().openUrl(QUrl::fromLocalFile(QFileInfo(savedFile_).absolutePath()));
 }
 
 void TForm1::paintEvent(QPaintEvent*)
@@ -256,6 +297,8 @@ void TForm1::moveEvent(QMoveEvent* event)
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Menu)
+        showContextMenu(mapToGlobal(rect().center()));
     FormKeyDown(event->key());
     QWidget::keyPressEvent(event);
 }
@@ -266,6 +309,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape && !inputWaits()) {
             FormKeyDown(key);
+            return true;
+        }
+        // Some platforms make no context menu of the menu key themselves.
+        if (key == Qt::Key_Menu) {
+            const auto* control = static_cast<QWidget*>(watched);
+            showContextMenu(control->mapToGlobal(control->rect().center()));
             return true;
         }
         // A button outside a dialog takes only Space; Enter presses it too.
@@ -284,6 +333,19 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         QWidget::closeEvent(event);
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event)
+{
+    showContextMenu(event->globalPos());
+}
+
+// Waits, like every other input, while a command runs; a platform that makes
+// a menu of the menu key too finds it open already.
+void TForm1::showContextMenu(const QPoint& globalPosition)
+{
+    if (!inputWaits() && !Pop_Saved->isVisible())
+        Pop_Saved->popup(globalPosition);
 }
 
 void TForm1::setBusy(bool busy)

@@ -11,7 +11,9 @@
 
 class QFileDialog;
 class QFrame;
+class QAction;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 
@@ -33,7 +35,8 @@ public:
     // Hands the dialogs, boxes, clock, locale and links to another desktop
     // (tests answer them); nullptr goes back to the real one. Not owned.
     void setDesktop(Desktop* desktop);
-    // Replaces the picture reader used by the command and the preview.
+    // Replaces the picture reader used by the command and the preview; it
+    // must be safe to call from another thread.
     void setPictureLoad(PictureLoad load);
     bool isBusy() const { return busy_; }
     // Keys, the close box, the links and the button wait while a command or a
@@ -54,6 +57,10 @@ public:
     LinkLabel* Lab_Site;   // label, the author's web site: opens it in the browser
     QPushButton* But_File;
     QProgressBar* Prg_Busy;
+    // The context menu (right click, the menu key) for the file saved last.
+    QMenu* Pop_Saved;
+    QAction* Act_OpenInBrowser;
+    QAction* Act_OpenFolder;
     PictureOpenDialog* OPD;  // Open Picture Dialog: chooses the picture, with a preview
     QFileDialog* SD;         // Save Dialog: chooses where the HTML goes
 
@@ -64,6 +71,8 @@ public slots:
     void Lab_SiteClick();
     void Lab_PostClick();
     void But_FileClick();  // the button But_File clicked: runs the conversion command
+    void Act_OpenInBrowserClick();
+    void Act_OpenFolderClick();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,6 +80,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // Key preview: every key pressed in a control reaches FormKeyDown first.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -78,6 +88,8 @@ private:
     Desktop& desktop();
     void createControls();
     void createDialogs();
+    void createContextMenu();
+    void showContextMenu(const QPoint& globalPosition);
     void centreOnScreen();
     void centreOnceFramed();
     void showWaitCursor(bool wait);
@@ -92,6 +104,7 @@ private:
     bool longStepShown_ = false;
     bool buttonHadFocus_ = false;
     bool frameCentred_ = false;
+    QString savedFile_;
 };
 
 } // namespace corvalen::app

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AnonymousFile.h"
 #include "Descriptor.h"
+#include "DescriptorSink.h"
 #include "Error.h"
 #include "Messages.h"
 #include "TargetPath.h"
@@ -21,69 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw Error(messages::streamWriteError);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-class BufferedDescriptorSink final : public ByteSink {
-public:
-    BufferedDescriptorSink(int fd, bool startWriteback) : fd_(fd), startWriteback_(startWriteback)
-    {
-        buffer_.reserve(capacity);
-    }
-
-    void write(std::string_view bytes) override
-    {
-        if (buffer_.size() + bytes.size() > capacity) {
-            flush();
-            if (bytes.size() >= capacity) {
-                writeOut(bytes);
-                return;
-            }
-        }
-        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-    }
-
-    void flush()
-    {
-        writeOut({buffer_.data(), buffer_.size()});
-        buffer_.clear();
-    }
-
-private:
-    void writeOut(std::string_view bytes)
-    {
-        writeAll(fd_, bytes);
-        written_ += bytes.size();
-        if (startWriteback_ && written_ - handedToDisk_ >= writebackStep) {
-            // Only a start: the disk writes while the text is still being
-            // made, so the closing fsync waits for the last piece alone.
-            ::sync_file_range(fd_, static_cast<off_t>(handedToDisk_), static_cast<off_t>(written_ - handedToDisk_),
-                              SYNC_FILE_RANGE_WRITE);
-            handedToDisk_ = written_;
-        }
-    }
-
-    static constexpr std::size_t capacity = 1 << 20;
-    static constexpr std::size_t writebackStep = 8 << 20;
-
-    int fd_;
-    bool startWriteback_;
-    std::vector<char> buffer_;
-    std::size_t written_ = 0;
-    std::size_t handedToDisk_ = 0;
-};
-
-// startWriteback: the file is synced once written, so its pages may go to
-// disk as they come.
+// startWriteback: see BufferedDescriptorSink.
 void produceInto(int fd, const std::function<void(ByteSink&)>& produce, bool startWriteback = false)
 {
     BufferedDescriptorSink sink(fd, startWriteback);
@@ -99,20 +38,6 @@ void writeStraight(const std::string& shownPath, const fs::path& target, const s
     produceInto(fd.get(), produce);
     if (!fd.close())
         throw Error(messages::streamWriteError);
-}
-
-// A nameless file outside the target's folder, gone with its descriptor:
-// where the text waits when it cannot wait beside its target.
-Descriptor anonymousFile()
-{
-    std::error_code ignored;
-    const fs::path folder = fs::temp_directory_path(ignored);
-    Descriptor fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (!fd.valid())
-        fd = Descriptor(::memfd_create("corvalen-output", MFD_CLOEXEC));
-    if (!fd.valid())
-        throw Error(messages::streamWriteError);
-    return fd;
 }
 
 // The finished text in `from` becomes the content of `to`, same inode. The
@@ -198,6 +123,29 @@ public:
         copyInPlace(staged.get(), target_.get());
     }
 
+    // Renames the finished file onto the target, where that keeps everything
+    // a written file would get: the target is a regular file with one name
+    // or missing, its folder takes new files, and the file lies on the same
+    // file system. It takes the replaced file's owner, group and permissions,
+    // or for a new target those a file newly created there gets. False, with
+    // nothing renamed, where that cannot be done.
+    bool renameOnto(const NamedFile& finished)
+    {
+        if (exists_ && old_.st_nlink > 1)
+            return false;
+        // Shows what a new file in the folder gets, and that the folder takes one.
+        TemporaryFile beside(folder_.get(), name_);
+        struct stat fresh {};
+        struct stat source {};
+        if (!beside.created() || ::fstat(beside.fd(), &fresh) != 0 || ::fstat(finished.fd, &source) != 0 ||
+            source.st_dev != fresh.st_dev)
+            return false;
+        takeOverAttributes(finished.fd, exists_ ? old_ : fresh);
+        if (::fsync(finished.fd) != 0)
+            throw Error(messages::streamWriteError);
+        return ::renameat(finished.folder, finished.name, folder_.get(), name_.c_str()) == 0;
+    }
+
 private:
     void writeBeside(TemporaryFile& temporary, const std::function<void(ByteSink&)>& produce)
     {
@@ -239,7 +187,12 @@ Route routeTo(const ResolvedTarget& target)
 
 void writeToDescriptor(int fd, const std::function<void(ByteSink&)>& produce) { produceInto(fd, produce); }
 
-void writeFileReplacing(const std::string& path, const std::function<void(ByteSink&)>& produce)
+namespace {
+
+// Writes as writeFileReplacing does; a regular or missing target is first
+// offered to tryFirst, which may give it its content some other way.
+void replaceFile(const std::string& path, const std::function<void(ByteSink&)>& produce,
+                 const std::function<bool(FileReplacement&)>& tryFirst)
 {
     const ResolvedTarget target = resolveTarget(path);
     switch (routeTo(target)) {
@@ -250,7 +203,28 @@ void writeFileReplacing(const std::string& path, const std::function<void(ByteSi
     case Route::replacement:
         break;
     }
-    FileReplacement(path, target.path).write(produce);
+    FileReplacement replacement(path, target.path);
+    if (!tryFirst || !tryFirst(replacement))
+        replacement.write(produce);
+}
+
+} // namespace
+
+void writeFileReplacing(const std::string& path, const std::function<void(ByteSink&)>& produce)
+{
+    replaceFile(path, produce, nullptr);
+}
+
+bool moveFileReplacing(const std::string& path, const NamedFile& finished)
+{
+    bool renamed = false;
+    replaceFile(
+        path, [&](ByteSink& sink) { copyFileInto(finished.fd, sink); },
+        [&](FileReplacement& replacement) {
+            renamed = finished.name != nullptr && replacement.renameOnto(finished);
+            return renamed;
+        });
+    return renamed;
 }
 
 bool replacesOnlyWhenWhole(const std::string& path) { return routeTo(resolveTarget(path)) == Route::replacement; }

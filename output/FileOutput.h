@@ -35,6 +35,22 @@ void writeFileReplacing(const std::string& path, const std::function<void(ByteSi
 // straight.
 bool replacesOnlyWhenWhole(const std::string& path);
 
+// A finished file: its descriptor and, where it has one, its name (a name in
+// the folder open as folder).
+struct NamedFile {
+    int fd = -1;
+    int folder = -1;
+    const char* name = nullptr;
+};
+
+// Gives the target the content of the finished file, as writeFileReplacing
+// would write it. Where the file can simply be renamed onto the target (same
+// file system, a regular target with one name or none, a folder that takes
+// new files) it is, taking the owner, group and permissions the written file
+// would have had: true then, and the file's own name is gone. Otherwise its
+// bytes are copied, it keeps its name, and false is returned.
+bool moveFileReplacing(const std::string& path, const NamedFile& finished);
+
 // Writes to an already open descriptor (standard output) through a buffer.
 void writeToDescriptor(int fd, const std::function<void(ByteSink&)>& produce);
 

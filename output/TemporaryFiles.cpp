@@ -118,7 +118,7 @@ void makeName(char* name, std::string_view targetName)
 
 } // namespace
 
-TemporaryFile::TemporaryFile(int folderFd, std::string_view targetName) : folder_(folderFd)
+TemporaryFile::TemporaryFile(int folderFd, std::string_view targetName, mode_t mode) : folder_(folderFd)
 {
     cleanUpOnSignals();
     slot_ = claimSlot();
@@ -127,7 +127,7 @@ TemporaryFile::TemporaryFile(int folderFd, std::string_view targetName) : folder
         makeName(slot.name, targetName);
         // Listed before it exists, so no signal can come between the two.
         slot.folder.store(folder_, std::memory_order_release);
-        file_ = Descriptor(::openat(folder_, slot.name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        file_ = Descriptor(::openat(folder_, slot.name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (file_.valid())
             return;
         error_ = errno;

@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <string_view>
 
+#include <sys/types.h>
+
 #include "Descriptor.h"
 
 namespace corvalen {
 
 // A file under a fresh hidden name of bounded length in a folder, created so
-// that the kernel applies the umask (mode 0666 before it). Until it is kept
+// that the kernel applies the umask (to mode 0666 unless told otherwise). Until it is kept
 // (renamed away) it is removed when this object ends, and also when the
 // process is ended by SIGINT, SIGTERM or SIGHUP: the handler unlinks every
 // temporary file still listed, then lets the signal end the process as it
@@ -17,7 +19,7 @@ class TemporaryFile {
 public:
     // Creates the file in the folder open as folderFd, named after
     // targetName. folderFd must stay open while this object lives.
-    TemporaryFile(int folderFd, std::string_view targetName);
+    TemporaryFile(int folderFd, std::string_view targetName, mode_t mode = 0666);
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile();

@@ -2,11 +2,13 @@
 // answers scripted: the runs that succeed, the ones that end quietly, and
 // every error with its report.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QDeadlineTimer>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -85,7 +87,15 @@ private:
         form_->close();
         QTest::mouseClick(form_->Lab_Site, Qt::LeftButton);
         QTest::mouseClick(form_->Lab_Post, Qt::LeftButton);
+        QTest::keyClick(form_->But_File, Qt::Key_Menu);
         form_->But_FileClick();
+    }
+
+    // The converted texts waiting in the user's cache folder.
+    static QStringList stagedTexts()
+    {
+        const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+        return cache.entryList({QStringLiteral(".corvalen-table.*")}, QDir::Files | QDir::Hidden);
     }
 
     void showForm()
@@ -216,6 +226,66 @@ private slots:
         QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
         QCOMPARE(desktop_->report, report(QStringLiteral("0,001")));
         QCOMPARE(entries(), QStringList{QStringLiteral("saved.html")});
+        expectIdle();
+    }
+
+    // The text waits in one file in the cache folder from the conversion to
+    // the save, and is gone afterwards whatever the save did.
+    void convertedTextWaitsInTheCacheUntilTheSave_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("fileType");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved") << "saved.html" << 0 << true;
+        QTest::newRow("saved as another layout") << "saved.html" << 3 << true;
+        QTest::newRow("save cancelled") << "" << 0 << false;
+        QTest::newRow("target cannot be created") << "missing/saved.html" << 0 << false;
+    }
+
+    void convertedTextWaitsInTheCacheUntilTheSave()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, fileType);
+        QFETCH(bool, saved);
+        desktop_->picture = path(QStringLiteral("cat.bmp"));
+        if (!target.isEmpty())
+            desktop_->target = path(target);
+        desktop_->targetFileType = fileType;
+        QStringList waiting;
+        QByteArray waitingText;
+        desktop_->duringReport = [&] {
+            waiting = stagedTexts();
+            const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+            if (waiting.size() == 1)
+                waitingText = fileBytes(cache.filePath(waiting.first()));
+        };
+
+        form_->But_FileClick();
+
+        QCOMPARE(waiting.size(), 1);
+        QCOMPARE(waitingText, expectedHtml(fixtureRaster()));
+        QCOMPARE(stagedTexts(), QStringList());
+        QCOMPARE(entries(), saved ? QStringList{QStringLiteral("saved.html")} : QStringList());
+        QCOMPARE(desktop_->calls.contains(QStringLiteral("error")), !saved && !target.isEmpty());
+        expectIdle();
+    }
+
+    // A cache folder that cannot be made: the text waits in a nameless
+    // temporary file instead, and the save is the same.
+    void savesWhenTheCacheFolderTakesNoFile()
+    {
+        const QByteArray cacheHome = qgetenv("XDG_CACHE_HOME");
+        writeText(path(QStringLiteral("taken")), "a file where the cache folder would be");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(path(QStringLiteral("taken"))));
+        desktop_->picture = path(QStringLiteral("cat.bmp"));
+        desktop_->target = path(QStringLiteral("saved.html"));
+
+        form_->But_FileClick();
+
+        qputenv("XDG_CACHE_HOME", cacheHome);
+        QCOMPARE(desktop_->error, QString());
+        QCOMPARE(fileBytes(path(QStringLiteral("saved.html"))), expectedHtml(fixtureRaster()));
+        QCOMPARE(entries(), QStringList({QStringLiteral("saved.html"), QStringLiteral("taken")}));
         expectIdle();
     }
 
@@ -362,6 +432,7 @@ private slots:
         form_->But_FileClick();
 
         QVERIFY(form_->isVisible());
+        QVERIFY(!form_->Pop_Saved->isVisible());
         QVERIFY(desktop_->urls.isEmpty());
         QCOMPARE(desktop_->calls.count(QStringLiteral("open")), 1);
         expectIdle();

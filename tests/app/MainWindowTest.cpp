@@ -1,15 +1,21 @@
 // The main window as the user sees it: frame, controls, fonts and colours,
 // the painted background, the keys, the links, the icon, and the dialogs and
 // boxes the command opens.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,12 +25,14 @@
 #include <QTranslator>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
 #include "AppTest.h"
 #include "Application.h"
 #include "Error.h"
+#include "FileOutput.h"
 #include "Fixtures.h"
 #include "LinkLabel.h"
 #include "Messages.h"
@@ -46,6 +54,15 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
+// Answers a file dialog by typing the name into its name field and accepting.
+std::function<void(QWidget*)> typeNameAndAccept(const QString& name)
+{
+    return [name](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    };
+}
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -53,6 +70,13 @@ private:
     std::unique_ptr<TForm1> form_;
 
     QWidget* control(const QString& name) const { return form_->findChild<QWidget*>(name); }
+
+    // The pane asked for the file and done reading it.
+    static bool previewed(PicturePreview* pane, const QString& path)
+    {
+        pane->showFile(path);
+        return QTest::qWaitFor([pane] { return !pane->decoding(); });
+    }
 
 private slots:
     void init() { form_ = std::make_unique<TForm1>(); }
@@ -258,6 +282,78 @@ private slots:
         form_->setDesktop(nullptr);
     }
 
+    void contextMenuOpensTheLastSavedFile_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("right click") << false;
+        QTest::newRow("menu key") << true;
+    }
+
+    // Both entries wait for a saved file; then they hand the file and its
+    // folder to the desktop's handler. A later run that saves nothing keeps
+    // the earlier file.
+    void contextMenuOpensTheLastSavedFile()
+    {
+        QFETCH(bool, byKey);
+        QTemporaryDir dir;
+        ScriptedDesktop desktop;
+        FakeLoad fake;
+        form_->setDesktop(&desktop);
+        form_->setPictureLoad(fake.load());
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        auto controlGeometries = [&] {
+            QList<QRect> geometries;
+            for (QWidget* child : form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!child->isWindow())
+                    geometries << child->geometry();
+            return geometries;
+        };
+        const QList<QRect> layout = controlGeometries();
+        QMenu* menu = form_->Pop_Saved;
+        auto openMenu = [&] {
+            menu->hide();
+            if (byKey)
+                QTest::keyClick(form_->But_File, Qt::Key_Menu);
+            else
+                // Through the window, as the platform delivers it, so that Qt
+                // makes the context menu event of the click.
+                QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, form_->Lab_Opisan->geometry().center());
+            return menu->isVisible();
+        };
+        auto entries = [&] {
+            QStringList shown;
+            for (QAction* action : menu->actions())
+                shown << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+            return shown;
+        };
+
+        QVERIFY(openMenu());
+        QCOMPARE(entries(), QStringList({"Открыть в браузере (off)", "Открыть папку (off)"}));
+
+        desktop.picture = dir.filePath(QStringLiteral("cat.bmp"));
+        form_->But_FileClick();
+        QVERIFY(openMenu());
+        QCOMPARE(entries(), QStringList({"Открыть в браузере (off)", "Открыть папку (off)"}));
+
+        const QString saved = dir.filePath(QStringLiteral("cat.html"));
+        desktop.target = saved;
+        form_->But_FileClick();
+        desktop.target.reset();
+        form_->But_FileClick();
+        QVERIFY(openMenu());
+        QCOMPARE(entries(), QStringList({"Открыть в браузере", "Открыть папку"}));
+        form_->Act_OpenInBrowser->trigger();
+        form_->Act_OpenFolder->trigger();
+        QCOMPARE(desktop.urls, QList<QUrl>({QUrl::fromLocalFile(saved), QUrl::fromLocalFile(dir.path())}));
+        QCOMPARE(desktop.urls.first().toString(), QStringLiteral("file://") + saved);
+
+        // The menu is a popup of its own: the window's controls stay where they were.
+        QCOMPARE(controlGeometries(), layout);
+        menu->hide();
+        form_->setDesktop(nullptr);
+    }
+
     void longWorkRunsWhileTheWindowStaysAlive()
     {
         form_->show();
@@ -396,7 +492,7 @@ private slots:
         form_->setPictureLoad(fake.load());
         PicturePreview* pane = form_->OPD->preview();
 
-        pane->showFile(dir.filePath(name));
+        QVERIFY(previewed(pane, dir.filePath(name)));
 
         QCOMPARE(pane->sizeLabel()->text(), shown ? QStringLiteral(" (4x3)") : QStringLiteral("Picture:"));
         QCOMPARE(pane->imageArea()->text(), shown ? QString() : QStringLiteral("(None)"));
@@ -412,7 +508,7 @@ private slots:
         QTemporaryDir dir;
         writeBitmap(dir.filePath(QStringLiteral("real.bmp")), fixtureRaster());
         PicturePreview* pane = form_->OPD->preview();
-        pane->showFile(dir.filePath(QStringLiteral("real.bmp")));
+        QVERIFY(previewed(pane, dir.filePath(QStringLiteral("real.bmp"))));
         QCOMPARE(pane->sizeLabel()->text(), QStringLiteral(" (4x3)"));
         QCOMPARE(pane->picture().pixelColor(0, 0), QColor(255, 0, 0));
         QCOMPARE(pane->picture().pixelColor(0, 2), QColor(0, 128, 0));
@@ -427,9 +523,77 @@ private slots:
             throw Error(messages::bitmapNotValid);
         });
         PicturePreview* pane = form_->OPD->preview();
-        pane->showFile(dir.filePath(QStringLiteral("broken.bmp")));
+        QVERIFY(previewed(pane, dir.filePath(QStringLiteral("broken.bmp"))));
         QCOMPARE(pane->sizeLabel()->text(), QStringLiteral("Picture:"));
         QCOMPARE(pane->imageArea()->text(), QStringLiteral("(None)"));
+    }
+
+    // The pane follows the name typed as well as the file chosen in the list.
+    void previewFollowsATypedName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("name in the folder shown") << "wide.bmp" << " (6x2)";
+        QTest::newRow("path into another folder") << "sub/tall.bmp" << " (2x5)";
+        QTest::newRow("not a picture") << "notes.txt" << "Picture:";
+    }
+
+    void previewFollowsATypedName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, size);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("sub"));
+        writeBitmap(dir.filePath(QStringLiteral("cat.bmp")), fixtureRaster());
+        writeBitmap(dir.filePath(QStringLiteral("wide.bmp")), Raster(6, 2));
+        writeBitmap(dir.filePath(QStringLiteral("sub/tall.bmp")), Raster(2, 5));
+        writeText(dir.filePath(QStringLiteral("notes.txt")), "text");
+        PictureOpenDialog* dialog = form_->OPD;
+        PicturePreview* pane = dialog->preview();
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(dir.filePath(QStringLiteral("cat.bmp")));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTRY_COMPARE(pane->sizeLabel()->text(), QStringLiteral(" (4x3)"));
+
+        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        nameEdit->setFocus();
+        nameEdit->clear();
+        QTest::keyClicks(nameEdit, typed);
+        QTRY_VERIFY(!pane->decoding());
+        QCOMPARE(pane->sizeLabel()->text(), size);
+        dialog->reject();
+    }
+
+    // A picture still being read when another file is asked for never shows.
+    void previewDropsAPictureAskedForBefore()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"slow.bmp", "fast.bmp"})
+            writeText(dir.filePath(QString::fromLatin1(name)), "read by the test's reader only");
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        form_->setPictureLoad([released](Raster& raster, const std::string& path, std::string_view) {
+            const bool slow = path.ends_with("slow.bmp");
+            if (slow)
+                released.wait();
+            raster = slow ? Raster(7, 7) : fixtureRaster();
+            return true;
+        });
+        PicturePreview* pane = form_->OPD->preview();
+        QStringList shown;
+        connect(pane, &PicturePreview::shown, this, [&] { shown << pane->sizeLabel()->text(); });
+
+        pane->showFile(dir.filePath(QStringLiteral("slow.bmp")));
+        QVERIFY(pane->decoding());
+        // The dialog's thread goes on meanwhile.
+        pane->showFile(dir.filePath(QStringLiteral("notes.png")));
+        QVERIFY(!pane->decoding());
+        release.set_value();
+        QVERIFY(previewed(pane, dir.filePath(QStringLiteral("fast.bmp"))));
+
+        QCOMPARE(pane->sizeLabel()->text(), QStringLiteral(" (4x3)"));
+        QVERIFY(!shown.contains(QStringLiteral(" (7x7)")));
     }
 
     void previewWindowShowsThePicture_data()
@@ -457,7 +621,7 @@ private slots:
             return true;
         });
         PicturePreview* pane = form_->OPD->preview();
-        pane->showFile(dir.filePath(QStringLiteral("a.bmp")));
+        QVERIFY(previewed(pane, dir.filePath(QStringLiteral("a.bmp"))));
         QString title;
         QSize windowSize;
         QImage image;
@@ -483,12 +647,7 @@ private slots:
     {
         QTemporaryDir dir;
         QtDesktop desktop(form_.get(), form_->OPD, form_->SD);
-        auto typeAndAccept = [](const QString& name) {
-            answerNextModal([name](QWidget* dialog) {
-                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            });
-        };
+        auto typeAndAccept = [](const QString& name) { answerNextModal(typeNameAndAccept(name)); };
         // A name that does not exist is taken as typed: opening it reports the error.
         const QString missing = dir.filePath(QStringLiteral("not-there.bmp"));
         typeAndAccept(missing);
@@ -503,6 +662,7 @@ private slots:
         QString offered, previewSize;
         answerNextModal([&](QWidget* dialog) {
             offered = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            QTest::qWaitFor([&] { return !form_->OPD->preview()->decoding(); });
             previewSize = form_->OPD->preview()->sizeLabel()->text();
             qobject_cast<QDialog*>(dialog)->reject();
         });
@@ -542,6 +702,97 @@ private slots:
         QVERIFY(chosen);
         QCOMPARE(chosen->path, target);
         QCOMPARE(chosen->fileType, 5);
+    }
+
+    // A file just saved, new and then replaced, shows its true size the next
+    // time the save dialog opens, not the size of an empty file.
+    void saveDialogShowsTheSizeOfAFileJustSaved()
+    {
+        QTemporaryDir dir;
+        // Some thousands of bytes of text, as a small photo gives.
+        Raster big(40, 40);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                big.setPixel(x, y, rgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view) {
+            raster = big;
+            return true;
+        });
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        const QString picture = dir.filePath(QStringLiteral("cat.bmp"));
+        const QString target = dir.filePath(QStringLiteral("cat.html"));
+        writeText(dir.filePath(QStringLiteral("other.html")), "seen before");
+        auto closeBox = [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); };
+        for (int run = 0; run < 2; ++run) {
+            answerNextModal([&](QWidget* dialog) {
+                typeNameAndAccept(picture)(dialog);
+                answerNextModal([&](QWidget* box) {
+                    closeBox(box);
+                    answerNextModal(typeNameAndAccept(target));
+                });
+            });
+            form_->But_FileClick();
+        }
+        QString shownSize;
+        answerNextModal([&](QWidget* dialog) {
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            // The model reads the folder on a thread of its own.
+            QTest::qWaitFor([&] {
+                shownSize = model->index(target, 1).data().toString();
+                return shownSize == QLocale().formattedDataSize(QFileInfo(target).size());
+            });
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        form_->SD->selectFile(target);
+        form_->SD->exec();
+        QCOMPARE(shownSize, QLocale().formattedDataSize(QFileInfo(target).size()));
+    }
+
+    // A completion popup open when the dialog closes, however it closes,
+    // goes with it.
+    void completionPopupClosesWithTheDialog_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("open dialog cancelled") << "OPD" << false;
+        QTest::newRow("open dialog accepted") << "OPD" << true;
+        QTest::newRow("save dialog cancelled") << "SD" << false;
+        QTest::newRow("save dialog accepted") << "SD" << true;
+    }
+
+    void completionPopupClosesWithTheDialog()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        for (const char* name : {"alpha.bmp", "alpine.bmp"})
+            writeBitmap(dir.filePath(QString::fromLatin1(name)), fixtureRaster());
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        auto* fileDialog = form_->findChild<QFileDialog*>(dialog);
+        fileDialog->setDirectory(dir.path());
+        fileDialog->selectNameFilter(fileDialog->nameFilters().filter(QStringLiteral("All Files")).first());
+        fileDialog->show();
+        fileDialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fileDialog));
+        // Completion offers what the dialog has read of the folder so far.
+        auto* model = fileDialog->findChild<QFileSystemModel*>();
+        QTRY_COMPARE(model->rowCount(model->index(dir.path())), 2);
+        auto* nameEdit = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        nameEdit->setFocus();
+        nameEdit->clear();
+        QTest::keyClicks(nameEdit, QStringLiteral("alp"));
+        QAbstractItemView* popup = nameEdit->completer()->popup();
+        QTRY_VERIFY(popup->isVisible());
+
+        if (accepted)
+            QMetaObject::invokeMethod(fileDialog, "accept");
+        else
+            fileDialog->reject();
+
+        QVERIFY(!fileDialog->isVisible());
+        QVERIFY(!popup->isVisible());
     }
 
     void dialogsSpeakTheLocalesLanguage_data()

@@ -16,6 +16,7 @@
 #include "Error.h"
 #include "FileOutput.h"
 #include "Messages.h"
+#include "OutputFolder.h"
 #include "TemporaryFiles.h"
 
 namespace corvalen {
@@ -24,49 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
-class FileOutput : public ::testing::Test {
+class FileOutput : public OutputFolder {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("corvalen-out-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::permissions(dir_, fs::perms(0755));
-    }
-    void TearDown() override
-    {
-        fs::permissions(dir_, fs::perms(0755));
-        fs::remove_all(dir_);
-    }
-
-    static std::string contents(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     static void writeText(const std::string& path, std::string_view text)
     {
         writeFileReplacing(path, [&](ByteSink& sink) { sink.write(text); });
     }
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    static struct stat statOf(const fs::path& path)
-    {
-        struct stat info {};
-        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-        return info;
-    }
-
-    fs::path dir_;
 };
 
 TEST_F(FileOutput, CreatesAndReplacesWithoutLeavingTemporaries)

@@ -1,0 +1,13 @@
+#include "CacheFolder.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+namespace corvalen::app {
+
+std::string cacheFolder()
+{
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).toStdString();
+}
+
+} // namespace corvalen::app
