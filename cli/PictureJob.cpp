@@ -57,6 +57,8 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
 
     TableOptions options;
     options.layout = settings.layout;
+    options.scale = settings.scale;
+    options.alt = settings.alt;
 
     const auto start = std::chrono::steady_clock::now();
     std::optional<BudgetFit> fit;

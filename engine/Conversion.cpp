@@ -2,6 +2,8 @@
 
 #include "CompactTable.h"
 #include "EmailTable.h"
+#include "HtmlStream.h"
+#include "ImageLabel.h"
 #include "RowEncoder.h"
 #include "TableBody.h"
 
@@ -24,29 +26,49 @@ TableOptions pipelineOptions(const TableOptions& options)
     return result;
 }
 
-} // namespace
-
-void writeTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
+void writeRowPipelineTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
 {
-    switch (options.layout) {
-    case TableLayout::compact:
-        writeCompactTable(raster, options, sink);
-        return;
-    case TableLayout::email:
-        writeEmailTable(raster, options, sink);
-        return;
-    case TableLayout::classic:
-    case TableLayout::exact:
-        break;
-    }
     const TableOptions rows = pipelineOptions(options);
-    writeLine(tableHeadLine(raster.width(), raster.height(), rows.exactColumns), sink);
+    const long long scale = options.scale;
+    writeLine(tableHeadLine(raster.width() * scale, raster.height() * scale, rows.exactColumns,
+                            options.layout != TableLayout::classic),
+              sink);
     if (rows.exactColumns) {
-        writeColumnGroup(raster.width(), sink);
+        writeColumnGroup(raster.width(), options.scale, sink);
         sink.write(lineBreak);
     }
     writeTableBody(raster, rows, sink);
     writeLine(tableFootLine(), sink);
+}
+
+void writeLayout(const Raster& raster, const TableOptions& options, ByteSink& sink)
+{
+    switch (options.layout) {
+    case TableLayout::compact:
+        return writeCompactTable(raster, options, sink);
+    case TableLayout::email:
+        return writeEmailTable(raster, options, sink);
+    case TableLayout::classic:
+    case TableLayout::exact:
+        return writeRowPipelineTable(raster, options, sink);
+    }
+}
+
+} // namespace
+
+void writeTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
+{
+    if (options.alt.empty())
+        return writeLayout(raster, options, sink);
+    {
+        HtmlStream start(sink, options.layout == TableLayout::email ? emailMaxLineLength : noLineLimit);
+        for (const std::string& piece : imageBlockStart(options.alt))
+            start.piece(piece);
+        start.endLine();
+        start.flush();
+    }
+    writeLayout(raster, options, sink);
+    writeLine(imageBlockEnd, sink);
 }
 
 } // namespace corvalen
