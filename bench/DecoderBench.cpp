@@ -3,7 +3,7 @@
 // the parse of a file cut into a million one-byte sub-blocks. JPEG: a
 // 12-megapixel baseline photo, the file named by CORVALEN_BENCH_JPEG (see
 // bench/jpeg-vs-djpeg.sh, which times djpeg on the same file) or, without it,
-// one made here with libjpeg.
+// one made here with libjpeg. PNG likewise (bench/png-vs-pngtopnm.sh).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,6 +20,8 @@
 #include "GifWriter.h"
 #include "JpegDecoder.h"
 #include "Lzw.h"
+#include "PngImage.h"
+#include "PngWriter.h"
 
 namespace corvalen {
 namespace {
@@ -141,27 +143,32 @@ Bytes madeJpeg()
     return file;
 }
 
-Bytes benchJpeg()
+// The file a bench script names in the variable, else the one made here.
+Bytes benchFile(const char* variable, Bytes (*made)())
 {
-    if (const char* path = std::getenv("CORVALEN_BENCH_JPEG")) {
+    if (const char* path = std::getenv(variable)) {
         std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    return madeJpeg();
+    return made();
 }
 
-void BM_Jpeg12Megapixels(benchmark::State& state)
+Bytes benchJpeg() { return benchFile("CORVALEN_BENCH_JPEG", madeJpeg); }
+
+// Decodes the file into a raster, again and again; pixels decoded per second.
+void decodeBench(benchmark::State& state, const Bytes& file, Raster (*decode)(std::span<const std::uint8_t>))
 {
-    const Bytes file = benchJpeg();
     int pixels = 0;
     for (auto _ : state) {
-        const Raster raster = decodeJpeg(file);
+        const Raster raster = decode(file);
         pixels = raster.width() * raster.height();
         benchmark::DoNotOptimize(raster.row(0).data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * pixels);
     state.counters["file"] = static_cast<double>(file.size());
 }
+
+void BM_Jpeg12Megapixels(benchmark::State& state) { decodeBench(state, benchJpeg(), decodeJpeg); }
 
 // What djpeg does with the same file and settings: the library's stdio source
 // (4096 bytes a fill, here over the bytes in memory) and its RGB rows into one
@@ -189,12 +196,33 @@ void BM_Jpeg12MegapixelsLibraryStreaming(benchmark::State& state)
     }
 }
 
+// PNG: a 12-megapixel photo-like RGB file, the one named by CORVALEN_BENCH_PNG
+// (see bench/png-vs-pngtopnm.sh, which times Netpbm's pngtopnm on it) or, without
+// it, waves with a little noise made here.
+Bytes madePng()
+{
+    test::PngPicture picture{4000, 3000, 2, 8};
+    picture.rows.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+    std::mt19937 random(5);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const double wave = 127.5 + 100 * std::sin((x + 40 * c) / 150.0) * std::cos(y / 110.0);
+                picture.rows[(static_cast<std::size_t>(y) * picture.width + x) * 3 + c] =
+                    static_cast<std::uint8_t>(std::clamp(wave + static_cast<int>(random() % 5) - 2, 0.0, 255.0));
+            }
+    return test::writePng(picture);
+}
+
+void BM_Png12Megapixels(benchmark::State& state) { decodeBench(state, benchFile("CORVALEN_BENCH_PNG", madePng), decodePng); }
+
 BENCHMARK(BM_GifLzwPhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifLzwNoise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifDecodePhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifDecodeOneByteSubBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg12Megapixels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg12MegapixelsLibraryStreaming)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Png12Megapixels)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace corvalen

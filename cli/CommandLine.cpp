@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "ConverterMessages.h"
+#include "ImageLabel.h"
 #include "LayoutNames.h"
 
 #ifndef CORVALEN_VERSION
@@ -53,6 +54,27 @@ std::optional<std::uint64_t> positiveWholeNumber(const std::string& text)
     if (error != std::errc{} || end != text.data() + text.size() || value == 0)
         return std::nullopt;
     return value;
+}
+
+// A whole number from 1 to maxScale, as positiveWholeNumber reads it.
+std::optional<int> scaleNamed(const std::string& text)
+{
+    const std::optional<std::uint64_t> number = positiveWholeNumber(text);
+    if (!number || *number > maxScale)
+        return std::nullopt;
+    return static_cast<int>(*number);
+}
+
+// What is wrong with --scale and --alt as given, if anything.
+std::optional<std::string> scaleOrAltProblem(const Settings& settings, bool altGiven)
+{
+    if (settings.scale > 1 && settings.layout == TableLayout::classic)
+        return classicScale;
+    if (altGiven && settings.alt.find_first_not_of(" \t\r\n") == std::string::npos)
+        return emptyAlt;
+    if (!isUtf8(settings.alt))
+        return altNotUtf8;
+    return std::nullopt;
 }
 
 } // namespace
@@ -103,6 +125,16 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
         app.add_option("--max-pixels", maxPixels,
                        "Refuse pictures of more than N pixels (default and most: 1073741824, 32768 x 32768)")
             ->option_text("N");
+    std::string scale;
+    auto* scaleOption = app.add_option("--scale", scale,
+                                       "Draw every pixel as an N x N square, N up to 16 (exact, compact and\n"
+                                       "email layouts; the table's cells stay the same)")
+                            ->option_text("N");
+    auto* altOption = app.add_option("--alt", settings.alt,
+                                     "Announce the picture to screen readers as one image described by TEXT\n"
+                                     "(without it the exact, compact and email tables are marked as layout,\n"
+                                     "so that screen readers skip them)")
+                          ->option_text("TEXT");
     app.add_flag("--report", settings.report,
                  "Print a line per picture on standard error: layout, size, colours, cells, bytes");
 
@@ -137,6 +169,14 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
         settings.layout = *layoutNamed(layoutName);
     if (exactColumns)
         settings.layout = TableLayout::exact;
+    if (scaleOption->count() > 0) {
+        const std::optional<int> number = scaleNamed(scale);
+        if (!number)
+            return {std::nullopt, reportUsageError(notAScale(scale, maxScale))};
+        settings.scale = *number;
+    }
+    if (const std::optional<std::string> problem = scaleOrAltProblem(settings, altOption->count() > 0))
+        return {std::nullopt, reportUsageError(*problem)};
     // Mail readers clip long messages: the email layout keeps a budget unless one is given.
     if (settings.layout == TableLayout::email && settings.maxBytes == 0)
         settings.maxBytes = emailDefaultMaxBytes;

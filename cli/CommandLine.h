@@ -16,6 +16,9 @@ inline constexpr const char* programName = "corvalen-convert";
 // rest of the mail.
 inline constexpr std::uint64_t emailDefaultMaxBytes = 80000;
 
+// --scale: every pixel drawn as a square this many pixels a side, at most.
+inline constexpr int maxScale = 16;
+
 // What the user asked for, checked for consistency.
 struct Settings {
     std::vector<std::string> pictures;
@@ -27,6 +30,8 @@ struct Settings {
     std::uint64_t maxBytes = 0; // --max-bytes N; 0 when not given
     std::uint64_t maxPixels = 0; // --max-pixels N; 0 when not given
     bool report = false;
+    int scale = 1;   // --scale N
+    std::string alt; // --alt TEXT; empty when not given
 };
 
 // Either the settings to run with, or the exit status to end with at once

@@ -19,6 +19,11 @@ std::string notAPositiveWholeNumber(const std::string& option, const std::string
     return option + " takes a whole number of " + unit + " above 0, not '" + given + "'";
 }
 
+std::string notAScale(const std::string& given, int maxScale)
+{
+    return "--scale takes a whole number from 1 to " + std::to_string(maxScale) + ", not '" + given + "'";
+}
+
 Error cannotCreateFolder(const std::string& reason)
 {
     return {ErrorKind::cannotCreate, "cannot create this folder (" + reason + ")"};

@@ -19,6 +19,13 @@ std::string unknownLayout(const std::string& name);
 // "--max-bytes takes a whole number of bytes above 0, not 'x'"
 std::string notAPositiveWholeNumber(const std::string& option, const std::string& unit, const std::string& given);
 
+// "--scale takes a whole number from 1 to 16, not 'x'"
+std::string notAScale(const std::string& given, int maxScale);
+inline constexpr const char* classicScale =
+    "--scale needs the exact, compact or email layout: browsers do not draw the classic table exactly";
+inline constexpr const char* emptyAlt = "--alt TEXT needs a text for screen readers to announce";
+inline constexpr const char* altNotUtf8 = "--alt TEXT is not UTF-8 text";
+
 // The target is the picture's own file (same device and inode).
 Error outputIsThePicture(const std::string& target);
 

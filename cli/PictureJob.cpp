@@ -62,6 +62,8 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
     const Raster& raster = decode.raster();
     TableOptions options;
     options.layout = settings.layout;
+    options.scale = settings.scale;
+    options.alt = settings.alt;
     const bool writeWhileDecoding =
         settings.maxBytes == 0 && job.target != standardOutput && replacesOnlyWhenWhole(job.target);
     if (writeWhileDecoding)

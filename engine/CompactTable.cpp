@@ -38,7 +38,7 @@ long long spanBytes(int columns)
 
 // The <col> tags of a grid: neighbours of one width share a tag, up to
 // HTML's span limit.
-std::vector<std::string> columnTags(const std::vector<int>& widths)
+std::vector<std::string> columnTags(const std::vector<long long>& widths)
 {
     std::vector<std::string> tags;
     for (std::size_t first = 0; first < widths.size();) {
@@ -93,13 +93,13 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
 // Grid columns where blocks start save colspan digits but cost a <col> tag
 // each; where runs share no starts (few rows of random runs), columns of
 // one pixel under a single tag cost less.
-void choosePixelColumnsWhereCheaper(const Raster& raster, const RepeatedRows& repeated, Survey& survey)
+void choosePixelColumnsWhereCheaper(const Raster& raster, const RepeatedRows& repeated, int scale, Survey& survey)
 {
-    long long gridSpanBytes = totalSize(columnTags(survey.columns.sizes()));
+    long long gridSpanBytes = totalSize(columnTags(survey.columns.sizes(scale)));
     forEachColourBlock(raster, repeated, wholeRaster(raster), [&](const ColourBlock& block) {
         gridSpanBytes += spanBytes(survey.columns.linesWithin(block.left, block.left + block.width));
     }, htmlMaxRowspan);
-    const std::vector<int> pixelWidths(static_cast<std::size_t>(raster.width()), 1);
+    const std::vector<long long> pixelWidths(static_cast<std::size_t>(raster.width()), scale);
     if (survey.pixelSpanBytes + totalSize(columnTags(pixelWidths)) >= gridSpanBytes)
         return;
     survey.columns = GridLines(0, raster.width());
@@ -164,7 +164,7 @@ struct Styling {
     std::optional<Colour> ground;
     std::unordered_map<Colour, std::string> classOf;
     std::string rules;
-    int rowHeight = 0; // of rows that say none; 0 when every row says its own
+    long long rowHeight = 0; // of rows that say none; 0 when every row says its own
 };
 
 // Gives a colour a class where its rule costs less than its cells save.
@@ -201,10 +201,10 @@ long long addColourClasses(const Survey& survey, Styling& styling)
 
 // The commonest row height as the rule for rows; the others say theirs in a
 // style attribute, since a rule outweighs a height attribute.
-long long addRowHeightRule(const Survey& survey, Styling& styling)
+long long addRowHeightRule(const Survey& survey, int scale, Styling& styling)
 {
-    std::unordered_map<int, long long> rowsOfHeight;
-    for (const int height : survey.rows.sizes())
+    std::unordered_map<long long, long long> rowsOfHeight;
+    for (const long long height : survey.rows.sizes(scale))
         ++rowsOfHeight[height];
     if (rowsOfHeight.empty())
         return 0;
@@ -224,14 +224,14 @@ long long addRowHeightRule(const Survey& survey, Styling& styling)
     return saving;
 }
 
-Styling chooseStyling(const Survey& survey)
+Styling chooseStyling(const Survey& survey, int scale)
 {
     Styling styling;
     styling.tableClass = tableClass(survey.hash);
     if (survey.blocksOfColour.empty())
         return styling;
     styling.ground = commonest(survey.blocksOfColour);
-    const long long saved = addColourClasses(survey, styling) + addRowHeightRule(survey, styling);
+    const long long saved = addColourClasses(survey, styling) + addRowHeightRule(survey, scale, styling);
     const long long blockCost = static_cast<long long>(sizeof "<style></style> class=" - 1 + styling.tableClass.size());
     if (saved <= blockCost) {
         styling.classOf.clear();
@@ -241,12 +241,13 @@ Styling chooseStyling(const Survey& survey)
     return styling;
 }
 
-void writeHead(const Raster& raster, const Survey& survey, const Styling& styling, HtmlStream& out)
+void writeHead(const Raster& raster, const Survey& survey, const Styling& styling, int scale, HtmlStream& out)
 {
     std::string head;
     if (!styling.rules.empty())
         head += "<style>" + styling.rules + "</style>";
-    head += "<table width=" + std::to_string(raster.width()) + " cellspacing=0 cellpadding=0";
+    head += "<table role=presentation width=" + std::to_string(static_cast<long long>(raster.width()) * scale) +
+            " cellspacing=0 cellpadding=0";
     if (!styling.rules.empty())
         head += " class=" + styling.tableClass;
     if (styling.ground)
@@ -258,12 +259,12 @@ void writeHead(const Raster& raster, const Survey& survey, const Styling& stylin
     // A single column takes the table's width without a <col>.
     if (survey.columns.count() < 2)
         return;
-    for (const std::string& tag : columnTags(survey.columns.sizes()))
+    for (const std::string& tag : columnTags(survey.columns.sizes(scale)))
         out.piece(tag);
     out.endLine();
 }
 
-std::string rowStart(int height, const Styling& styling)
+std::string rowStart(long long height, const Styling& styling)
 {
     if (height == styling.rowHeight)
         return "<tr>";
@@ -305,12 +306,12 @@ void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSi
 {
     const RepeatedRows repeated(raster);
     Survey blocks = survey(raster, repeated);
-    choosePixelColumnsWhereCheaper(raster, repeated, blocks);
-    const Styling styling = chooseStyling(blocks);
+    choosePixelColumnsWhereCheaper(raster, repeated, options.scale, blocks);
+    const Styling styling = chooseStyling(blocks, options.scale);
     HtmlStream out(sink);
-    writeHead(raster, blocks, styling, out);
+    writeHead(raster, blocks, styling, options.scale, out);
 
-    const std::vector<int> rowHeights = blocks.rows.sizes();
+    const std::vector<long long> rowHeights = blocks.rows.sizes(options.scale);
     std::size_t gridRow = 0;
     int rowTop = -1;
     bool rowHasCells = false;

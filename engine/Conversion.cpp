@@ -2,6 +2,8 @@
 
 #include "CompactTable.h"
 #include "EmailTable.h"
+#include "HtmlStream.h"
+#include "ImageLabel.h"
 #include "RowEncoder.h"
 #include "TableBody.h"
 
@@ -24,6 +26,21 @@ TableOptions pipelineOptions(const TableOptions& options)
     return result;
 }
 
+void writeRowPipelineTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
+{
+    const TableOptions rows = pipelineOptions(options);
+    const long long scale = options.scale;
+    writeLine(tableHeadLine(raster.width() * scale, raster.height() * scale, rows.exactColumns,
+                            options.layout != TableLayout::classic),
+              sink);
+    if (rows.exactColumns) {
+        writeColumnGroup(raster.width(), options.scale, sink);
+        sink.write(lineBreak);
+    }
+    writeTableBody(raster, rows, sink);
+    writeLine(tableFootLine(), sink);
+}
+
 // The compact and email layouts look at the whole picture before their first line.
 void awaitWholeRaster(const Raster& raster, const TableOptions& options)
 {
@@ -31,31 +48,36 @@ void awaitWholeRaster(const Raster& raster, const TableOptions& options)
         options.awaitRows(raster.height());
 }
 
-} // namespace
-
-void writeTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
+void writeLayout(const Raster& raster, const TableOptions& options, ByteSink& sink)
 {
     switch (options.layout) {
     case TableLayout::compact:
         awaitWholeRaster(raster, options);
-        writeCompactTable(raster, options, sink);
-        return;
+        return writeCompactTable(raster, options, sink);
     case TableLayout::email:
         awaitWholeRaster(raster, options);
-        writeEmailTable(raster, options, sink);
-        return;
+        return writeEmailTable(raster, options, sink);
     case TableLayout::classic:
     case TableLayout::exact:
-        break;
+        return writeRowPipelineTable(raster, options, sink);
     }
-    const TableOptions rows = pipelineOptions(options);
-    writeLine(tableHeadLine(raster.width(), raster.height(), rows.exactColumns), sink);
-    if (rows.exactColumns) {
-        writeColumnGroup(raster.width(), sink);
-        sink.write(lineBreak);
+}
+
+} // namespace
+
+void writeTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
+{
+    if (options.alt.empty())
+        return writeLayout(raster, options, sink);
+    {
+        HtmlStream start(sink, options.layout == TableLayout::email ? emailMaxLineLength : noLineLimit);
+        for (const std::string& piece : imageBlockStart(options.alt))
+            start.piece(piece);
+        start.endLine();
+        start.flush();
     }
-    writeTableBody(raster, rows, sink);
-    writeLine(tableFootLine(), sink);
+    writeLayout(raster, options, sink);
+    writeLine(imageBlockEnd, sink);
 }
 
 } // namespace corvalen

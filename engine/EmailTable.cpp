@@ -28,30 +28,31 @@ std::string colourAttribute(Colour colour)
 // Word grows an empty cell to a line of text unless font size and line
 // height are 0 and the line height is taken as given. A table with a colour
 // of its own shows it through the cells that have none.
-std::string tableStart(int width, int height, std::optional<Colour> ground = std::nullopt)
+std::string tableStart(long long width, long long height, std::optional<Colour> ground = std::nullopt)
 {
     return "<table role=\"presentation\" width=" + decimal(width) + " height=" + decimal(height) +
            " cellspacing=\"0\" cellpadding=\"0\" border=\"0\"" + (ground ? colourAttribute(*ground) : std::string()) +
            " style=\"table-layout:fixed;font-size:0;line-height:0;mso-line-height-rule:exactly\">";
 }
 
-void writeColumns(const std::vector<int>& widths, HtmlStream& out)
+void writeColumns(const std::vector<long long>& widths, HtmlStream& out)
 {
-    for (const int width : widths)
+    for (const long long width : widths)
         out.piece("<col width=" + decimal(width) + ">");
     out.endLine();
 }
 
 // One cell into text, which is reused from cell to cell.
-void writeCell(const ColourBlock& block, const GridLines& columns, const GridLines& rows, Colour ground, std::string& text)
+void writeCell(const ColourBlock& block, const GridLines& columns, const GridLines& rows, Colour ground, long long scale,
+               std::string& text)
 {
     const auto attribute = [&](const char* name, long long value) {
         text += name;
         appendNumber(text, value);
     };
     text = "<td";
-    attribute(" width=", block.width);
-    attribute(" height=", block.height);
+    attribute(" width=", block.width * scale);
+    attribute(" height=", block.height * scale);
     const int columnSpan = columns.linesWithin(block.left, block.left + block.width);
     const int rowSpan = rows.linesWithin(block.top, block.top + block.height);
     if (columnSpan > 1)
@@ -69,7 +70,7 @@ void writeCell(const ColourBlock& block, const GridLines& columns, const GridLin
 }
 
 // One table for one part of the picture, its grid lines where blocks start.
-void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region& tile, HtmlStream& out)
+void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region& tile, int scale, HtmlStream& out)
 {
     GridLines columns(tile.left, tile.right);
     GridLines rows(tile.top, tile.bottom);
@@ -84,10 +85,11 @@ void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region&
     // The commonest colour is the table's: its cells need no attribute.
     const Colour ground = commonest(blocksOfColour.counted());
 
-    out.piece(tableStart(tile.right - tile.left, tile.bottom - tile.top, ground));
+    out.piece(tableStart(static_cast<long long>(tile.right - tile.left) * scale,
+                         static_cast<long long>(tile.bottom - tile.top) * scale, ground));
     out.endLine();
-    writeColumns(columns.sizes(), out);
-    const std::vector<int> rowHeights = rows.sizes();
+    writeColumns(columns.sizes(scale), out);
+    const std::vector<long long> rowHeights = rows.sizes(scale);
     std::size_t gridRow = 0;
     int rowTop = -1;
     std::string cell;
@@ -100,7 +102,7 @@ void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region&
             out.piece("<tr height=" + decimal(rowHeights[gridRow++]) + ">");
             rowTop = block.top;
         }
-        writeCell(block, columns, rows, ground, cell);
+        writeCell(block, columns, rows, ground, scale, cell);
         out.piece(cell);
     });
     if (rowTop >= 0) {
@@ -114,30 +116,31 @@ void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region&
 // Tiles of one band, left to right, in one row of a table whose cells each
 // hold a tile, or a group of tiles laid out the same way when there are
 // more tiles than a table may have columns.
-void writeSideBySide(const Raster& raster, const RepeatedRows& repeated, std::span<const Region> tiles, HtmlStream& out)
+void writeSideBySide(const Raster& raster, const RepeatedRows& repeated, std::span<const Region> tiles, int scale,
+                     HtmlStream& out)
 {
     if (tiles.size() == 1) {
-        writeTile(raster, repeated, tiles.front(), out);
+        writeTile(raster, repeated, tiles.front(), scale, out);
         return;
     }
     const std::size_t groupSize = (tiles.size() + emailMaxGridColumns - 1) / emailMaxGridColumns;
-    const int height = tiles.front().bottom - tiles.front().top;
+    const long long height = static_cast<long long>(tiles.front().bottom - tiles.front().top) * scale;
     std::vector<std::span<const Region>> groups;
     for (std::size_t first = 0; first < tiles.size(); first += groupSize)
         groups.push_back(tiles.subspan(first, std::min(groupSize, tiles.size() - first)));
 
-    out.piece(tableStart(tiles.back().right - tiles.front().left, height));
+    out.piece(tableStart(static_cast<long long>(tiles.back().right - tiles.front().left) * scale, height));
     out.endLine();
-    std::vector<int> widths;
+    std::vector<long long> widths;
     for (const auto& group : groups)
-        widths.push_back(group.back().right - group.front().left);
+        widths.push_back(static_cast<long long>(group.back().right - group.front().left) * scale);
     writeColumns(widths, out);
     out.piece("<tr height=" + decimal(height) + ">");
     out.endLine();
     for (std::size_t i = 0; i < groups.size(); ++i) {
         out.piece("<td width=" + decimal(widths[i]) + " height=" + decimal(height) + " valign=\"top\">");
         out.endLine();
-        writeSideBySide(raster, repeated, groups[i], out);
+        writeSideBySide(raster, repeated, groups[i], scale, out);
         out.piece("</td>");
         out.endLine();
     }
@@ -185,13 +188,16 @@ void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink
 {
     HtmlStream out(sink, emailMaxLineLength);
     const RepeatedRows repeated(raster);
+    const long long scale = options.scale;
     if (raster.empty()) {
-        out.piece(tableStart(raster.width(), raster.height()) + "</table>");
+        out.piece(tableStart(raster.width() * scale, raster.height() * scale) + "</table>");
         out.endLine();
     }
-    for (int top = 0; top < raster.height() && raster.width() > 0; top += emailMaxTableRows) {
-        const int bottom = std::min(raster.height(), top + emailMaxTableRows);
-        writeSideBySide(raster, repeated, tilesOfBand(raster, repeated, top, bottom), out);
+    // Word's limit is on the height drawn: a band holds fewer picture rows when they are enlarged.
+    const int bandRows = std::max(1, emailMaxTableRows / options.scale);
+    for (int top = 0; top < raster.height() && raster.width() > 0; top += bandRows) {
+        const int bottom = top + std::min(raster.height() - top, bandRows);
+        writeSideBySide(raster, repeated, tilesOfBand(raster, repeated, top, bottom), options.scale, out);
         if (options.rowsEncoded)
             options.rowsEncoded(bottom);
     }

@@ -15,9 +15,10 @@ inline constexpr std::size_t emailMaxLineLength = 900;
 
 // The email layout: what mail readers draw exactly, Outlook's Word engine
 // included. Blocks of one colour become cells with their pixel size and
-// colour in attributes on every cell; the picture is cut into bands of at
-// most emailMaxTableRows rows, stacked, and each band into tables of at most
-// emailMaxGridColumns grid columns, side by side in a table of their own.
+// colour in attributes on every cell; the picture is cut into bands at most
+// emailMaxTableRows pixels high as drawn (fewer picture rows at a scale),
+// stacked, and each band into tables of at most emailMaxGridColumns grid
+// columns, side by side in a table of their own.
 // No class, no style block, pure ASCII, short lines.
 void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink& sink);
 

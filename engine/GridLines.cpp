@@ -16,13 +16,13 @@ void GridLines::seal()
         prefix_[i + 1] = prefix_[i] + marked_[i];
 }
 
-std::vector<int> GridLines::sizes() const
+std::vector<long long> GridLines::sizes(int scale) const
 {
-    std::vector<int> sizes;
+    std::vector<long long> sizes;
     for (std::size_t i = 0; i < marked_.size(); ++i) {
         if (marked_[i])
             sizes.push_back(0);
-        ++sizes.back();
+        sizes.back() += scale;
     }
     return sizes;
 }

@@ -19,8 +19,10 @@ public:
     // Grid columns that start within from..to - 1.
     int linesWithin(int from, int to) const { return before(to) - before(from); }
     int count() const { return before(end_); }
-    // The width of every grid column, left to right.
-    std::vector<int> sizes() const;
+    // The width of every grid column, left to right, drawn scale pixels to a
+    // picture's pixel (64 bits: the widest picture at the largest scale
+    // passes 2^31).
+    std::vector<long long> sizes(int scale = 1) const;
 
 private:
     int before(int position) const { return prefix_[static_cast<std::size_t>(position - first_)]; }

@@ -10,13 +10,15 @@
 
 namespace corvalen {
 
+inline constexpr std::size_t noLineLimit = std::numeric_limits<std::size_t>::max();
+
 // Buffers the text of a table for a byte sink, in pieces (a tag, a cell).
 // With a line limit, a piece that would make the line longer starts a new
 // line first: lines then break only between pieces, where HTML ignores the
 // line break.
 class HtmlStream {
 public:
-    explicit HtmlStream(ByteSink& sink, std::size_t maxLineLength = std::numeric_limits<std::size_t>::max())
+    explicit HtmlStream(ByteSink& sink, std::size_t maxLineLength = noLineLimit)
         : sink_(sink), maxLineLength_(maxLineLength)
     {
     }

@@ -42,9 +42,9 @@ char* putNumber(char* out, Number value)
 
 } // namespace
 
-std::string tableHeadLine(int width, int height, bool fixedLayout)
+std::string tableHeadLine(long long width, long long height, bool fixedLayout, bool presentation)
 {
-    return "<table width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+    return std::string(presentation ? "<table role=\"presentation\" width=\"" : "<table width=\"") + std::to_string(width) + "\" height=\"" + std::to_string(height) +
            "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"" + (fixedLayout ? " style=\"table-layout:fixed\">" : ">");
 }
 
@@ -133,10 +133,10 @@ void writeRepeated(std::string_view text, std::size_t count, ByteSink& sink)
     }
 }
 
-void writeColumnGroup(int width, ByteSink& sink)
+void writeColumnGroup(int width, int scale, ByteSink& sink)
 {
     sink.write("<colgroup>");
-    writeRepeated("<col width=\"1\">", static_cast<std::size_t>(width), sink);
+    writeRepeated("<col width=\"" + std::to_string(scale) + "\">", static_cast<std::size_t>(width), sink);
     sink.write("</colgroup>");
 }
 

@@ -14,8 +14,9 @@ namespace corvalen {
 // Ends every line of the table text, the last included.
 inline constexpr std::string_view lineBreak = "\r\n";
 
-// With fixedLayout, browsers take column widths from the <col> elements alone.
-std::string tableHeadLine(int width, int height, bool fixedLayout);
+// With fixedLayout, browsers take column widths from the <col> elements alone;
+// presentation tells screen readers the table is layout, not data.
+std::string tableHeadLine(long long width, long long height, bool fixedLayout, bool presentation);
 std::string tableFootLine();
 
 // The cells of one pixel row, one per maximal run of equal colours (cut at
@@ -58,7 +59,7 @@ void streamRowLine(std::span<const Colour> row, std::size_t rowspan, const Table
 // Writes text count times to sink without holding more than a small buffer.
 void writeRepeated(std::string_view text, std::size_t count, ByteSink& sink);
 
-// One one-pixel <col> per pixel column (exact-columns layout only), streamed.
-void writeColumnGroup(int width, ByteSink& sink);
+// One <col> per pixel column, scale pixels wide (exact-columns layout only), streamed.
+void writeColumnGroup(int width, int scale, ByteSink& sink);
 
 } // namespace corvalen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace corvalen {
 
@@ -20,6 +21,15 @@ struct TableOptions {
     // htmlMaxColspan and blocks of equal rows at htmlMaxRowspan. Off, the
     // output is the classic table, byte for byte. The exact layout sets it.
     bool exactColumns = false;
+    // Every pixel drawn as a square of this many pixels a side (1 or more): only the
+    // sizes written grow, the cells stay the same (spans count cells, so
+    // their caps are unchanged). The classic table has no cell sizes; its
+    // width and height grow, but browsers do not draw it exactly.
+    int scale = 1;
+    // Announces the fragment as one image with this text (UTF-8). Empty: the
+    // exact, compact and email tables tell screen readers that they are
+    // layout only, and the classic table is as it always was.
+    std::string alt;
     // Told how many pixel rows are written so far, after every row or block
     // of equal rows, in order; for a progress display. Changes nothing in the output.
     std::function<void(int rowsEncoded)> rowsEncoded;

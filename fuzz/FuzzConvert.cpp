@@ -2,7 +2,10 @@
 // first byte picks the decoder (as the extension does for a user's file), the
 // rest is the file. Both layouts must give whole ASCII lines that redraw the
 // raster exactly, and the exact layout must keep every row of the classic one
-// where no span reaches a limit.
+// where no span reaches a limit. The first byte's higher bits also pick a
+// scale for the exact table, which must redraw the raster at that scale, and
+// whether the file's last bytes become an alt text, which must wrap the
+// classic table in one ASCII line that nothing in the text can end early.
 #include <algorithm>
 #include <string>
 
@@ -41,16 +44,50 @@ Raster decodeAs(std::uint8_t selector, std::span<const std::uint8_t> file)
     }
 }
 
-std::string tableText(const Raster& raster, bool exactColumns)
+// Selectors 0 to 4, those of the saved seeds, keep scale 1 and no alt text.
+int scaleOf(std::uint8_t selector) { return 1 + selector / 5 % 16; }
+bool wantsAlt(std::uint8_t selector) { return selector >= 80; }
+constexpr std::size_t altBytes = 24;
+
+std::string tableText(const Raster& raster, bool exactColumns, int scale = 1, const std::string& alt = {})
 {
     corvalen::StringSink sink;
     corvalen::TableOptions options;
     options.exactColumns = exactColumns;
+    options.scale = scale;
+    options.alt = alt;
     corvalen::writeTable(raster, options, sink);
     return sink.text();
 }
 
-void checkTables(const Raster& raster)
+void checkScaled(const Raster& raster, int scale)
+{
+    const std::string scaled = tableText(raster, true, scale);
+    corvalen::fuzz::checkTableText(scaled);
+    const std::string fault = corvalen::fuzz::TableReader(scaled, scale).faultAgainst(raster);
+    if (!fault.empty())
+        corvalen::fuzz::fail("table text at a scale does not redraw the raster:", fault);
+}
+
+// One line opens the image block, its label free of anything that could end
+// the attribute or the tag; the table follows unchanged, then the block's end.
+void checkLabelled(const Raster& raster, const std::string& alt, const std::string& classic)
+{
+    const std::string labelled = tableText(raster, false, 1, alt);
+    constexpr std::string_view open = "<div role=\"img\" aria-label=\"";
+    const std::size_t lineEnd = labelled.find("\">\r\n");
+    if (!labelled.starts_with(open) || lineEnd == std::string::npos)
+        corvalen::fuzz::fail("alt text's block not opened on its first line");
+    for (std::size_t i = open.size(); i < lineEnd; ++i) {
+        const unsigned char c = static_cast<unsigned char>(labelled[i]);
+        if (c < 0x20 || c > 0x7E || c == '<' || c == '>' || c == '"' || c == '\'')
+            corvalen::fuzz::fail("alt text not escaped into printable ASCII");
+    }
+    if (labelled.substr(lineEnd + 4) != classic + "</div>\r\n")
+        corvalen::fuzz::fail("alt text's block does not hold the table unchanged");
+}
+
+void checkTables(const Raster& raster, std::uint8_t selector, const std::string& alt)
 {
     const std::string classic = tableText(raster, false);
     const std::string exact = tableText(raster, true);
@@ -71,6 +108,10 @@ void checkTables(const Raster& raster)
         if (style > groupLine || head + exact.substr(groupEnd) != classic)
             corvalen::fuzz::fail("exact layout differs from the classic one by more than its column group");
     }
+    if (scaleOf(selector) > 1)
+        checkScaled(raster, scaleOf(selector));
+    if (!alt.empty())
+        checkLabelled(raster, alt, classic);
 }
 
 } // namespace
@@ -80,12 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::uint8_t selector = data[0];
+    const std::size_t altLength = wantsAlt(selector) ? std::min(size - 1, altBytes) : 0;
+    const std::string alt(reinterpret_cast<const char*>(data + size - altLength), altLength);
     corvalen::fuzz::decodeAndCheck(
-        [selector](std::span<const std::uint8_t> file) {
+        [selector, &alt](std::span<const std::uint8_t> file) {
             Raster raster = decodeAs(selector, file);
             const auto pixels = static_cast<std::uint64_t>(raster.width()) * static_cast<std::uint64_t>(raster.height());
             if (pixels <= maxConvertedPixels)
-                checkTables(raster);
+                checkTables(raster, selector, alt);
             return raster;
         },
         data + 1, size - 1);

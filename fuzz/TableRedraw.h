@@ -20,22 +20,25 @@ inline constexpr std::string_view fixedLayout = " style=\"table-layout:fixed\"";
 
 class TableReader {
 public:
-    explicit TableReader(std::string_view text) : text_(text) {}
+    // At a scale, the table line's sizes and the column widths are multiplied by it.
+    explicit TableReader(std::string_view text, int scale = 1) : text_(text), scale_(scale) {}
 
     // "" when the text redraws the raster exactly, else what is wrong first.
     std::string faultAgainst(const Raster& raster)
     {
         const int width = raster.width();
         const int height = raster.height();
-        if (!take("<table width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+        const long long scale = scale_;
+        if (!take("<table width=\"" + std::to_string(width * scale) + "\" height=\"" + std::to_string(height * scale) +
                   "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\""))
             return "table line";
         take(fixedLayout);  // widths from the columns alone: the same grid
         if (!take(">\r\n"))
             return "table line end";
         if (take("<colgroup>")) {
+            const std::string column = "<col width=\"" + std::to_string(scale_) + "\">";
             for (int x = 0; x < width; ++x)
-                if (!take("<col width=\"1\">"))
+                if (!take(column))
                     return "column group";
             if (!take("</colgroup>\r\n"))
                 return "column group end";
@@ -134,6 +137,7 @@ private:
     }
 
     std::string_view text_;
+    int scale_;
 };
 
 } // namespace corvalen::fuzz

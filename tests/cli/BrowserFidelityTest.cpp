@@ -1,7 +1,8 @@
 // Pictures drawn by real browsers: every browser-exact layout, converted by
 // the program and rendered by headless Chromium and Firefox and by WebKit (the
 // engine of Safari and Apple Mail), in a page with a
-// doctype and in one without, must match its picture in every pixel. The
+// doctype and in one without, must match its picture in every pixel; enlarged
+// by --scale (and announced by --alt), its nearest-neighbour enlargement. The
 // pictures share one page per rendering, each at its own place.
 #include <gtest/gtest.h>
 
@@ -79,15 +80,23 @@ Screenshot render(const Browser& browser, const ScratchFolder& folder, const fs:
     return test::readPng(shot.string());
 }
 
+// How the program is asked to draw: at a scale, with an alt text or without.
+struct Drawing {
+    const char* layout;
+    int scale = 1;
+    std::string alt;
+};
+
 struct Placed {
     std::string name;
     Raster picture;
+    Raster drawn; // what the browser must show: the picture enlarged by the scale
     int left = 0;
     int top = 0;
 };
 
 // Shelves of pictures left to right, 10 pixels apart.
-std::vector<Placed> placed(const std::vector<SamplePicture>& pictures, int& pageWidth, int& pageHeight)
+std::vector<Placed> placed(const std::vector<SamplePicture>& pictures, int scale, int& pageWidth, int& pageHeight)
 {
     constexpr int gap = 10, shelfWidth = 2600;
     std::vector<Placed> result;
@@ -95,29 +104,35 @@ std::vector<Placed> placed(const std::vector<SamplePicture>& pictures, int& page
     pageWidth = pageHeight = 0;
     for (const SamplePicture& sample : pictures) {
         Raster picture = sample.draw();
-        if (x > 0 && x + picture.width() > shelfWidth) {
+        Raster drawn = scale == 1 ? picture : test::enlarged(picture, scale);
+        if (x > 0 && x + drawn.width() > shelfWidth) {
             x = 0;
             y += shelfHeight + gap;
             shelfHeight = 0;
         }
-        result.push_back({sample.name, picture, x, y});
-        pageWidth = std::max(pageWidth, x + picture.width());
-        pageHeight = std::max(pageHeight, y + picture.height());
-        shelfHeight = std::max(shelfHeight, picture.height());
-        x += picture.width() + gap;
+        pageWidth = std::max(pageWidth, x + drawn.width());
+        pageHeight = std::max(pageHeight, y + drawn.height());
+        shelfHeight = std::max(shelfHeight, drawn.height());
+        const int width = drawn.width();
+        result.push_back({sample.name, std::move(picture), std::move(drawn), x, y});
+        x += width + gap;
     }
     return result;
 }
 
-// Converts the picture with the program in the layout. The email layout keeps
+// Converts the picture with the program as asked. The email layout keeps
 // a byte budget unless given one; a budget no picture here reaches keeps
 // every pixel as it is.
-std::string fragment(const ScratchFolder& folder, const Raster& picture, const std::string& layout)
+std::string fragment(const ScratchFolder& folder, const Raster& picture, const Drawing& drawing)
 {
     test::writeBitmapFile(folder / "picture.bmp", picture);
-    const ProgramResult run = test::runProgram(
-        CORVALEN_CONVERT, {"--layout", layout, "--max-bytes", "1000000000", "-o", "fragment.html", "picture.bmp"},
-        folder.path());
+    std::vector<std::string> arguments{"--layout", drawing.layout, "--max-bytes", "1000000000", "-o", "fragment.html"};
+    if (drawing.scale != 1)
+        arguments.insert(arguments.end(), {"--scale", std::to_string(drawing.scale)});
+    if (!drawing.alt.empty())
+        arguments.insert(arguments.end(), {"--alt", drawing.alt});
+    arguments.push_back("picture.bmp");
+    const ProgramResult run = test::runProgram(CORVALEN_CONVERT, arguments, folder.path());
     if (run.exitStatus != 0)
         throw std::runtime_error("corvalen-convert failed: " + run.err);
     return test::readFile(folder / "fragment.html");
@@ -126,20 +141,20 @@ std::string fragment(const ScratchFolder& folder, const Raster& picture, const s
 enum class Mode { standards, quirks };
 
 // Every fragment pasted into one page body, each in a box at its place.
-std::string page(const ScratchFolder& folder, const std::vector<Placed>& pictures, const std::string& layout, Mode mode)
+std::string page(const ScratchFolder& folder, const std::vector<Placed>& pictures, const Drawing& drawing, Mode mode)
 {
     std::string text = mode == Mode::standards ? "<!DOCTYPE html>\n" : "";
     text += "<html><head><meta charset=\"us-ascii\"><style>body{margin:0}</style></head><body>\n";
     for (const Placed& p : pictures)
         text += "<div style=\"position:absolute;left:" + std::to_string(p.left) + "px;top:" + std::to_string(p.top) +
-                "px\">\n" + fragment(folder, p.picture, layout) + "</div>\n";
+                "px\">\n" + fragment(folder, p.picture, drawing) + "</div>\n";
     return text + "</body></html>\n";
 }
 
 // Pixels of the picture's area that differ from the picture.
 std::size_t wrongPixels(const Screenshot& shot, const Placed& placed)
 {
-    const Raster& picture = placed.picture;
+    const Raster& picture = placed.drawn;
     if (shot.width < placed.left + picture.width() || shot.height < placed.top + picture.height())
         return static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
     std::size_t wrong = 0;
@@ -169,13 +184,34 @@ std::vector<SamplePicture> fidelityPictures()
     };
 }
 
-// Renders every fidelity picture in the layout; the wrong pixels of each.
-std::vector<std::pair<std::string, std::size_t>> wrongPixelsOfEach(const Browser& browser, const std::string& layout, Mode mode)
+// Enlarged, the pictures grow past the limits the layouts keep in other
+// ways: an email table's drawn height, the page's width.
+std::vector<SamplePicture> scaledFidelityPictures()
+{
+    using namespace test;
+    return {
+        {"wider than colspan's limit", [] { return wideBandsPicture(1200, 12); }},
+        {"taller than an email table once enlarged", [] { return tallBlocksPicture(20, 700); }},
+        {"long runs", [] { return longRunsPicture(500, 7); }},
+        {"screenshot", [] { return screenshotPicture(200, 120); }},
+        {"anti-aliased logo", [] { return antiAliasedLogoPicture(120); }},
+        {"photo", [] { return photoPicture(100, 75); }},
+        {"pixel art", [] { return pixelArtPicture(16, 2); }},
+        {"icon", [] { return iconPicture(); }},
+        {"one pixel", [] { return Raster(1, 1, rgb(200, 10, 30)); }},
+        {"one column", [] { return tallBlocksPicture(1, 150); }},
+        {"one row", [] { return longRunsPicture(300, 1); }},
+    };
+}
+
+// Renders every picture as asked; the wrong pixels of each.
+std::vector<std::pair<std::string, std::size_t>> wrongPixelsOfEach(const Browser& browser, const Drawing& drawing, Mode mode)
 {
     ScratchFolder folder;
     int width = 0, height = 0;
-    const std::vector<Placed> pictures = placed(fidelityPictures(), width, height);
-    test::writeFile(folder / "page.html", page(folder, pictures, layout, mode));
+    const std::vector<Placed> pictures =
+        placed(drawing.scale == 1 ? fidelityPictures() : scaledFidelityPictures(), drawing.scale, width, height);
+    test::writeFile(folder / "page.html", page(folder, pictures, drawing, mode));
     const Screenshot shot = render(browser, folder, folder / "page.html", width, height);
     std::vector<std::pair<std::string, std::size_t>> wrong;
     for (const Placed& p : pictures)
@@ -210,7 +246,18 @@ protected:
 
 TEST_P(BrowserFidelity, DrawsEveryPixel)
 {
-    for (const auto& [name, wrong] : wrongPixelsOfEach(*GetParam().browser, GetParam().layout, GetParam().mode))
+    for (const auto& [name, wrong] : wrongPixelsOfEach(*GetParam().browser, {GetParam().layout}, GetParam().mode))
+        EXPECT_EQ(wrong, 0u) << name;
+}
+
+// At a scale every pixel is a square of that side, in a block announced as
+// one image: the enlargement and the block change nothing else.
+class ScaledFidelity : public BrowserFidelity {};
+
+TEST_P(ScaledFidelity, DrawsTheNearestNeighbourEnlargement)
+{
+    const Drawing drawing{GetParam().layout, 3, "A picture & its \"label\""};
+    for (const auto& [name, wrong] : wrongPixelsOfEach(*GetParam().browser, drawing, GetParam().mode))
         EXPECT_EQ(wrong, 0u) << name;
 }
 
@@ -226,6 +273,8 @@ std::vector<FidelityCase> fidelityCases()
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BrowserFidelity, ::testing::ValuesIn(fidelityCases()),
                          [](const auto& info) { return caseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Layouts, ScaledFidelity, ::testing::ValuesIn(fidelityCases()),
+                         [](const auto& info) { return caseName(info.param); });
 
 class ClassicLayout : public ::testing::TestWithParam<const Browser*> {
 protected:
@@ -236,7 +285,7 @@ protected:
 // wrong pixels: the classic table draws long runs wrongly.
 TEST_P(ClassicLayout, DrawsLongRunsWrongly)
 {
-    for (const auto& [name, wrong] : wrongPixelsOfEach(*GetParam(), "classic", Mode::standards)) {
+    for (const auto& [name, wrong] : wrongPixelsOfEach(*GetParam(), {"classic"}, Mode::standards)) {
         RecordProperty(name, std::to_string(wrong));
         std::cout << "classic layout in " << GetParam()->name << ", " << name << ": " << wrong << " pixels wrong\n";
         if (name == "long runs") {

@@ -156,6 +156,25 @@ TEST_F(BudgetOptions, EmailLayoutKeepsEightyThousandBytesByDefault)
     EXPECT_THAT(given.err, IsEmpty());
 }
 
+// The budget holds for the table as it is written, enlarged: a budget the
+// picture meets at its own size but not at 16 times makes the search work.
+TEST_F(BudgetOptions, BudgetIsJudgedOnTheScaledTable)
+{
+    const auto email = [&](const std::string& scale, const std::string& budget) {
+        return convert({"--layout", "email", "--scale", scale, "--max-bytes", budget, "-o", "-", "photo.bmp"});
+    };
+    const ProgramResult own = email("1", "1000000000");
+    const ProgramResult enlarged = email("16", "1000000000");
+    ASSERT_EQ(own.exitStatus, 0) << own.err;
+    ASSERT_GT(enlarged.out.size(), own.out.size());
+
+    const ProgramResult fitted = email("16", std::to_string(own.out.size()));
+    ASSERT_EQ(fitted.exitStatus, 0) << fitted.err;
+    EXPECT_LE(fitted.out.size(), own.out.size());
+    EXPECT_THAT(fitted.err, ::testing::HasSubstr(" colours -> "));
+    EXPECT_EQ(email("1", std::to_string(own.out.size())).out, own.out);
+}
+
 // A lower pixel cap refuses a larger picture as the built-in limit would.
 TEST_F(BudgetOptions, PixelCapRefusesLargerPictures)
 {

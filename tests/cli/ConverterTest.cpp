@@ -40,15 +40,21 @@ ProgramResult convertIn(const ScratchFolder& folder, const std::vector<std::stri
     return test::runProgram(CORVALEN_CONVERT, arguments, folder.path(), limits);
 }
 
-// What the window would save for the picture: the engine's joined text.
-std::string engineText(const fs::path& picture, TableLayout layout = TableLayout::classic)
+// The engine's joined text for the picture with these options.
+std::string engineText(const fs::path& picture, const TableOptions& options)
 {
     Raster raster;
     const bool loaded = loadPicture(raster, picture.string(), pictureExtension(picture.string()));
     EXPECT_TRUE(loaded) << picture;
+    return test::tableText(raster, options);
+}
+
+// What the window would save for the picture in the layout.
+std::string engineText(const fs::path& picture, TableLayout layout = TableLayout::classic)
+{
     TableOptions options;
     options.layout = layout;
-    return test::tableText(raster, options);
+    return engineText(picture, options);
 }
 
 class Converter : public ::testing::Test {
@@ -244,7 +250,18 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadUsage, ::testing::Values(
     UsageCase{"UnknownOption", {"--fast", "cat.bmp"}, "--fast"},
     UsageCase{"UnknownLayout", {"--layout", "tiny", "cat.bmp"},
               "unknown layout 'tiny'; the layouts are classic, exact, compact and email"},
-    UsageCase{"LayoutTwice", {"--layout", "exact", "--exact-columns", "cat.bmp"}, "excludes"}),
+    UsageCase{"LayoutTwice", {"--layout", "exact", "--exact-columns", "cat.bmp"}, "excludes"},
+    UsageCase{"ScaleZero", {"--layout", "compact", "--scale", "0", "cat.bmp"}, "--scale takes a whole number from 1 to 16, not '0'"},
+    UsageCase{"ScaleAboveSixteen", {"--layout", "compact", "--scale", "17", "cat.bmp"}, "--scale takes a whole number from 1 to 16, not '17'"},
+    UsageCase{"ScaleNotANumber", {"--layout", "compact", "--scale", "x", "cat.bmp"}, "--scale takes a whole number from 1 to 16, not 'x'"},
+    UsageCase{"ScaleWithSign", {"--layout", "compact", "--scale", "+2", "cat.bmp"}, "not '+2'"},
+    UsageCase{"ScaleWithoutNumber", {"cat.bmp", "--layout", "compact", "--scale"}, "--scale"},
+    UsageCase{"ScaleOfTheClassicTable", {"--scale", "2", "cat.bmp"}, "--scale needs the exact, compact or email layout"},
+    UsageCase{"ScaleOfTheNamedClassicTable", {"--layout", "classic", "--scale", "16", "cat.bmp"}, "--scale needs the exact, compact or email layout"},
+    UsageCase{"EmptyAlt", {"--alt", "", "cat.bmp"}, "--alt TEXT needs a text"},
+    UsageCase{"BlankAlt", {"--alt", " \t ", "cat.bmp"}, "--alt TEXT needs a text"},
+    UsageCase{"AltWithoutText", {"cat.bmp", "--alt"}, "--alt"},
+    UsageCase{"AltNotUtf8", {"--alt", "caf\xE9", "cat.bmp"}, "--alt TEXT is not UTF-8 text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Converter, HelpAndVersionExitWithZero)
@@ -254,6 +271,8 @@ TEST_F(Converter, HelpAndVersionExitWithZero)
     EXPECT_THAT(help.out, HasSubstr("Usage: corvalen-convert"));
     EXPECT_THAT(help.out, HasSubstr("--exact-columns"));
     EXPECT_THAT(help.out, HasSubstr("--layout"));
+    EXPECT_THAT(help.out, HasSubstr("--scale N"));
+    EXPECT_THAT(help.out, HasSubstr("--alt TEXT"));
     const ProgramResult version = convertIn(folder, {"--version"});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_EQ(version.out, "corvalen-convert (Corvalen) " CORVALEN_VERSION "\n");
@@ -286,6 +305,37 @@ TEST_F(Converter, EachLayoutIsTheEnginesAndExactColumnsMeansExact)
         texts.insert(run.out);
     }
     EXPECT_EQ(texts.size(), 4u);
+}
+
+// --scale and --alt reach the engine as they are; scale 1 is the picture's own size.
+TEST_F(Converter, ScaleAndAltAreTheEngines)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        TableLayout layout;
+        int scale;
+        std::string alt;
+    };
+    const Case cases[] = {
+        {{"--scale", "1"}, TableLayout::classic, 1, ""},
+        {{"--layout", "exact", "--scale", "2"}, TableLayout::exact, 2, ""},
+        {{"--layout", "compact", "--scale", "16"}, TableLayout::compact, 16, ""},
+        {{"--layout", "email", "--scale", "3", "--max-bytes", "100000000"}, TableLayout::email, 3, ""},
+        {{"--alt", "A cat & \"friend\""}, TableLayout::classic, 1, "A cat & \"friend\""},
+        {{"--layout", "email", "--scale", "5", "--alt", "Kater \xE2\x80\x94 \xD0\x9A\xD0\xBE\xD1\x82", "--max-bytes", "100000000"},
+         TableLayout::email, 5, "Kater \xE2\x80\x94 \xD0\x9A\xD0\xBE\xD1\x82"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"-o", "-", "cat.bmp"});
+        const ProgramResult run = convertIn(folder, arguments);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        TableOptions options;
+        options.layout = c.layout;
+        options.scale = c.scale;
+        options.alt = c.alt;
+        EXPECT_EQ(run.out, engineText(folder / "cat.bmp", options)) << c.arguments.back();
+    }
 }
 
 TEST_F(Converter, ExistingHtmlSurvivesAFailedPicture)

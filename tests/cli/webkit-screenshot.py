@@ -25,6 +25,12 @@ def main():
     try:
         driver.set_window_size(width, height)
         driver.get(url)
+        # The load event can come before the first paint: on a busy machine
+        # the screenshot was then of an empty page. Two animation frames
+        # later the page has been painted.
+        driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "requestAnimationFrame(() => requestAnimationFrame(done));")
         if not driver.save_screenshot(shot):
             sys.exit("WebKit gave no screenshot")
     finally:

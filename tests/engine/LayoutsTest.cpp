@@ -168,7 +168,8 @@ TEST(CompactLayout, IsAFragmentWhoseClassesBelongToItsPicture)
 
 TEST(CompactLayout, EmptyPictureIsAnEmptyTable)
 {
-    EXPECT_EQ(tableText(Raster(0, 3), TableLayout::compact), "<table width=0 cellspacing=0 cellpadding=0 style=table-layout:fixed>\r\n</table>\r\n");
+    EXPECT_EQ(tableText(Raster(0, 3), TableLayout::compact),
+              "<table role=presentation width=0 cellspacing=0 cellpadding=0 style=table-layout:fixed>\r\n</table>\r\n");
 }
 
 double sizeRatio(const Raster& picture, TableLayout layout)
@@ -188,11 +189,17 @@ TEST(LayoutSize, FlatPicturesCompactUnderTwoFifthsAndEmailUnderOneAndAHalfOfClas
     }
 }
 
-TEST(LayoutSize, CompactIsNeverLargerThanClassic)
+// The role that keeps screen readers out of the cells is the one thing the
+// compact table adds that the classic one lacks: a fixed 18 bytes, which
+// only a picture of a few pixels notices.
+TEST(LayoutSize, CompactIsNeverLargerThanClassicButForItsRole)
 {
+    constexpr std::string_view role = "role=presentation ";
     for (const SamplePicture& sample : readBackPictures()) {
         const Raster picture = sample.draw();
-        EXPECT_LE(sizeRatio(picture, TableLayout::compact), 1.0) << sample.name;
+        const std::string compact = tableText(picture, TableLayout::compact);
+        ASSERT_NE(compact.find(role), std::string::npos);
+        EXPECT_LE(compact.size() - role.size(), tableText(picture, TableLayout::classic).size()) << sample.name;
     }
 }
 
@@ -201,13 +208,18 @@ TEST(Layouts, ClassicAndExactAreTheRowPipelines)
     const Raster picture = test::longRunsPicture(1500, 5);
     EXPECT_EQ(tableText(picture, TableLayout::classic), test::tableText(picture));
 
+    // The exact layout is the row pipeline with one-pixel columns, and a role for screen readers.
     TableOptions columns;
     columns.exactColumns = true;
     StringSink exact;
     writeTable(picture, columns, exact);
-    EXPECT_EQ(tableText(picture, TableLayout::exact), exact.text());
-    EXPECT_TRUE(exact.text().starts_with(
-        "<table width=\"1500\" height=\"5\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" style=\"table-layout:fixed\">\r\n"));
+    const std::string head =
+        "<table width=\"1500\" height=\"5\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" style=\"table-layout:fixed\">\r\n";
+    ASSERT_TRUE(exact.text().starts_with(head));
+    EXPECT_EQ(tableText(picture, TableLayout::exact),
+              "<table role=\"presentation\" width=\"1500\" height=\"5\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" "
+              "style=\"table-layout:fixed\">\r\n" +
+                  exact.text().substr(head.size()));
 }
 
 } // namespace

@@ -208,4 +208,13 @@ std::vector<SamplePicture> flatSamplePictures()
     };
 }
 
+Raster enlarged(const Raster& picture, int scale)
+{
+    Raster result(picture.width() * scale, picture.height() * scale);
+    for (int y = 0; y < result.height(); ++y)
+        for (int x = 0; x < result.width(); ++x)
+            result.setPixel(x, y, picture.pixel(x / scale, y / scale));
+    return result;
+}
+
 } // namespace corvalen::test

@@ -42,4 +42,7 @@ inline void PrintTo(const SamplePicture& picture, std::ostream* os) { *os << pic
 // The flat pictures that size figures are given for.
 std::vector<SamplePicture> flatSamplePictures();
 
+// The picture enlarged by nearest neighbour: every pixel a scale x scale square.
+Raster enlarged(const Raster& picture, int scale);
+
 } // namespace corvalen::test

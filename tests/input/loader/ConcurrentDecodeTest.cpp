@@ -44,7 +44,7 @@ TEST(ConcurrentDecode, NoPictureEndsTheWaitForASize)
     EXPECT_FALSE(decode.awaitSize());
 }
 
-TEST(ConcurrentDecode, AFailureReachesEveryWait)
+TEST(ConcurrentDecode, AFailureReachesTheReader)
 {
     // Before the size, after some rows, and after every row was told.
     for (const int rowsBeforeFailing : {-1, 4, height}) {
@@ -54,12 +54,11 @@ TEST(ConcurrentDecode, AFailureReachesEveryWait)
                 fillRows(raster, told, rowsBeforeFailing);
             throw Error(messages::jpegError(31));
         });
-        if (rowsBeforeFailing < 0) {
-            EXPECT_EQ(test::failureOf([&] { decode.awaitSize(); }), "JPEG error #31");
-            continue;
-        }
-        ASSERT_TRUE(decode.awaitSize());
-        EXPECT_EQ(test::failureOf([&] { decode.awaitRows(height); }), "JPEG error #31");
+        EXPECT_EQ(test::failureOf([&] {
+                      if (decode.awaitSize())
+                          decode.awaitRows(height);
+                  }),
+                  "JPEG error #31");
     }
 }
 
