@@ -4,14 +4,15 @@
 
 namespace corvalen {
 
-namespace {
-
-bool sameRow(std::span<const Colour> a, std::span<const Colour> b)
+bool RowBlocks::sameRow(std::span<const Colour> a, std::span<const Colour> b) const
 {
-    return std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+    if (!classicColours_)
+        return std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+    for (std::size_t x = 0; x < a.size(); ++x)
+        if (((a[x] ^ b[x]) & opaqueBits) != 0)
+            return false;
+    return true;
 }
-
-} // namespace
 
 std::optional<RowBlock> RowBlocks::next()
 {

@@ -20,13 +20,21 @@ struct RowBlock {
 class RowBlocks {
 public:
     // maxRows caps a block (0: no cap); the rows past it start the next block.
-    RowBlocks(const Raster& raster, std::size_t maxRows) : raster_(raster), maxRows_(maxRows) {}
+    // With classicColours, a transparent pixel equals the colour the classic
+    // layout draws for it.
+    RowBlocks(const Raster& raster, std::size_t maxRows, bool classicColours = false)
+        : raster_(raster), maxRows_(maxRows), classicColours_(classicColours)
+    {
+    }
 
     std::optional<RowBlock> next();
 
 private:
+    bool sameRow(std::span<const Colour> a, std::span<const Colour> b) const;
+
     const Raster& raster_;
     std::size_t maxRows_;
+    bool classicColours_;
     int nextRow_ = 0;
 };
 
