@@ -12,6 +12,11 @@ namespace corvalen {
 
 bool loadPicture(Raster& raster, const std::string& path, std::string_view extension)
 {
+    return loadPictureWith(raster, path, extension, DecodeOptions{});
+}
+
+bool loadPictureWith(Raster& raster, const std::string& path, std::string_view extension, const DecodeOptions& options)
+{
     const PictureKind kind = pictureKindFor(extension);
     if (kind == PictureKind::none)
         return false;
@@ -21,16 +26,16 @@ bool loadPicture(Raster& raster, const std::string& path, std::string_view exten
         raster = decodeBitmap(bytes);
         break;
     case PictureKind::icon:
-        raster = decodeIcon(bytes);
+        raster = decodeIconWith(bytes, options);
         break;
     case PictureKind::jpeg:
         raster = decodeJpeg(bytes);
         break;
     case PictureKind::gif:
-        raster = decodeGif(bytes);
+        raster = decodeGifWith(bytes, options);
         break;
     case PictureKind::png:
-        raster = decodePng(bytes);
+        raster = decodePngWith(bytes, options);
         break;
     case PictureKind::none:
         break;

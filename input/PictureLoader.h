@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "DecodeOptions.h"
 #include "Raster.h"
 
 namespace corvalen {
@@ -11,5 +12,9 @@ namespace corvalen {
 // lower-cased extension alone. Returns false, loading nothing, for an
 // extension that is not a picture kind. Throws Error with the system's message.
 bool loadPicture(Raster& raster, const std::string& path, std::string_view extension);
+
+// The same, transparency treated as the options say (see DecodeOptions).
+// A name of its own, so that loadPicture stays one function to pass around.
+bool loadPictureWith(Raster& raster, const std::string& path, std::string_view extension, const DecodeOptions& options);
 
 } // namespace corvalen
