@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Raster.h"
 #include "TableOptions.h"
 
 namespace corvalen::cli {
@@ -27,6 +28,7 @@ struct Settings {
     std::uint64_t maxBytes = 0; // --max-bytes N; 0 when not given
     std::uint64_t maxPixels = 0; // --max-pixels N; 0 when not given
     bool report = false;
+    std::optional<Colour> background; // --background COLOUR: transparency flattened onto it
 };
 
 // Either the settings to run with, or the exit status to end with at once

@@ -19,6 +19,11 @@ std::string notAPositiveWholeNumber(const std::string& option, const std::string
     return option + " takes a whole number of " + unit + " above 0, not '" + given + "'";
 }
 
+std::string notAColour(const std::string& option, const std::string& given)
+{
+    return option + " takes a colour as #RRGGBB or #RGB, not '" + given + "'";
+}
+
 Error cannotCreateFolder(const std::string& reason)
 {
     return {ErrorKind::cannotCreate, "cannot create this folder (" + reason + ")"};

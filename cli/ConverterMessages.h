@@ -18,6 +18,8 @@ inline constexpr const char* emptyDirectoryName = "-d DIR needs a name";
 std::string unknownLayout(const std::string& name);
 // "--max-bytes takes a whole number of bytes above 0, not 'x'"
 std::string notAPositiveWholeNumber(const std::string& option, const std::string& unit, const std::string& given);
+// "--background takes a colour as #RRGGBB or #RGB, not 'x'"
+std::string notAColour(const std::string& option, const std::string& given);
 
 // The target is the picture's own file (same device and inode).
 Error outputIsThePicture(const std::string& target);

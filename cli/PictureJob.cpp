@@ -52,7 +52,7 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
 {
     refuseOutputOverPicture(job);
     Raster raster;
-    if (!loadPicture(raster, job.picture, pictureExtension(job.picture)))
+    if (!loadPictureWith(raster, job.picture, pictureExtension(job.picture), DecodeOptions{settings.background}))
         throw Error(notAPicture);
 
     TableOptions options;
