@@ -1,8 +1,10 @@
 // libFuzzer entry: the whole path, file bytes -> raster -> table text. The
 // first byte picks the decoder (as the extension does for a user's file), the
 // rest is the file. Both layouts must give whole ASCII lines that redraw the
-// raster exactly, and the exact layout must keep every row of the classic one
-// where no span reaches a limit.
+// raster exactly (transparent pixels as the colour they keep in the classic
+// layout, as cells without a colour in the exact one), and in a picture
+// without transparency the exact layout must keep every row of the classic
+// one where no span reaches a limit.
 #include <algorithm>
 #include <string>
 
@@ -41,28 +43,37 @@ Raster decodeAs(std::uint8_t selector, std::span<const std::uint8_t> file)
     }
 }
 
-std::string tableText(const Raster& raster, bool exactColumns)
+std::string tableText(const Raster& raster, corvalen::TableLayout layout)
 {
     corvalen::StringSink sink;
     corvalen::TableOptions options;
-    options.exactColumns = exactColumns;
+    options.layout = layout;
     corvalen::writeTable(raster, options, sink);
     return sink.text();
 }
 
+bool anyTransparent(const Raster& raster)
+{
+    for (int y = 0; y < raster.height(); ++y)
+        for (const corvalen::Colour pixel : raster.row(y))
+            if (corvalen::isTransparent(pixel))
+                return true;
+    return false;
+}
+
 void checkTables(const Raster& raster)
 {
-    const std::string classic = tableText(raster, false);
-    const std::string exact = tableText(raster, true);
+    const std::string classic = tableText(raster, corvalen::TableLayout::classic);
+    const std::string exact = tableText(raster, corvalen::TableLayout::exact);
     for (const std::string* text : {&classic, &exact}) {
         corvalen::fuzz::checkTableText(*text);
-        const std::string fault = corvalen::fuzz::TableReader(*text).faultAgainst(raster);
+        const std::string fault = corvalen::fuzz::TableReader(*text).faultAgainst(raster, text == &exact);
         if (!fault.empty())
             corvalen::fuzz::fail("table text does not redraw the raster:", fault);
     }
     // Below both limits the exact layout only adds its fixed layout and its
-    // column group line.
-    if (raster.width() <= corvalen::htmlMaxColspan && raster.height() <= corvalen::htmlMaxRowspan) {
+    // column group line; transparent cells are the exact layout's own.
+    if (raster.width() <= corvalen::htmlMaxColspan && raster.height() <= corvalen::htmlMaxRowspan && !anyTransparent(raster)) {
         const std::size_t style = exact.find(corvalen::fuzz::fixedLayout);
         const std::size_t groupLine = exact.find("\r\n") + 2;
         const std::size_t groupEnd = exact.find("\r\n", groupLine) + 2;
