@@ -20,10 +20,16 @@ inline constexpr Colour invalidColour = 0xFFFFFFFFu;
 inline constexpr Colour transparentFlag = 0x01000000u;
 inline constexpr Colour opaqueBits = 0x00FFFFFFu;
 
-inline constexpr bool isTransparent(Colour colour) { return (colour & ~opaqueBits) == transparentFlag; }
+inline constexpr bool isTransparent(Colour colour)
+{
+    return (colour & ~opaqueBits) == transparentFlag;
+}
 
 // The transparent pixel that the classic layout draws as classicColour.
-inline constexpr Colour transparentOver(Colour classicColour) { return (classicColour & opaqueBits) | transparentFlag; }
+inline constexpr Colour transparentOver(Colour classicColour)
+{
+    return (classicColour & opaqueBits) | transparentFlag;
+}
 
 inline constexpr Colour rgb(unsigned red, unsigned green, unsigned blue)
 {

@@ -64,7 +64,8 @@ unsigned roundedMean(std::uint64_t sum, std::uint64_t total) { return static_cas
 Colour meanOf(const ChannelSums& sums, std::size_t part)
 {
     const std::uint64_t weight = sums[part + 3];
-    return rgb(roundedMean(sums[part], weight), roundedMean(sums[part + 1], weight), roundedMean(sums[part + 2], weight));
+    return rgb(roundedMean(sums[part], weight), roundedMean(sums[part + 1], weight),
+               roundedMean(sums[part + 2], weight));
 }
 
 // Transparent where transparent pixels cover more than half the area (a tie

@@ -73,7 +73,8 @@ void checkTables(const Raster& raster)
     }
     // Below both limits the exact layout only adds its fixed layout and its
     // column group line; transparent cells are the exact layout's own.
-    if (raster.width() <= corvalen::htmlMaxColspan && raster.height() <= corvalen::htmlMaxRowspan && !anyTransparent(raster)) {
+    if (raster.width() <= corvalen::htmlMaxColspan && raster.height() <= corvalen::htmlMaxRowspan &&
+        !anyTransparent(raster)) {
         const std::size_t style = exact.find(corvalen::fuzz::fixedLayout);
         const std::size_t groupLine = exact.find("\r\n") + 2;
         const std::size_t groupEnd = exact.find("\r\n", groupLine) + 2;

@@ -12,7 +12,10 @@ namespace corvalen {
 Colour blendOver(Colour colour, unsigned alpha, Colour background);
 
 // The same onto white.
-inline Colour blendOverWhite(Colour colour, unsigned alpha) { return blendOver(colour, alpha, rgb(255, 255, 255)); }
+inline Colour blendOverWhite(Colour colour, unsigned alpha)
+{
+    return blendOver(colour, alpha, rgb(255, 255, 255));
+}
 
 // A pixel with alpha as the decoding options ask: onto their background when
 // they give one; else fully transparent as a transparent pixel that the

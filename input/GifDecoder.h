@@ -18,6 +18,9 @@ namespace corvalen {
 Raster decodeGifWith(std::span<const std::uint8_t> file, const DecodeOptions& options);
 
 // The same without options: one function, to be passed around by its name.
-inline Raster decodeGif(std::span<const std::uint8_t> file) { return decodeGifWith(file, DecodeOptions{}); }
+inline Raster decodeGif(std::span<const std::uint8_t> file)
+{
+    return decodeGifWith(file, DecodeOptions{});
+}
 
 } // namespace corvalen

@@ -14,6 +14,9 @@ namespace corvalen {
 Raster decodeIconWith(std::span<const std::uint8_t> file, const DecodeOptions& options);
 
 // The same without options: one function, to be passed around by its name.
-inline Raster decodeIcon(std::span<const std::uint8_t> file) { return decodeIconWith(file, DecodeOptions{}); }
+inline Raster decodeIcon(std::span<const std::uint8_t> file)
+{
+    return decodeIconWith(file, DecodeOptions{});
+}
 
 } // namespace corvalen

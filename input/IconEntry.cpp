@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "ByteReader.h"
+#include "Compositing.h"
 #include "DibFormat.h"
 #include "DibPixels.h"
 #include "Error.h"
 #include "Messages.h"
-#include "Compositing.h"
 #include "PixelLimit.h"
 #include "PngImage.h"
 #include "StandardIcon.h"

@@ -8,9 +8,9 @@
 #include <map>
 #include <new>
 
+#include "Compositing.h"
 #include "Error.h"
 #include "Messages.h"
-#include "Compositing.h"
 #include "PixelLimit.h"
 
 namespace corvalen {

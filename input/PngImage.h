@@ -41,6 +41,9 @@ RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows
 Raster decodePngWith(std::span<const std::uint8_t> file, const DecodeOptions& options);
 
 // The same without options: one function, to be passed around by its name.
-inline Raster decodePng(std::span<const std::uint8_t> file) { return decodePngWith(file, DecodeOptions{}); }
+inline Raster decodePng(std::span<const std::uint8_t> file)
+{
+    return decodePngWith(file, DecodeOptions{});
+}
 
 } // namespace corvalen
