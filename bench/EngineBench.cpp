@@ -75,6 +75,21 @@ void BM_ConvertFlat(benchmark::State& state)
     convertPicture(state, raster);
 }
 
+// The photo with a transparent square in its middle, in the classic layout:
+// what removing the transparency flag from every row costs.
+void BM_ConvertPhotoWithTransparency(benchmark::State& state)
+{
+    static const Raster raster = [] {
+        Raster picture = photoPicture();
+        for (int y = benchHeight / 4; y < benchHeight * 3 / 4; ++y)
+            for (Colour& pixel : picture.row(y).subspan(benchWidth / 4, benchWidth / 2))
+                pixel = transparentOver(rgb(255, 255, 255));
+        picture.noteTransparency();
+        return picture;
+    }();
+    convertPicture(state, raster);
+}
+
 // Each layout streamed into a sink that only counts, as the converter writes
 // a file: the picture at a quarter, half and full size (1000 x 750 up to
 // 4000 x 3000), so that time against pixels shows whether a writer is linear.
@@ -125,6 +140,7 @@ BENCHMARK(BM_WritePhoto)->ArgsProduct({{0, 1, 2, 3}, {1, 2, 4}})->Unit(benchmark
 BENCHMARK(BM_ConvertRandom)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ConvertPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ConvertFlat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertPhotoWithTransparency)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace corvalen

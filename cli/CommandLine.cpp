@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ColourArgument.h"
 #include "ConverterMessages.h"
 #include "ImageLabel.h"
 #include "LayoutNames.h"
@@ -137,6 +138,14 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
                           ->option_text("TEXT");
     app.add_flag("--report", settings.report,
                  "Print a line per picture on standard error: layout, size, colours, cells, bytes");
+    std::string background;
+    auto* backgroundOption =
+        app.add_option("--background", background,
+                       "Flatten transparent pictures (GIF, icon, PNG) onto COLOUR, given as #RRGGBB or\n"
+                       "#RGB (the # optional; quote it in a shell). Without it, the exact, compact\n"
+                       "and email layouts let the page show through transparent pixels, and partly\n"
+                       "transparent ones are blended onto white")
+            ->option_text("COLOUR");
 
     try {
         app.parse(argc, argv);
@@ -165,6 +174,11 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
                                 readPositive(maxPixelsOption, maxPixels, "pixels", settings.maxPixels)})
         if (problem)
             return {std::nullopt, reportUsageError(*problem)};
+    if (backgroundOption->count() > 0) {
+        settings.background = colourArgument(background);
+        if (!settings.background)
+            return {std::nullopt, reportUsageError(notAColour(backgroundOption->get_name(), background))};
+    }
     if (!layoutName.empty())
         settings.layout = *layoutNamed(layoutName);
     if (exactColumns)

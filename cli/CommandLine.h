@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Raster.h"
 #include "TableOptions.h"
 
 namespace corvalen::cli {
@@ -32,6 +33,7 @@ struct Settings {
     bool report = false;
     int scale = 1;   // --scale N
     std::string alt; // --alt TEXT; empty when not given
+    std::optional<Colour> background; // --background COLOUR: transparency flattened onto it
 };
 
 // Either the settings to run with, or the exit status to end with at once

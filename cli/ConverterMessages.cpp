@@ -24,6 +24,11 @@ std::string notAScale(const std::string& given, int maxScale)
     return "--scale takes a whole number from 1 to " + std::to_string(maxScale) + ", not '" + given + "'";
 }
 
+std::string notAColour(const std::string& option, const std::string& given)
+{
+    return option + " takes a colour as #RRGGBB or #RGB, not '" + given + "'";
+}
+
 Error cannotCreateFolder(const std::string& reason)
 {
     return {ErrorKind::cannotCreate, "cannot create this folder (" + reason + ")"};

@@ -18,6 +18,8 @@ inline constexpr const char* emptyDirectoryName = "-d DIR needs a name";
 std::string unknownLayout(const std::string& name);
 // "--max-bytes takes a whole number of bytes above 0, not 'x'"
 std::string notAPositiveWholeNumber(const std::string& option, const std::string& unit, const std::string& given);
+// "--background takes a colour as #RRGGBB or #RGB, not 'x'"
+std::string notAColour(const std::string& option, const std::string& given);
 
 // "--scale takes a whole number from 1 to 16, not 'x'"
 std::string notAScale(const std::string& given, int maxScale);

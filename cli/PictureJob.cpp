@@ -55,7 +55,8 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
     // The table is written while the picture is still being decoded, where a
     // decoding failure part-way can still leave the target as it was.
     ConcurrentDecode decode([&](Raster& raster, RowsDecoded& told) {
-        return loadPictureTelling(raster, job.picture, pictureExtension(job.picture), told);
+        return loadPictureWith(raster, job.picture, pictureExtension(job.picture), DecodeOptions{settings.background},
+                               &told);
     });
     if (!decode.awaitSize())
         throw Error(notAPicture);

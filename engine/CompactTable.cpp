@@ -21,6 +21,7 @@ struct Survey {
     std::vector<ColourCount> blocksOfColour;
     std::uint64_t hash = 0;
     long long pixelSpanBytes = 0; // of colspans counted in pixels
+    bool anyTransparent = false;
 };
 
 // What colspans cost a block that spans this many grid columns, cut into
@@ -77,7 +78,11 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
     forEachColourBlock(raster, repeated, wholeRaster(raster), [&](const ColourBlock& block) {
         result.columns.mark(block.left);
         result.rows.mark(block.top);
-        colours.add(block.colour);
+        // A transparent cell has no colour to count.
+        if (isTransparent(block.colour))
+            result.anyTransparent = true;
+        else
+            colours.add(block.colour);
         // The blocks cut the picture into pieces, so they tell it apart.
         result.hash = mixed(result.hash, static_cast<std::uint64_t>(block.left) << 32 | static_cast<std::uint32_t>(block.top));
         result.hash = mixed(result.hash, static_cast<std::uint64_t>(block.width) << 32 | static_cast<std::uint32_t>(block.height));
@@ -161,6 +166,8 @@ std::string tableClass(std::uint64_t hash)
 // How every cell and row says its colour and height.
 struct Styling {
     std::string tableClass;
+    // The table's colour, which shows through every cell that names none;
+    // none when the picture has transparent cells, so they show the page.
     std::optional<Colour> ground;
     std::unordered_map<Colour, std::string> classOf;
     std::string rules;
@@ -228,9 +235,8 @@ Styling chooseStyling(const Survey& survey, int scale)
 {
     Styling styling;
     styling.tableClass = tableClass(survey.hash);
-    if (survey.blocksOfColour.empty())
-        return styling;
-    styling.ground = commonest(survey.blocksOfColour);
+    if (!survey.anyTransparent && !survey.blocksOfColour.empty())
+        styling.ground = commonest(survey.blocksOfColour);
     const long long saved = addColourClasses(survey, styling) + addRowHeightRule(survey, scale, styling);
     const long long blockCost = static_cast<long long>(sizeof "<style></style> class=" - 1 + styling.tableClass.size());
     if (saved <= blockCost) {
@@ -287,7 +293,7 @@ void writeCell(const ColourBlock& block, int columns, const Survey& survey, cons
         text += " rowspan=";
         appendNumber(text, rows);
     }
-    if (block.colour != styling.ground) {
+    if (!isTransparent(block.colour) && block.colour != styling.ground) {
         const auto named = styling.classOf.empty() ? styling.classOf.end() : styling.classOf.find(block.colour);
         if (named != styling.classOf.end()) {
             text += " class=";
@@ -326,10 +332,12 @@ void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSi
             rowTop = block.top;
             rowHasCells = false;
         }
-        // The table's colour shows where a row has no cell: the last cell of
-        // a row can go when it has that colour and ends at the right edge
-        // (nothing starts right of it in any row it spans).
-        const bool omissible = block.colour == styling.ground && block.left + block.width == raster.width();
+        // The table's colour (or the page, when the table has none) shows
+        // where a row has no cell: the last cell of a row can go when it
+        // shows the same and ends at the right edge (nothing starts right of
+        // it in any row it spans).
+        const bool showsGround = styling.ground ? block.colour == *styling.ground : isTransparent(block.colour);
+        const bool omissible = showsGround && block.left + block.width == raster.width();
         // HTML caps colspan: a wider block takes several cells.
         for (int columns = blocks.columns.linesWithin(block.left, block.left + block.width); columns > 0;
              columns -= htmlMaxColspan) {

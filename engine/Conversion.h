@@ -12,6 +12,9 @@ namespace corvalen {
 // rows this leaves gather on one line. Holds the raster's rows it reads and a
 // few batches of text, never the whole text, whatever the picture's size.
 // The options' layout chooses the writer; the classic layout is the default.
+// Transparent pixels become cells without a colour, in tables without one,
+// so that the page shows through; the classic layout alone draws them as the
+// colour they keep, as it always did.
 // With an alt text the table goes in a block announced as one image.
 void writeTable(const Raster& raster, const TableOptions& options, ByteSink& sink);
 

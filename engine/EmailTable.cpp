@@ -43,8 +43,8 @@ void writeColumns(const std::vector<long long>& widths, HtmlStream& out)
 }
 
 // One cell into text, which is reused from cell to cell.
-void writeCell(const ColourBlock& block, const GridLines& columns, const GridLines& rows, Colour ground, long long scale,
-               std::string& text)
+void writeCell(const ColourBlock& block, const GridLines& columns, const GridLines& rows, std::optional<Colour> ground,
+               long long scale, std::string& text)
 {
     const auto attribute = [&](const char* name, long long value) {
         text += name;
@@ -59,7 +59,7 @@ void writeCell(const ColourBlock& block, const GridLines& columns, const GridLin
         attribute(" colspan=", columnSpan);
     if (rowSpan > 1)
         attribute(" rowspan=", rowSpan);
-    if (block.colour != ground) {
+    if (!isTransparent(block.colour) && block.colour != ground) {
         char digits[colourNotationLength];
         writeColourNotation(block.colour, digits);
         text += " bgcolor=\"#";
@@ -75,15 +75,22 @@ void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region&
     GridLines columns(tile.left, tile.right);
     GridLines rows(tile.top, tile.bottom);
     ColourTally blocksOfColour;
+    bool anyTransparent = false;
     forEachColourBlock(raster, repeated, tile, [&](const ColourBlock& block) {
         columns.mark(block.left);
         rows.mark(block.top);
-        blocksOfColour.add(block.colour);
+        if (isTransparent(block.colour))
+            anyTransparent = true;
+        else
+            blocksOfColour.add(block.colour);
     });
     columns.seal();
     rows.seal();
-    // The commonest colour is the table's: its cells need no attribute.
-    const Colour ground = commonest(blocksOfColour.counted());
+    // The commonest colour is the table's: its cells need no attribute. A
+    // table with transparent cells has no colour, so that they show the page.
+    std::optional<Colour> ground;
+    if (!anyTransparent)
+        ground = commonest(blocksOfColour.counted());
 
     out.piece(tableStart(static_cast<long long>(tile.right - tile.left) * scale,
                          static_cast<long long>(tile.bottom - tile.top) * scale, ground));

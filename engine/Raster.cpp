@@ -12,6 +12,7 @@ Raster::Raster(int width, int height, Colour fill)
     // picture of two empty rows, not an empty picture.
     width_ = width;
     height_ = height;
+    mayHoldTransparency_ = isTransparent(fill);
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (fill == 0)
         pixels_.resize(count);  // the storage comes zeroed: no pass over the pixels

@@ -14,6 +14,23 @@ using Colour = std::uint32_t;
 
 inline constexpr Colour invalidColour = 0xFFFFFFFFu;
 
+// A pixel the page shows through carries this flag in the top byte and, in
+// its low 24 bits, the colour the classic layout draws for it (that layout
+// has no transparency). Never equal to invalidColour.
+inline constexpr Colour transparentFlag = 0x01000000u;
+inline constexpr Colour opaqueBits = 0x00FFFFFFu;
+
+inline constexpr bool isTransparent(Colour colour)
+{
+    return (colour & ~opaqueBits) == transparentFlag;
+}
+
+// The transparent pixel that the classic layout draws as classicColour.
+inline constexpr Colour transparentOver(Colour classicColour)
+{
+    return (classicColour & opaqueBits) | transparentFlag;
+}
+
 inline constexpr Colour rgb(unsigned red, unsigned green, unsigned blue)
 {
     return (red & 0xFFu) | (green & 0xFFu) << 8 | (blue & 0xFFu) << 16;
@@ -21,7 +38,9 @@ inline constexpr Colour rgb(unsigned red, unsigned green, unsigned blue)
 
 // The working raster: top row first, rows stored contiguously so that a row
 // can be scanned as an array. Whoever fills it stores colours with a zero top
-// byte, so two pixels that look alike compare equal.
+// byte, so two pixels that look alike compare equal; transparent pixels are
+// the one exception, and whoever stores them through row() says so with
+// noteTransparency(), so that pictures without any cost nothing extra.
 class Raster {
 public:
     Raster() = default;
@@ -38,7 +57,15 @@ public:
             return invalidColour;
         return pixels_[index(x, y)];
     }
-    void setPixel(int x, int y, Colour colour) { pixels_[index(x, y)] = colour; }
+    void setPixel(int x, int y, Colour colour)
+    {
+        pixels_[index(x, y)] = colour;
+        mayHoldTransparency_ |= isTransparent(colour);
+    }
+
+    // False when no pixel is transparent; true when some may be.
+    bool mayHoldTransparency() const { return mayHoldTransparency_; }
+    void noteTransparency() { mayHoldTransparency_ = true; }
 
     std::span<const Colour> row(int y) const { return {pixels_.data() + index(0, y), rowLength()}; }
     std::span<Colour> row(int y) { return {pixels_.data() + index(0, y), rowLength()}; }
@@ -49,6 +76,7 @@ private:
 
     int width_ = 0;
     int height_ = 0;
+    bool mayHoldTransparency_ = false;
     std::vector<Colour, PixelAllocator<Colour>> pixels_;
 };
 

@@ -4,17 +4,19 @@
 
 namespace corvalen {
 
-namespace {
-
-bool sameRow(std::span<const Colour> a, std::span<const Colour> b)
+bool RowBlocks::sameRow(std::span<const Colour> a, std::span<const Colour> b) const
 {
-    return std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+    if (!classicColours_)
+        return std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+    for (std::size_t x = 0; x < a.size(); ++x)
+        if (((a[x] ^ b[x]) & opaqueBits) != 0)
+            return false;
+    return true;
 }
 
-} // namespace
-
-RowBlocks::RowBlocks(const Raster& raster, std::size_t maxRows, std::function<int(int rows)> awaitRows)
-    : raster_(raster), maxRows_(maxRows), awaitRows_(std::move(awaitRows)),
+RowBlocks::RowBlocks(const Raster& raster, std::size_t maxRows, bool classicColours,
+                     std::function<int(int rows)> awaitRows)
+    : raster_(raster), maxRows_(maxRows), classicColours_(classicColours), awaitRows_(std::move(awaitRows)),
       readyRows_(awaitRows_ ? 0 : raster.height())
 {
 }

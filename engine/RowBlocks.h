@@ -20,18 +20,22 @@ struct RowBlock {
 // rows: blocks are found by comparing pixels, before any text exists.
 class RowBlocks {
 public:
-    // maxRows caps a block (0: no cap); the rows past it start the next
-    // block. awaitRows, when set, is asked before a row is first read (see
-    // TableOptions::awaitRows).
-    RowBlocks(const Raster& raster, std::size_t maxRows, std::function<int(int rows)> awaitRows = {});
+    // maxRows caps a block (0: no cap); the rows past it start the next block.
+    // With classicColours, a transparent pixel equals the colour the classic
+    // layout draws for it. awaitRows, when set, is asked before a row is first
+    // read (see TableOptions::awaitRows).
+    RowBlocks(const Raster& raster, std::size_t maxRows, bool classicColours = false,
+              std::function<int(int rows)> awaitRows = {});
 
     std::optional<RowBlock> next();
 
 private:
     bool ready(int row);
+    bool sameRow(std::span<const Colour> a, std::span<const Colour> b) const;
 
     const Raster& raster_;
     std::size_t maxRows_;
+    bool classicColours_;
     std::function<int(int rows)> awaitRows_;
     int readyRows_;
     int nextRow_ = 0;

@@ -19,6 +19,7 @@ constexpr std::string_view colspanOpen = "colspan=\"";
 constexpr std::string_view spanClose = "\" ";
 constexpr std::string_view colourOpen = "bgcolor=\"#";
 constexpr std::string_view cellClose = "\"></td>";
+constexpr std::string_view transparentCellClose = "</td>";
 
 // A one-pixel cell with a rowspan of ten digits; a wider cell covers at least
 // two pixels and takes less than twice this.
@@ -71,6 +72,12 @@ RowCells::RowCells(std::span<const Colour> row, std::size_t rowspan, const Table
     out += openingLength_;
     if (span > 1)
         out = put(putNumber(put(out, colspanOpen), span), spanClose);
+    if (isTransparent(colour)) {
+        // No colour: the page shows through. The space that would have
+        // led to bgcolor closes the tag instead.
+        out[-1] = '>';
+        return put(out, transparentCellClose);
+    }
     out = put(out, colourOpen);
     writeColourNotation(colour, out);
     return put(out + colourNotationLength, cellClose);

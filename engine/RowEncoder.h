@@ -21,7 +21,7 @@ std::string tableFootLine();
 
 // The cells of one pixel row, one per maximal run of equal colours (cut at
 // htmlMaxColspan in the exact-columns layout), each with the rowspan of the
-// block of equal rows it opens. Written piece by piece into caller's memory,
+// block of equal rows it opens; a run of transparent pixels has no colour. Written piece by piece into caller's memory,
 // so that a row of any width needs only a bounded buffer.
 class RowCells {
 public:

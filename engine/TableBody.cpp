@@ -39,13 +39,16 @@ struct RowBatch {
     std::vector<std::size_t> textEnds; // where each block's line ends in text
     std::unique_ptr<char[]> text;
     std::size_t capacity = 0;
+    std::vector<Colour> classicRow; // a row without its transparency flags
 };
 
 class TableBody {
 public:
     TableBody(const Raster& raster, const TableOptions& options, ByteSink& sink)
         : raster_(raster), options_(options), sink_(sink),
-          blocks_(raster, options.exactColumns ? static_cast<std::size_t>(htmlMaxRowspan) : 0, options.awaitRows)
+          classicColours_(options.layout == TableLayout::classic && raster.mayHoldTransparency()),
+          blocks_(raster, options.exactColumns ? static_cast<std::size_t>(htmlMaxRowspan) : 0, classicColours_,
+                  options.awaitRows)
     {
     }
 
@@ -72,6 +75,18 @@ private:
         sink_.write(lineBreak);
     }
 
+    // The classic layout draws a transparent pixel as the colour it keeps;
+    // only a picture that may hold one pays for a copy of each row.
+    std::span<const Colour> rowAsDrawn(int y, std::vector<Colour>& classicRow) const
+    {
+        const std::span<const Colour> row = raster_.row(y);
+        if (!classicColours_)
+            return row;
+        classicRow.resize(row.size());
+        std::transform(row.begin(), row.end(), classicRow.begin(), [](Colour colour) { return colour & opaqueBits; });
+        return classicRow;
+    }
+
     void told(int rows) const
     {
         if (options_.rowsEncoded)
@@ -88,8 +103,9 @@ private:
     // Rows too wide for a batch, one at a time straight into the sink.
     void writeStreamed()
     {
+        std::vector<Colour> classicRow;
         while (const std::optional<RowBlock> block = blocks_.next()) {
-            streamRowLine(raster_.row(block->firstRow), block->rows, options_, sink_);
+            streamRowLine(rowAsDrawn(block->firstRow, classicRow), block->rows, options_, sink_);
             sink_.write(lineBreak);
             endBlock(*block);
         }
@@ -129,7 +145,7 @@ private:
         batch.textEnds.clear();
         char* out = batch.text.get();
         for (const RowBlock& block : batch.blocks) {
-            out = writeRowLine(raster_.row(block.firstRow), block.rows, options_, out);
+            out = writeRowLine(rowAsDrawn(block.firstRow, batch.classicRow), block.rows, options_, out);
             out = std::copy(lineBreak.begin(), lineBreak.end(), out);
             batch.textEnds.push_back(static_cast<std::size_t>(out - batch.text.get()));
         }
@@ -155,6 +171,7 @@ private:
     const Raster& raster_;
     const TableOptions& options_;
     ByteSink& sink_;
+    bool classicColours_;
     RowBlocks blocks_;
 };
 

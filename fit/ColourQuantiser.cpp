@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 
 namespace corvalen {
@@ -25,16 +26,17 @@ std::size_t cubeOf(Colour colour)
 
 using Swatch = ColourQuantiser::Swatch;
 
-// The picture's own colours, sorted, each with its pixel count; empty once
-// there are more than limit of them.
-std::vector<std::pair<Colour, double>> ownColours(const Raster& picture, std::size_t limit)
+// The picture's own colours, sorted, each with its pixel count; nothing once
+// there are more than limit of them. Transparent pixels have no colour to
+// reduce: they are left out, and stay as they are.
+std::optional<std::vector<std::pair<Colour, double>>> ownColours(const Raster& picture, std::size_t limit)
 {
     std::vector<Colour> seen;
     for (int y = 0; y < picture.height(); ++y) {
         Colour previous = invalidColour;
         for (const Colour pixel : picture.row(y)) {
             // Runs are common; a pixel equal to the one before adds nothing new.
-            if (pixel == previous)
+            if (pixel == previous || isTransparent(pixel))
                 continue;
             previous = pixel;
             seen.push_back(pixel);
@@ -43,13 +45,13 @@ std::vector<std::pair<Colour, double>> ownColours(const Raster& picture, std::si
             std::sort(seen.begin(), seen.end());
             seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
             if (seen.size() > limit)
-                return {};
+                return std::nullopt;
         }
     }
     std::sort(seen.begin(), seen.end());
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
     if (seen.size() > limit)
-        return {};
+        return std::nullopt;
     std::vector<std::pair<Colour, double>> colours;
     for (const Colour c : seen)
         colours.emplace_back(c, 0.0);
@@ -57,6 +59,8 @@ std::vector<std::pair<Colour, double>> ownColours(const Raster& picture, std::si
     for (int y = 0; y < picture.height(); ++y) {
         auto entry = colours.begin();
         for (const Colour pixel : picture.row(y)) {
+            if (isTransparent(pixel))
+                continue;
             if (entry->first != pixel)
                 entry = std::lower_bound(colours.begin(), colours.end(), pixel, byColour);
             entry->second += 1;
@@ -225,6 +229,9 @@ std::size_t countColours(const Raster& picture)
     std::size_t count = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (const Colour pixel : picture.row(y)) {
+            // A transparent pixel shows the page, not a colour.
+            if (isTransparent(pixel))
+                continue;
             const Colour colour = pixel & 0xFFFFFFu;
             std::uint64_t& word = seen[colour >> 6];
             const std::uint64_t bit = std::uint64_t{1} << (colour & 63u);
@@ -238,9 +245,9 @@ std::size_t countColours(const Raster& picture)
 ColourQuantiser::ColourQuantiser(const Raster& picture) : picture_(picture)
 {
     const auto own = ownColours(picture, exactColourLimit);
-    exact_ = !own.empty() || picture.empty();
+    exact_ = own.has_value();
     if (exact_) {
-        for (const auto& [colour, count] : own) {
+        for (const auto& [colour, count] : *own) {
             exactColours_.push_back(colour);
             swatches_.push_back({{double(channelOf(colour, 0)), double(channelOf(colour, 1)), double(channelOf(colour, 2))}, count});
         }
@@ -249,6 +256,8 @@ ColourQuantiser::ColourQuantiser(const Raster& picture) : picture_(picture)
     std::vector<std::array<double, 4>> cubes(cubeCount, std::array<double, 4>{});
     for (int y = 0; y < picture.height(); ++y) {
         for (const Colour pixel : picture.row(y)) {
+            if (isTransparent(pixel))
+                continue;
             std::array<double, 4>& cube = cubes[cubeOf(pixel)];
             for (int c = 0; c < 3; ++c)
                 cube[static_cast<std::size_t>(c)] += channelOf(pixel, c);
@@ -293,6 +302,8 @@ Raster ColourQuantiser::reduce(int maxColours) const
         paletteOfSwatch.push_back(rounded(finalPalette[nearest(swatch, finalPalette)]));
 
     Raster reduced(picture_.width(), picture_.height());
+    if (picture_.mayHoldTransparency())
+        reduced.noteTransparency();
     for (int y = 0; y < picture_.height(); ++y) {
         const std::span<const Colour> in = picture_.row(y);
         const std::span<Colour> out = reduced.row(y);
@@ -301,7 +312,7 @@ Raster ColourQuantiser::reduce(int maxColours) const
         for (std::size_t x = 0; x < in.size(); ++x) {
             if (in[x] != previous) {
                 previous = in[x];
-                mapped = paletteColourFor(in[x], paletteOfSwatch);
+                mapped = isTransparent(in[x]) ? in[x] : paletteColourFor(in[x], paletteOfSwatch);
             }
             out[x] = mapped;
         }

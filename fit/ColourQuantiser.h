@@ -9,7 +9,7 @@
 
 namespace corvalen {
 
-// How many different colours the picture holds.
+// How many different colours the picture holds; transparent pixels hold none.
 std::size_t countColours(const Raster& picture);
 
 // Reduces a picture to a few colours: median cut picks the palette, a few
@@ -17,7 +17,8 @@ std::size_t countColours(const Raster& picture);
 // There is no dithering: it would break the runs of equal pixels that keep
 // the table small. A picture that already has no more colours than asked
 // (and at most exactColourLimit) comes back unchanged. The same picture and
-// count always give the same result.
+// count always give the same result. Transparent pixels stay as they are
+// and count as no colour.
 //
 // A picture of more than exactColourLimit colours is clustered by its
 // colours gathered into 32 levels per channel (the mean of each such cube),

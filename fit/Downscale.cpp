@@ -35,7 +35,10 @@ std::vector<Coverage> coverageAlong(int source, int target)
     return coverage;
 }
 
-using ChannelSums = std::array<std::uint64_t, 3>;
+// Weighted sums of red, green, blue and the weight itself, for the opaque
+// pixels covered (first four) and the transparent ones (last four).
+using ChannelSums = std::array<std::uint64_t, 8>;
+constexpr std::size_t transparentPart = 4;
 
 // One source row shrunk along x, each target pixel as weighted channel sums.
 void shrinkRow(std::span<const Colour> row, const std::vector<Coverage>& across, std::vector<ChannelSums>& out)
@@ -45,15 +48,35 @@ void shrinkRow(std::span<const Colour> row, const std::vector<Coverage>& across,
         const Coverage& c = across[i];
         for (std::size_t k = 0; k < c.weights.size(); ++k) {
             const Colour pixel = row[static_cast<std::size_t>(c.first) + k];
-            sums[0] += std::uint64_t{c.weights[k]} * (pixel & 0xFFu);
-            sums[1] += std::uint64_t{c.weights[k]} * (pixel >> 8 & 0xFFu);
-            sums[2] += std::uint64_t{c.weights[k]} * (pixel >> 16 & 0xFFu);
+            const std::uint64_t weight = c.weights[k];
+            const std::size_t part = isTransparent(pixel) ? transparentPart : 0;
+            sums[part] += weight * (pixel & 0xFFu);
+            sums[part + 1] += weight * (pixel >> 8 & 0xFFu);
+            sums[part + 2] += weight * (pixel >> 16 & 0xFFu);
+            sums[part + 3] += weight;
         }
         out[i] = sums;
     }
 }
 
 unsigned roundedMean(std::uint64_t sum, std::uint64_t total) { return static_cast<unsigned>((sum + total / 2) / total); }
+
+Colour meanOf(const ChannelSums& sums, std::size_t part)
+{
+    const std::uint64_t weight = sums[part + 3];
+    return rgb(roundedMean(sums[part], weight), roundedMean(sums[part + 1], weight),
+               roundedMean(sums[part + 2], weight));
+}
+
+// Transparent where transparent pixels cover more than half the area (a tie
+// stays opaque: shrinking never makes a picture more transparent), then
+// keeping their mean for the classic layout; else the mean of the opaque part.
+Colour shrunkPixel(const ChannelSums& sums)
+{
+    if (sums[transparentPart + 3] > sums[3])
+        return transparentOver(meanOf(sums, transparentPart));
+    return meanOf(sums, 0);
+}
 
 } // namespace
 
@@ -64,9 +87,9 @@ Raster downscale(const Raster& picture, int width, int height)
 
     const std::vector<Coverage> across = coverageAlong(picture.width(), width);
     const std::vector<Coverage> down = coverageAlong(picture.height(), height);
-    const std::uint64_t total = std::uint64_t(picture.width()) * std::uint64_t(picture.height());
-
     Raster result(width, height);
+    if (picture.mayHoldTransparency())
+        result.noteTransparency();
     std::vector<ChannelSums> shrunk(static_cast<std::size_t>(width));
     std::vector<ChannelSums> sums(static_cast<std::size_t>(width));
     for (int y = 0; y < height; ++y) {
@@ -75,12 +98,12 @@ Raster downscale(const Raster& picture, int width, int height)
         for (std::size_t k = 0; k < rows.weights.size(); ++k) {
             shrinkRow(picture.row(rows.first + static_cast<int>(k)), across, shrunk);
             for (std::size_t x = 0; x < sums.size(); ++x)
-                for (std::size_t channel = 0; channel < 3; ++channel)
+                for (std::size_t channel = 0; channel < sums[x].size(); ++channel)
                     sums[x][channel] += rows.weights[k] * shrunk[x][channel];
         }
         std::span<Colour> out = result.row(y);
         for (std::size_t x = 0; x < sums.size(); ++x)
-            out[x] = rgb(roundedMean(sums[x][0], total), roundedMean(sums[x][1], total), roundedMean(sums[x][2], total));
+            out[x] = shrunkPixel(sums[x]);
     }
     return result;
 }

@@ -30,7 +30,8 @@ inline void checkRefusal(const Error& error)
 }
 
 // Within the pixel limit, and every pixel a real colour (zero top byte), so
-// that equal-looking pixels compare equal in the engine.
+// that equal-looking pixels compare equal in the engine, or a transparent
+// one in a raster that knows it may hold some.
 inline void checkRaster(const Raster& raster)
 {
     if (raster.width() < 0 || raster.height() < 0)
@@ -39,9 +40,12 @@ inline void checkRaster(const Raster& raster)
     if (pixels > maxPicturePixels)
         fail("raster over the pixel limit");
     for (int y = 0; y < raster.height(); ++y)
-        for (Colour colour : raster.row(y))
-            if (colour >> 24 != 0)
-                fail("pixel with a non-zero top byte");
+        for (Colour colour : raster.row(y)) {
+            if (isTransparent(colour) && !raster.mayHoldTransparency())
+                fail("transparent pixel in a raster that does not know it holds one");
+            if (colour >> 24 != 0 && !isTransparent(colour))
+                fail("pixel with a top byte other than zero or the transparency flag");
+        }
 }
 
 // Table text: whole lines, each ended by CR LF, in ASCII, opened by the table

@@ -1,8 +1,10 @@
 // libFuzzer entry: the whole path, file bytes -> raster -> table text. The
 // first byte picks the decoder (as the extension does for a user's file), the
 // rest is the file. Both layouts must give whole ASCII lines that redraw the
-// raster exactly, and the exact layout must keep every row of the classic one
-// where no span reaches a limit. The first byte's higher bits also pick a
+// raster exactly (transparent pixels as the colour they keep in the classic
+// layout, as cells without a colour in the exact one), and in a picture
+// without transparency the exact layout must keep every row of the classic
+// one where no span reaches a limit. The first byte's higher bits also pick a
 // scale for the exact table, which must redraw the raster at that scale, and
 // whether the file's last bytes become an alt text, which must wrap the
 // classic table in one ASCII line that nothing in the text can end early.
@@ -49,11 +51,11 @@ int scaleOf(std::uint8_t selector) { return 1 + selector / 5 % 16; }
 bool wantsAlt(std::uint8_t selector) { return selector >= 80; }
 constexpr std::size_t altBytes = 24;
 
-std::string tableText(const Raster& raster, bool exactColumns, int scale = 1, const std::string& alt = {})
+std::string tableText(const Raster& raster, corvalen::TableLayout layout, int scale = 1, const std::string& alt = {})
 {
     corvalen::StringSink sink;
     corvalen::TableOptions options;
-    options.exactColumns = exactColumns;
+    options.layout = layout;
     options.scale = scale;
     options.alt = alt;
     corvalen::writeTable(raster, options, sink);
@@ -62,9 +64,9 @@ std::string tableText(const Raster& raster, bool exactColumns, int scale = 1, co
 
 void checkScaled(const Raster& raster, int scale)
 {
-    const std::string scaled = tableText(raster, true, scale);
+    const std::string scaled = tableText(raster, corvalen::TableLayout::exact, scale);
     corvalen::fuzz::checkTableText(scaled);
-    const std::string fault = corvalen::fuzz::TableReader(scaled, scale).faultAgainst(raster);
+    const std::string fault = corvalen::fuzz::TableReader(scaled, scale).faultAgainst(raster, true);
     if (!fault.empty())
         corvalen::fuzz::fail("table text at a scale does not redraw the raster:", fault);
 }
@@ -73,7 +75,7 @@ void checkScaled(const Raster& raster, int scale)
 // the attribute or the tag; the table follows unchanged, then the block's end.
 void checkLabelled(const Raster& raster, const std::string& alt, const std::string& classic)
 {
-    const std::string labelled = tableText(raster, false, 1, alt);
+    const std::string labelled = tableText(raster, corvalen::TableLayout::classic, 1, alt);
     constexpr std::string_view open = "<div role=\"img\" aria-label=\"";
     const std::size_t lineEnd = labelled.find("\">\r\n");
     if (!labelled.starts_with(open) || lineEnd == std::string::npos)
@@ -87,19 +89,29 @@ void checkLabelled(const Raster& raster, const std::string& alt, const std::stri
         corvalen::fuzz::fail("alt text's block does not hold the table unchanged");
 }
 
+bool anyTransparent(const Raster& raster)
+{
+    for (int y = 0; y < raster.height(); ++y)
+        for (const corvalen::Colour pixel : raster.row(y))
+            if (corvalen::isTransparent(pixel))
+                return true;
+    return false;
+}
+
 void checkTables(const Raster& raster, std::uint8_t selector, const std::string& alt)
 {
-    const std::string classic = tableText(raster, false);
-    const std::string exact = tableText(raster, true);
+    const std::string classic = tableText(raster, corvalen::TableLayout::classic);
+    const std::string exact = tableText(raster, corvalen::TableLayout::exact);
     for (const std::string* text : {&classic, &exact}) {
         corvalen::fuzz::checkTableText(*text);
-        const std::string fault = corvalen::fuzz::TableReader(*text).faultAgainst(raster);
+        const std::string fault = corvalen::fuzz::TableReader(*text).faultAgainst(raster, text == &exact);
         if (!fault.empty())
             corvalen::fuzz::fail("table text does not redraw the raster:", fault);
     }
     // Below both limits the exact layout only adds its fixed layout and its
-    // column group line.
-    if (raster.width() <= corvalen::htmlMaxColspan && raster.height() <= corvalen::htmlMaxRowspan) {
+    // column group line; transparent cells are the exact layout's own.
+    if (raster.width() <= corvalen::htmlMaxColspan && raster.height() <= corvalen::htmlMaxRowspan &&
+        !anyTransparent(raster)) {
         const std::size_t style = exact.find(corvalen::fuzz::fixedLayout);
         const std::size_t groupLine = exact.find("\r\n") + 2;
         const std::size_t groupEnd = exact.find("\r\n", groupLine) + 2;

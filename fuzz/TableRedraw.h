@@ -3,7 +3,10 @@
 // Draws table text back into pixels the way a browser lays out the grid, so
 // the fuzz target can check the text against the raster it came from without
 // a second encoder: each cell goes to the first free column of its row and
-// covers colspan columns and rowspan rows.
+// covers colspan columns and rowspan rows. A cell without a colour shows the
+// page: it matches a transparent pixel where the layout shows transparency,
+// and nothing where it does not (the classic layout draws such a pixel as
+// the colour it keeps).
 
 #include <charconv>
 #include <cstddef>
@@ -24,7 +27,7 @@ public:
     explicit TableReader(std::string_view text, int scale = 1) : text_(text), scale_(scale) {}
 
     // "" when the text redraws the raster exactly, else what is wrong first.
-    std::string faultAgainst(const Raster& raster)
+    std::string faultAgainst(const Raster& raster, bool showsTransparency)
     {
         const int width = raster.width();
         const int height = raster.height();
@@ -76,7 +79,7 @@ public:
             return "row count";
         for (int row = 0; row < height; ++row)
             for (int x = 0; x < width; ++x)
-                if (grid[index(x, row, width)] != raster.pixel(x, row))
+                if (grid[index(x, row, width)] != drawn(raster.pixel(x, row), showsTransparency))
                     return "pixel " + std::to_string(x) + ", " + std::to_string(row);
         return "";
     }
@@ -87,6 +90,16 @@ private:
         int colspan = 1;
         Colour colour = invalidColour;
     };
+
+    // What a cell without a colour stands for.
+    static constexpr Colour pageShows = transparentFlag;
+
+    static Colour drawn(Colour pixel, bool showsTransparency)
+    {
+        if (!isTransparent(pixel))
+            return pixel;
+        return showsTransparency ? pageShows : pixel & opaqueBits;
+    }
 
     static std::size_t index(int x, int y, int width)
     {
@@ -120,17 +133,22 @@ private:
         return true;
     }
 
-    // <td [rowspan="R" ][colspan="C" ]bgcolor="#RRGGBB"></td>, spans of 2 or more.
+    // <td[ rowspan="R"][ colspan="C"][ bgcolor="#RRGGBB"]></td>, spans of 2
+    // or more; without bgcolor the page shows through.
     bool readCell(Cell& cell)
     {
-        if (!take("<td "))
+        if (!take("<td"))
             return false;
-        if (take("rowspan=\"") && !(number(cell.rowspan) && cell.rowspan > 1 && take("\" ")))
+        if (take(" rowspan=\"") && !(number(cell.rowspan) && cell.rowspan > 1 && take("\"")))
             return false;
-        if (take("colspan=\"") && !(number(cell.colspan) && cell.colspan > 1 && take("\" ")))
+        if (take(" colspan=\"") && !(number(cell.colspan) && cell.colspan > 1 && take("\"")))
             return false;
+        if (take("></td>")) {
+            cell.colour = pageShows;
+            return true;
+        }
         unsigned red = 0, green = 0, blue = 0;
-        if (!(take("bgcolor=\"#") && hexByte(red) && hexByte(green) && hexByte(blue) && take("\"></td>")))
+        if (!(take(" bgcolor=\"#") && hexByte(red) && hexByte(green) && hexByte(blue) && take("\"></td>")))
             return false;
         cell.colour = rgb(red, green, blue);
         return true;

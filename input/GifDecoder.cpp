@@ -38,6 +38,8 @@ std::vector<int> rowOrder(int height, bool interlaced)
 Raster paint(const GifImage& image, int width, int height, const GifColourTable& table)
 {
     Raster raster = allocateRaster(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    if (std::any_of(table.begin(), table.end(), isTransparent))
+        raster.noteTransparency();
     const std::size_t mask = table.size() - 1;  // sizes are powers of two
     GifLzwDecoder decoder(image.data, image.minimumCodeSize);
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(width));
@@ -54,15 +56,21 @@ Raster paint(const GifImage& image, int width, int height, const GifColourTable&
 
 } // namespace
 
-Raster decodeGif(std::span<const std::uint8_t> file)
+Raster decodeGifWith(std::span<const std::uint8_t> file, const DecodeOptions& options)
 {
     const GifFile gif = parseGif(file);
     if (!gif.firstImage)
         return Raster();
     const GifImage& image = *gif.firstImage;
-    const GifColourTable& table = image.localTable.empty() ? gif.globalTable : image.localTable;
+    GifColourTable table = image.localTable.empty() ? gif.globalTable : image.localTable;
     if (table.empty())
         throw Error(messages::wrongNumberOfColors);
+    // A transparent index past the table's end would take an entry that
+    // other indices read as well: it is ignored.
+    if (image.transparentIndex >= 0 && static_cast<std::size_t>(image.transparentIndex) < table.size()) {
+        Colour& entry = table[static_cast<std::size_t>(image.transparentIndex)];
+        entry = options.background ? *options.background : transparentOver(entry);
+    }
 
     const int width = image.width != 0 ? image.width : gif.screenWidth;
     const int height = image.height != 0 ? image.height : gif.screenHeight;

@@ -122,15 +122,18 @@ void skipExtensionSubBlocks(GifReader& in)
     in.moveTo(chain.end);
 }
 
-void readExtension(GifReader& in)
+// A graphic control extension applies to the image after it; the last one
+// before an image is the one that counts.
+void readExtension(GifReader& in, int& transparentIndex)
 {
     const std::uint8_t label = in.byte();
     switch (label) {
-    case graphicControlLabel:
-        // Block size, packed byte, delay, transparent index, terminator: the
-        // transparent index changes no pixel, so nothing is kept.
-        in.take(6);
+    case graphicControlLabel: {
+        // Block size, packed byte, delay, transparent index, terminator.
+        const std::span<const std::uint8_t> control = in.take(6);
+        transparentIndex = (control[1] & 0x01) != 0 ? control[4] : -1;
         break;
+    }
     case commentLabel:
     case plainTextLabel:
     case applicationLabel:
@@ -143,9 +146,10 @@ void readExtension(GifReader& in)
 
 // Reads one image after its separator. Returns false when its data was cut
 // off by the end of the file, which ends the parse.
-bool readImage(GifReader& in, GifFile& gif)
+bool readImage(GifReader& in, GifFile& gif, int transparentIndex)
 {
     GifImage image;
+    image.transparentIndex = transparentIndex;
     in.take(4);  // left and top: the image is always placed at (0, 0)
     image.width = in.word();
     image.height = in.word();
@@ -182,6 +186,7 @@ GifFile parseGif(std::span<const std::uint8_t> file)
         gif.globalTable = readColourTable(in, packed & 0x07u);
 
     bool afterImageData = false;
+    int transparentIndex = -1;
     while (!in.atEnd()) {
         const std::uint8_t introducer = in.byte();
         if (introducer == 0)
@@ -189,11 +194,12 @@ GifFile parseGif(std::span<const std::uint8_t> file)
         if (introducer == trailer)
             break;
         if (introducer == extensionIntroducer) {
-            readExtension(in);
+            readExtension(in, transparentIndex);
             afterImageData = false;
         } else if (introducer == imageSeparator) {
-            if (!readImage(in, gif))
+            if (!readImage(in, gif, transparentIndex))
                 break;
+            transparentIndex = -1;
             afterImageData = true;
         } else if (afterImageData) {
             break;  // stray bytes after image data end the file quietly

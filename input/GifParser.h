@@ -19,6 +19,9 @@ struct GifImage {
     bool interlaced = false;
     GifColourTable localTable;
     int minimumCodeSize = 0;
+    // From the graphic control extension before the image when that sets
+    // its transparency flag; -1 for none.
+    int transparentIndex = -1;
     std::vector<std::uint8_t> data;  // the data sub-blocks joined, without their length bytes
 };
 

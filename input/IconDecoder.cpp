@@ -124,14 +124,14 @@ Raster scaleToStandardSize(const Raster& picture)
 
 } // namespace
 
-Raster decodeIcon(std::span<const std::uint8_t> file)
+Raster decodeIconWith(std::span<const std::uint8_t> file, const DecodeOptions& options)
 {
     IconContext context{ByteReader(file), 0, 0, {}};
     readIconHeader(context);
     if (context.type == applicationIconType)
         return standardApplicationIcon();
     readDirectory(context);
-    return scaleToStandardSize(drawIconEntry(chooseEntry(context.entries).data));
+    return scaleToStandardSize(drawIconEntry(chooseEntry(context.entries).data, options));
 }
 
 } // namespace corvalen

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "ByteReader.h"
+#include "Compositing.h"
 #include "DibFormat.h"
 #include "DibPixels.h"
 #include "Error.h"
 #include "Messages.h"
-#include "OverWhite.h"
 #include "PixelLimit.h"
 #include "PngImage.h"
 #include "StandardIcon.h"
@@ -66,11 +66,25 @@ dib::Header colourPartOf(dib::Header header)
     return header;
 }
 
-// Through the AND mask onto white: mask 0 draws the colour; mask 1 leaves
-// white XOR colour, which is white for black and the complement otherwise.
-// Mask rows the entry lacks count as 0.
-void drawThroughMask(Raster& picture, const dib::Header& header, std::span<const std::uint8_t> mask)
+// Where the AND mask is 1 the screen shows through, XORed with the colour:
+// black leaves it as it is (transparent), any other colour inverts it, which
+// a table can only draw over a known background.
+Colour maskedPixel(Colour colour, const DecodeOptions& options)
 {
+    if (options.background)
+        return (*options.background ^ colour) & opaqueBits;
+    return colour == 0 ? transparentOver(white) : white ^ colour;
+}
+
+// Through the AND mask: mask 0 draws the colour, mask 1 what maskedPixel
+// says. The classic layout draws the result as onto white: white XOR
+// colour, which is white for black and the complement otherwise. Mask rows
+// the entry lacks count as 0.
+void drawThroughMask(Raster& picture, const dib::Header& header, std::span<const std::uint8_t> mask,
+                     const DecodeOptions& options)
+{
+    if (!options.background)
+        picture.noteTransparency();
     const ByteReader reader(mask);
     const std::uint64_t stride = (static_cast<std::uint64_t>(header.width) + 31) / 32 * 4;
     for (int y = 0; y < picture.height(); ++y) {
@@ -79,20 +93,22 @@ void drawThroughMask(Raster& picture, const dib::Header& header, std::span<const
         for (std::size_t x = 0; x < row.size(); ++x) {
             const bool maskBit = reader.u8(stored * stride + x / 8) >> (7 - x % 8) & 1;
             if (maskBit)
-                row[x] ^= white;
+                row[x] = maskedPixel(row[x], options);
         }
     }
 }
 
-void blendByAlpha(Raster& picture, std::span<const std::uint8_t> alpha)
+void blendByAlpha(Raster& picture, std::span<const std::uint8_t> alpha, const DecodeOptions& options)
 {
+    if (!options.background)
+        picture.noteTransparency();
     std::size_t index = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (Colour& colour : picture.row(y))
-            colour = blendOverWhite(colour, alpha[index++]);
+            colour = composite(colour, alpha[index++], options);
 }
 
-Raster drawBitmapEntry(std::span<const std::uint8_t> data)
+Raster drawBitmapEntry(std::span<const std::uint8_t> data, const DecodeOptions& options)
 {
     const ByteReader reader(data);
     const dib::Header header = colourPartOf(dib::readHeader(data));
@@ -110,26 +126,28 @@ Raster drawBitmapEntry(std::span<const std::uint8_t> data)
     dib::Picture picture = dib::decodePixels(header, table, reader.slice(colourStart, colourBytes), true);
     const bool hasAlpha = std::any_of(picture.alpha.begin(), picture.alpha.end(), [](std::uint8_t a) { return a != 0; });
     if (hasAlpha) {
-        blendByAlpha(picture.colours, picture.alpha);
+        blendByAlpha(picture.colours, picture.alpha, options);
     } else {
         // The mask follows the colour rows; rows it lacks count as 0. The sum cannot wrap:
         // the picture passed the pixel limit, so its colour bytes are far below 2^40.
         const std::uint64_t maskStart = colourStart + colourBytes;
-        drawThroughMask(picture.colours, header, reader.slice(maskStart, UINT64_MAX));
+        drawThroughMask(picture.colours, header, reader.slice(maskStart, UINT64_MAX), options);
     }
     return std::move(picture.colours);
 }
 
 // Sampled to the standard size while it is decoded: exactly what scaling the
 // whole entry would give, at the cost of its rows rather than its area.
-Raster drawPngEntry(std::span<const std::uint8_t> data)
+Raster drawPngEntry(std::span<const std::uint8_t> data, const DecodeOptions& options)
 {
     const RgbaPicture png = samplePng(data, standardIconSize, standardIconSize);
     Raster picture = allocateRaster(static_cast<std::uint64_t>(png.width), static_cast<std::uint64_t>(png.height));
+    if (!options.background)
+        picture.noteTransparency();
     const std::uint8_t* pixel = png.pixels.data();
     for (int y = 0; y < picture.height(); ++y)
         for (Colour& colour : picture.row(y)) {
-            colour = rgbaOverWhite(pixel);
+            colour = compositeRgba(pixel, options);
             pixel += 4;
         }
     return picture;
@@ -155,10 +173,10 @@ IconEntryShape probeIconEntry(std::span<const std::uint8_t> data)
     return shape;
 }
 
-Raster drawIconEntry(std::span<const std::uint8_t> data)
+Raster drawIconEntry(std::span<const std::uint8_t> data, const DecodeOptions& options)
 {
     try {
-        return hasPngSignature(data) ? drawPngEntry(data) : drawBitmapEntry(data);
+        return hasPngSignature(data) ? drawPngEntry(data, options) : drawBitmapEntry(data, options);
     } catch (const Error& error) {
         // Whatever the entry's own fault, drawing the icon is what failed;
         // only a failed allocation keeps its own message.

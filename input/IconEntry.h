@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "DecodeOptions.h"
 #include "Raster.h"
 
 namespace corvalen {
@@ -17,9 +18,10 @@ struct IconEntryShape {
 
 IconEntryShape probeIconEntry(std::span<const std::uint8_t> data);
 
-// The entry at its own size drawn on white: bitmap entries through their AND
-// mask, 32-bit entries with alpha and PNG entries blended by their alpha.
-// Data that does not decode gives "Out of system resources".
-Raster drawIconEntry(std::span<const std::uint8_t> data);
+// The entry at its own size: bitmap entries through their AND mask, 32-bit
+// entries with alpha and PNG entries by their alpha, transparent where the
+// mask or alpha says so, or flattened onto the options' background (see
+// DecodeOptions). Data that does not decode gives "Out of system resources".
+Raster drawIconEntry(std::span<const std::uint8_t> data, const DecodeOptions& options);
 
 } // namespace corvalen

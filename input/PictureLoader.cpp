@@ -10,9 +10,13 @@
 
 namespace corvalen {
 
-namespace {
+bool loadPicture(Raster& raster, const std::string& path, std::string_view extension)
+{
+    return loadPictureWith(raster, path, extension, DecodeOptions{});
+}
 
-bool load(Raster& raster, const std::string& path, std::string_view extension, RowsDecoded* told)
+bool loadPictureWith(Raster& raster, const std::string& path, std::string_view extension, const DecodeOptions& options,
+                     RowsDecoded* told)
 {
     const PictureKind kind = pictureKindFor(extension);
     if (kind == PictureKind::none)
@@ -23,16 +27,16 @@ bool load(Raster& raster, const std::string& path, std::string_view extension, R
         raster = decodeBitmap(bytes);
         break;
     case PictureKind::icon:
-        raster = decodeIcon(bytes);
+        raster = decodeIconWith(bytes, options);
         break;
     case PictureKind::jpeg:
         decodeJpegInto(bytes, raster, told);
         return true;
     case PictureKind::gif:
-        raster = decodeGif(bytes);
+        raster = decodeGifWith(bytes, options);
         break;
     case PictureKind::png:
-        raster = decodePng(bytes);
+        raster = decodePngWith(bytes, options);
         break;
     case PictureKind::none:
         break;
@@ -43,18 +47,6 @@ bool load(Raster& raster, const std::string& path, std::string_view extension, R
         told->decoded(raster.height());
     }
     return true;
-}
-
-} // namespace
-
-bool loadPicture(Raster& raster, const std::string& path, std::string_view extension)
-{
-    return load(raster, path, extension, nullptr);
-}
-
-bool loadPictureTelling(Raster& raster, const std::string& path, std::string_view extension, RowsDecoded& told)
-{
-    return load(raster, path, extension, &told);
 }
 
 } // namespace corvalen

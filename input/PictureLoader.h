@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "DecodeOptions.h"
 #include "Raster.h"
 #include "RowsDecoded.h"
 
@@ -12,7 +13,11 @@ namespace corvalen {
 // lower-cased extension alone. Returns false, loading nothing, for an
 // extension that is not a picture kind. Throws Error with the system's message.
 bool loadPicture(Raster& raster, const std::string& path, std::string_view extension);
-// The same, telling `told` of the raster and its rows as they are decoded.
-bool loadPictureTelling(Raster& raster, const std::string& path, std::string_view extension, RowsDecoded& told);
+
+// The same, transparency treated as the options say (see DecodeOptions), and
+// `told`, when given, told of the raster and its rows as they are decoded.
+// A name of its own, so that loadPicture stays one function to pass around.
+bool loadPictureWith(Raster& raster, const std::string& path, std::string_view extension, const DecodeOptions& options,
+                     RowsDecoded* told = nullptr);
 
 } // namespace corvalen

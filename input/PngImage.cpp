@@ -8,9 +8,9 @@
 #include <map>
 #include <new>
 
+#include "Compositing.h"
 #include "Error.h"
 #include "Messages.h"
-#include "OverWhite.h"
 #include "PixelLimit.h"
 
 namespace corvalen {
@@ -181,20 +181,22 @@ RgbaPicture sample(PngSession& png, std::size_t columns, std::size_t rows)
 
 // The raster's own memory takes libpng's RGBA rows, four bytes a pixel like
 // a colour, so every pass of an interlaced file combines there; each row is
-// composited onto white in place once the last pass is read. A picture costs
+// composited in place once the last pass is read. A picture costs
 // its raster and libpng's two rows, interlaced or not; an interlaced one
 // costs seven row calls a row instead of one.
-Raster paint(PngSession& png)
+Raster paint(PngSession& png, const DecodeOptions& options)
 {
     Raster raster = allocateRaster(png.width(), png.height());
+    if (!options.background)
+        raster.noteTransparency();
     bool complete = true;
     for (int pass = 0; pass < png.passes() && complete; ++pass)
         for (int y = 0; y < raster.height() && complete; ++y)
             complete = png.readRow(reinterpret_cast<std::uint8_t*>(raster.row(y).data()));
-    // Pixels a cut file never reaches are still 0 bytes, transparent: white.
+    // Pixels a cut file never reaches are still 0 bytes, alpha 0.
     for (int y = 0; y < raster.height(); ++y)
         for (Colour& pixel : raster.row(y))
-            pixel = rgbaOverWhite(reinterpret_cast<const std::uint8_t*>(&pixel));
+            pixel = compositeRgba(reinterpret_cast<const std::uint8_t*>(&pixel), options);
     return raster;
 }
 
@@ -217,13 +219,13 @@ RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows
     }
 }
 
-Raster decodePng(std::span<const std::uint8_t> file)
+Raster decodePngWith(std::span<const std::uint8_t> file, const DecodeOptions& options)
 {
     try {
         PngSession png(file);
         png.readHeader();
         png.startRows(rasterBytes(png.width(), png.height()));
-        return paint(png);
+        return paint(png, options);
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }

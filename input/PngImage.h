@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "DecodeOptions.h"
 #include "Raster.h"
 
 namespace corvalen {
@@ -29,12 +30,20 @@ bool hasPngSignature(std::span<const std::uint8_t> bytes);
 // pixel limit, "Out of memory" when the rows do not fit.
 RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows);
 
-// The whole PNG file at its own size, composited onto white by its alpha.
-// The size is checked against the pixel limit and the memory before anything
-// is allocated. Throws Error with "PNG image is not valid" for a file libpng
-// refuses, "Out of system resources" or "Out of memory". A file cut short
-// keeps the rows decoded before the cut (libpng reads image data in blocks of
-// up to 8 KiB, whole); the pixels it does not reach come out white.
-Raster decodePng(std::span<const std::uint8_t> file);
+// The whole PNG file at its own size: pixels of alpha 0 transparent, others
+// composited onto white by their alpha, or every pixel onto the options'
+// background when they give one (see DecodeOptions). The size is checked
+// against the pixel limit and the memory before anything is allocated.
+// Throws Error with "PNG image is not valid" for a file libpng refuses, "Out
+// of system resources" or "Out of memory". A file cut short keeps the rows
+// decoded before the cut (libpng reads image data in blocks of up to 8 KiB,
+// whole); the pixels it does not reach come out as alpha 0.
+Raster decodePngWith(std::span<const std::uint8_t> file, const DecodeOptions& options);
+
+// The same without options: one function, to be passed around by its name.
+inline Raster decodePng(std::span<const std::uint8_t> file)
+{
+    return decodePngWith(file, DecodeOptions{});
+}
 
 } // namespace corvalen

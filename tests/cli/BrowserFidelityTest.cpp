@@ -1,14 +1,20 @@
 // Pictures drawn by real browsers: every browser-exact layout, converted by
 // the program and rendered by headless Chromium and Firefox and by WebKit (the
 // engine of Safari and Apple Mail), in a page with a
-// doctype and in one without, must match its picture in every pixel; enlarged
-// by --scale (and announced by --alt), its nearest-neighbour enlargement. The
-// pictures share one page per rendering, each at its own place.
+// doctype and in one without, on a white page and on a black one, must match
+// its picture in every pixel, the page's own colour where the picture is
+// transparent; enlarged by --scale (and announced by --alt), its
+// nearest-neighbour enlargement. The pictures share one page per rendering,
+// each at its own place.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include "BitmapWriter.h"
 #include "PictureFiles.h"
 #include "PngReader.h"
+#include "PngWriter.h"
 #include "RunProgram.h"
 #include "SamplePictures.h"
 
@@ -120,18 +126,38 @@ std::vector<Placed> placed(const std::vector<SamplePicture>& pictures, int scale
     return result;
 }
 
+// A picture with transparent pixels as a PNG whose alpha is 0 there and 255
+// elsewhere.
+void writeTransparentPng(const fs::path& path, const Raster& picture)
+{
+    test::PngPicture png;
+    png.width = picture.width();
+    png.height = picture.height();
+    png.colourType = 6;
+    for (int y = 0; y < picture.height(); ++y)
+        for (const Colour pixel : picture.row(y))
+            png.rows.insert(png.rows.end(), {static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 8),
+                                             static_cast<std::uint8_t>(pixel >> 16),
+                                             static_cast<std::uint8_t>(isTransparent(pixel) ? 0 : 255)});
+    test::saveFile(path.string(), test::writePng(png));
+}
+
 // Converts the picture with the program as asked. The email layout keeps
 // a byte budget unless given one; a budget no picture here reaches keeps
 // every pixel as it is.
 std::string fragment(const ScratchFolder& folder, const Raster& picture, const Drawing& drawing)
 {
-    test::writeBitmapFile(folder / "picture.bmp", picture);
+    const std::string file = picture.mayHoldTransparency() ? "picture.png" : "picture.bmp";
+    if (picture.mayHoldTransparency())
+        writeTransparentPng(folder / file, picture);
+    else
+        test::writeBitmapFile(folder / file, picture);
     std::vector<std::string> arguments{"--layout", drawing.layout, "--max-bytes", "1000000000", "-o", "fragment.html"};
     if (drawing.scale != 1)
         arguments.insert(arguments.end(), {"--scale", std::to_string(drawing.scale)});
     if (!drawing.alt.empty())
         arguments.insert(arguments.end(), {"--alt", drawing.alt});
-    arguments.push_back("picture.bmp");
+    arguments.push_back(file);
     const ProgramResult run = test::runProgram(CORVALEN_CONVERT, arguments, folder.path());
     if (run.exitStatus != 0)
         throw std::runtime_error("corvalen-convert failed: " + run.err);
@@ -140,19 +166,33 @@ std::string fragment(const ScratchFolder& folder, const Raster& picture, const D
 
 enum class Mode { standards, quirks };
 
-// Every fragment pasted into one page body, each in a box at its place.
-std::string page(const ScratchFolder& folder, const std::vector<Placed>& pictures, const Drawing& drawing, Mode mode)
+const Colour white = rgb(255, 255, 255);
+const Colour black = rgb(0, 0, 0);
+
+std::string cssColour(Colour colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFFu, colour >> 8 & 0xFFu, colour >> 16 & 0xFFu);
+    return text;
+}
+
+// Every fragment pasted into one page body of the given colour, each in a
+// box at its place.
+std::string page(const ScratchFolder& folder, const std::vector<Placed>& pictures, const Drawing& drawing, Mode mode,
+                 Colour pageColour)
 {
     std::string text = mode == Mode::standards ? "<!DOCTYPE html>\n" : "";
-    text += "<html><head><meta charset=\"us-ascii\"><style>body{margin:0}</style></head><body>\n";
+    text += "<html><head><meta charset=\"us-ascii\"><style>body{margin:0;background:" + cssColour(pageColour) +
+            "}</style></head><body>\n";
     for (const Placed& p : pictures)
         text += "<div style=\"position:absolute;left:" + std::to_string(p.left) + "px;top:" + std::to_string(p.top) +
                 "px\">\n" + fragment(folder, p.picture, drawing) + "</div>\n";
     return text + "</body></html>\n";
 }
 
-// Pixels of the picture's area that differ from the picture.
-std::size_t wrongPixels(const Screenshot& shot, const Placed& placed)
+// Pixels of the picture's area that differ from the picture, where the
+// picture is transparent from the page's colour.
+std::size_t wrongPixels(const Screenshot& shot, const Placed& placed, Colour pageColour)
 {
     const Raster& picture = placed.drawn;
     if (shot.width < placed.left + picture.width() || shot.height < placed.top + picture.height())
@@ -160,14 +200,48 @@ std::size_t wrongPixels(const Screenshot& shot, const Placed& placed)
     std::size_t wrong = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            wrong += shot.colourAt(placed.left + x, placed.top + y) != picture.pixel(x, y);
+            wrong += shot.colourAt(placed.left + x, placed.top + y) !=
+                     (isTransparent(picture.pixel(x, y)) ? pageColour : picture.pixel(x, y));
     return wrong;
+}
+
+// The picture with every pixel of the given colours transparent.
+Raster withTransparent(Raster picture, std::initializer_list<Colour> colours)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (Colour& pixel : picture.row(y))
+            if (std::find(colours.begin(), colours.end(), pixel) != colours.end())
+                pixel = transparentOver(pixel);
+    picture.noteTransparency();
+    return picture;
+}
+
+// A photo with a transparent disc cut out of its middle and a transparent
+// band down its right edge (where the compact layout may leave cells out).
+Raster photoWithHoles()
+{
+    Raster picture = test::photoPicture(200, 150);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((x - 90) * (x - 90) + (y - 70) * (y - 70) < 40 * 40 || x >= 180 || y == 20)
+                picture.setPixel(x, y, transparentOver(white));
+    return picture;
 }
 
 std::vector<SamplePicture> fidelityPictures()
 {
     using namespace test;
     return {
+        {"photo with transparent holes", [] { return photoWithHoles(); }},
+        {"screenshot with a transparent ground", [] {
+             const Raster screenshot = screenshotPicture(400, 240);
+             return withTransparent(screenshot, {screenshot.pixel(0, 0)});
+         }},
+        {"pixel art with transparent colours", [] {
+             const Raster art = pixelArtPicture(16, 8);
+             return withTransparent(art, {art.pixel(0, 0), art.pixel(art.width() / 2, art.height() / 2)});
+         }},
+        {"all transparent", [] { return Raster(30, 20, transparentOver(white)); }},
         {"wider than colspan's limit", [] { return wideBandsPicture(2500, 60); }},
         {"flat logo", [] { return flatLogoPicture(1000); }},
         {"taller than an email table", [] { return tallBlocksPicture(30, 1800); }},
@@ -205,17 +279,18 @@ std::vector<SamplePicture> scaledFidelityPictures()
 }
 
 // Renders every picture as asked; the wrong pixels of each.
-std::vector<std::pair<std::string, std::size_t>> wrongPixelsOfEach(const Browser& browser, const Drawing& drawing, Mode mode)
+std::vector<std::pair<std::string, std::size_t>> wrongPixelsOfEach(const Browser& browser, const Drawing& drawing, Mode mode,
+                                                                   Colour pageColour = white)
 {
     ScratchFolder folder;
     int width = 0, height = 0;
     const std::vector<Placed> pictures =
         placed(drawing.scale == 1 ? fidelityPictures() : scaledFidelityPictures(), drawing.scale, width, height);
-    test::writeFile(folder / "page.html", page(folder, pictures, drawing, mode));
+    test::writeFile(folder / "page.html", page(folder, pictures, drawing, mode, pageColour));
     const Screenshot shot = render(browser, folder, folder / "page.html", width, height);
     std::vector<std::pair<std::string, std::size_t>> wrong;
     for (const Placed& p : pictures)
-        wrong.emplace_back(p.name, wrongPixels(shot, p));
+        wrong.emplace_back(p.name, wrongPixels(shot, p, pageColour));
     return wrong;
 }
 
@@ -230,11 +305,13 @@ struct FidelityCase {
     const Browser* browser;
     const char* layout;
     Mode mode;
+    Colour pageColour = white;
 };
 
 std::string caseName(const FidelityCase& c)
 {
-    return std::string(c.browser->name) + "_" + c.layout + (c.mode == Mode::standards ? "_Standards" : "_NoDoctype");
+    return std::string(c.browser->name) + "_" + c.layout + (c.mode == Mode::standards ? "_Standards" : "_NoDoctype") +
+           (c.pageColour == white ? "" : "_BlackPage");
 }
 
 void PrintTo(const FidelityCase& c, std::ostream* os) { *os << caseName(c); }
@@ -246,7 +323,8 @@ protected:
 
 TEST_P(BrowserFidelity, DrawsEveryPixel)
 {
-    for (const auto& [name, wrong] : wrongPixelsOfEach(*GetParam().browser, {GetParam().layout}, GetParam().mode))
+    const FidelityCase& c = GetParam();
+    for (const auto& [name, wrong] : wrongPixelsOfEach(*c.browser, {c.layout}, c.mode, c.pageColour))
         EXPECT_EQ(wrong, 0u) << name;
 }
 
@@ -261,19 +339,23 @@ TEST_P(ScaledFidelity, DrawsTheNearestNeighbourEnlargement)
         EXPECT_EQ(wrong, 0u) << name;
 }
 
-std::vector<FidelityCase> fidelityCases()
+// pageColours: the page's colours to draw on, where the pictures' transparent
+// pixels must show it.
+std::vector<FidelityCase> fidelityCases(std::initializer_list<Colour> pageColours)
 {
     std::vector<FidelityCase> cases;
     for (const Browser* browser : {&chromium, &firefox, &webkit})
         for (const char* layout : {"exact", "compact", "email"})
             for (const Mode mode : {Mode::standards, Mode::quirks})
-                cases.push_back({browser, layout, mode});
+                for (const Colour pageColour : pageColours)
+                    cases.push_back({browser, layout, mode, pageColour});
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, BrowserFidelity, ::testing::ValuesIn(fidelityCases()),
+INSTANTIATE_TEST_SUITE_P(Layouts, BrowserFidelity, ::testing::ValuesIn(fidelityCases({white, black})),
                          [](const auto& info) { return caseName(info.param); });
-INSTANTIATE_TEST_SUITE_P(Layouts, ScaledFidelity, ::testing::ValuesIn(fidelityCases()),
+// The enlarged pictures have no transparency: one page colour is enough.
+INSTANTIATE_TEST_SUITE_P(Layouts, ScaledFidelity, ::testing::ValuesIn(fidelityCases({white})),
                          [](const auto& info) { return caseName(info.param); });
 
 class ClassicLayout : public ::testing::TestWithParam<const Browser*> {

@@ -98,6 +98,56 @@ TEST_F(Converter, PngIsCompositedOnWhite)
     EXPECT_EQ(test::readFile(folder / "Logo.html"), test::tableText(onWhite));
 }
 
+// RGBA: opaque red, transparent blue; black at half, opaque green.
+void saveHalfTransparentPng(const fs::path& path)
+{
+    test::PngPicture png;
+    png.width = 2;
+    png.height = 2;
+    png.colourType = 6;
+    png.rows = {255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 128, 0, 255, 0, 255};
+    test::saveFile(path.string(), test::writePng(png));
+}
+
+TEST_F(Converter, TransparencyShowsThePageInTheOtherLayouts)
+{
+    saveHalfTransparentPng(folder / "logo.png");
+    const std::pair<const char*, TableLayout> layouts[] = {
+        {"exact", TableLayout::exact}, {"compact", TableLayout::compact}, {"email", TableLayout::email}};
+    for (const auto& [name, layout] : layouts) {
+        const ProgramResult run = convertIn(folder, {"--layout", name, "-o", "-", "logo.png"});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out, engineText(folder / "logo.png", layout)) << name;
+    }
+    // The transparent pixel's cell names no colour in the exact layout.
+    const ProgramResult exact = convertIn(folder, {"--layout", "exact", "-o", "-", "logo.png"});
+    EXPECT_THAT(exact.out, HasSubstr("<tr><td bgcolor=\"#FF0000\"></td><td></td></tr>"));
+}
+
+// Every accepted form of one colour gives the same table: the picture
+// flattened onto it, nothing transparent, in every layout.
+TEST_F(Converter, BackgroundFlattensEveryPixelOntoItsColour)
+{
+    saveHalfTransparentPng(folder / "logo.png");
+    Raster onBlue(2, 2);
+    onBlue.setPixel(0, 0, rgb(255, 0, 0));
+    onBlue.setPixel(1, 0, rgb(0, 0, 255));
+    onBlue.setPixel(0, 1, rgb(0, 0, 127));
+    onBlue.setPixel(1, 1, rgb(0, 255, 0));
+    for (const TableLayout layout : {TableLayout::classic, TableLayout::exact, TableLayout::compact, TableLayout::email}) {
+        TableOptions options;
+        options.layout = layout;
+        const std::string expected = test::tableText(onBlue, options);
+        const char* layoutName[] = {"classic", "exact", "compact", "email"};
+        for (const char* colour : {"#0000FF", "#0000ff", "0000FF", "#00f", "00F"}) {
+            const ProgramResult run = convertIn(
+                folder, {"--background", colour, "--layout", layoutName[static_cast<int>(layout)], "-o", "-", "logo.png"});
+            EXPECT_EQ(run.exitStatus, 0) << run.err;
+            EXPECT_EQ(run.out, expected) << colour << " " << layoutName[static_cast<int>(layout)];
+        }
+    }
+}
+
 TEST_F(Converter, PictureInAnotherFolderGetsItsHtmlThere)
 {
     fs::create_directory(folder / "pics");
@@ -261,7 +311,15 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadUsage, ::testing::Values(
     UsageCase{"EmptyAlt", {"--alt", "", "cat.bmp"}, "--alt TEXT needs a text"},
     UsageCase{"BlankAlt", {"--alt", " \t ", "cat.bmp"}, "--alt TEXT needs a text"},
     UsageCase{"AltWithoutText", {"cat.bmp", "--alt"}, "--alt"},
-    UsageCase{"AltNotUtf8", {"--alt", "caf\xE9", "cat.bmp"}, "--alt TEXT is not UTF-8 text"}),
+    UsageCase{"AltNotUtf8", {"--alt", "caf\xE9", "cat.bmp"}, "--alt TEXT is not UTF-8 text"},
+    UsageCase{"BackgroundByName", {"--background", "white", "cat.bmp"},
+              "--background takes a colour as #RRGGBB or #RGB, not 'white'"},
+    UsageCase{"BackgroundNotHex", {"--background", "#12345G", "cat.bmp"}, "not '#12345G'"},
+    UsageCase{"BackgroundFiveDigits", {"--background", "#12345", "cat.bmp"}, "not '#12345'"},
+    UsageCase{"BackgroundWithAlpha", {"--background", "#11223344", "cat.bmp"}, "not '#11223344'"},
+    UsageCase{"BackgroundOnlyHash", {"--background", "#", "cat.bmp"}, "not '#'"},
+    UsageCase{"BackgroundEmpty", {"--background", "", "cat.bmp"}, "not ''"},
+    UsageCase{"BackgroundMissing", {"cat.bmp", "--background"}, "--background"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Converter, HelpAndVersionExitWithZero)

@@ -35,6 +35,18 @@ Raster noise(int width, int height, unsigned seed, unsigned colours = 0x1000000)
     return raster;
 }
 
+// Every pixel of the picture's commonest colours (those below `commonest`
+// in the noise's sequence) made transparent.
+Raster withHoles(Raster raster, unsigned commonest)
+{
+    for (int y = 0; y < raster.height(); ++y)
+        for (Colour& pixel : raster.row(y))
+            if (pixel < commonest * 0x010305u)
+                pixel = transparentOver(pixel);
+    raster.noteTransparency();
+    return raster;
+}
+
 std::vector<SamplePicture> readBackPictures()
 {
     using namespace test;
@@ -55,6 +67,10 @@ std::vector<SamplePicture> readBackPictures()
         {"taller than an email table", [] { return tallBlocksPicture(30, 3500); }},
         {"more email tables side by side than a table has columns", [] { return noise(4200, 3, 5, 4); }},
         {"taller than rowspan allows", [] { return Raster(1, 70000, rgb(9, 9, 9)); }},
+        {"transparent letters", [] { return rasterOf(5, {"ttWWR", "tTWWR", "WWttt", "RRttt", "tRtRt"}); }},
+        {"transparent on the right edge below other cells", [] { return rasterOf(4, {"RWtt", "RWtt", "BBtt", "tttt", "WWWB"}); }},
+        {"all transparent", [] { return Raster(7, 3, transparentOver(rgb(255, 255, 255))); }},
+        {"noise with transparent holes", [] { return withHoles(noise(90, 40, 8, 5), 3); }},
     };
 }
 
@@ -64,7 +80,7 @@ TEST_P(ReadBack, CompactGivesThePicture)
 {
     const Raster picture = GetParam().draw();
     const test::ReadTable read = test::readTable(tableText(picture, TableLayout::compact), picture.width(), picture.height());
-    EXPECT_EQ(test::firstDifference(read.picture, picture), "");
+    EXPECT_EQ(test::firstDifference(read.picture, test::asReadBack(picture)), "");
     EXPECT_EQ(read.cellsOverlapping, 0);
     ASSERT_EQ(read.tables.size(), 1u);
     EXPECT_EQ(read.tables[0].width, picture.width());
@@ -75,7 +91,7 @@ TEST_P(ReadBack, EmailGivesThePictureInTablesWordKeeps)
 {
     const Raster picture = GetParam().draw();
     const test::ReadTable read = test::readTable(tableText(picture, TableLayout::email), picture.width(), picture.height());
-    EXPECT_EQ(test::firstDifference(read.picture, picture), "");
+    EXPECT_EQ(test::firstDifference(read.picture, test::asReadBack(picture)), "");
     EXPECT_EQ(read.cellsOverlapping, 0);
     EXPECT_EQ(read.cellsOfWrongSize, 0);
     EXPECT_EQ(read.cellsWithoutSize, 0);

@@ -201,8 +201,7 @@ void paint(const Table& table, int left, int top, ReadTable& out)
             }
     };
     const TableShape shape = out.tables.back();
-    if (table.ground != invalidColour)
-        fill(left, top, shape.width, shape.height, table.ground, false);
+    fill(left, top, shape.width, shape.height, table.ground == invalidColour ? pageShowsThrough : table.ground, false);
     for (const Cell& cell : table.cells) {
         const int x = left + sum(table.widths, 0, cell.column), y = top + sum(table.heights, 0, cell.row);
         const int w = sum(table.widths, cell.column, cell.columns), h = sum(table.heights, cell.row, cell.rows);
@@ -211,7 +210,7 @@ void paint(const Table& table, int left, int top, ReadTable& out)
         if (cell.inner)
             paint(*cell.inner, x, y, out);
         else
-            fill(x, y, w, h, cell.colour == invalidColour ? table.ground : cell.colour, true);
+            fill(x, y, w, h, cell.colour == invalidColour ? (table.ground == invalidColour ? pageShowsThrough : table.ground) : cell.colour, true);
     }
 }
 

@@ -4,8 +4,9 @@
 // table model places cells: grid slots filled left to right, row by row,
 // skipping slots that cells above still span; column widths from <col>, row
 // heights from <tr>; a cell's colour from bgcolor, from a class rule of the
-// fragment's style block, or else the table's own. Tables inside cells are
-// drawn at their cell's place. Everything it checks on the way is reported
+// fragment's style block, or else the table's own; where neither table nor
+// cell has a colour the page shows through, read as pageShowsThrough.
+// Tables inside cells are drawn at their cell's place. Everything it checks on the way is reported
 // through the structure it returns.
 #include <string>
 #include <vector>
@@ -13,6 +14,20 @@
 #include "Raster.h"
 
 namespace corvalen::test {
+
+// What the reader gives a pixel that shows the page: transparent, whatever
+// colour the classic layout would draw for it.
+inline constexpr Colour pageShowsThrough = transparentFlag;
+
+// The picture as the reader sees it: every transparent pixel pageShowsThrough.
+inline Raster asReadBack(Raster picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (Colour& pixel : picture.row(y))
+            if (isTransparent(pixel))
+                pixel = pageShowsThrough;
+    return picture;
+}
 
 struct TableShape {
     int gridColumns = 0;

@@ -10,7 +10,9 @@
 namespace corvalen::test {
 
 // A raster drawn as text, one string per row, one letter per pixel:
-// R red, G green, B blue, W white, K black, r red one step darker.
+// R red, G green, B blue, W white, K black, r red one step darker; t a
+// transparent pixel that the classic layout draws white (as icons and PNGs
+// give it), T one that it draws red (as a GIF's transparent entry may be).
 inline Colour colourOf(char letter)
 {
     switch (letter) {
@@ -20,6 +22,8 @@ inline Colour colourOf(char letter)
     case 'W': return rgb(255, 255, 255);
     case 'K': return rgb(0, 0, 0);
     case 'r': return rgb(254, 0, 0);
+    case 't': return transparentOver(rgb(255, 255, 255));
+    case 'T': return transparentOver(rgb(255, 0, 0));
     }
     throw std::invalid_argument("unknown pixel letter");
 }

@@ -156,6 +156,39 @@ TEST(ColourQuantiser, SamePictureGivesTheSameResult)
     }
 }
 
+// Transparent pixels are no colour: they stay exactly as they are (keeping
+// the colour the classic layout draws), no opaque pixel becomes transparent,
+// and they take no place in the palette.
+Raster withTransparentBand(Raster picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width() / 3; ++x)
+            picture.setPixel(x, y, transparentOver(x % 2 ? rgb(255, 255, 255) : rgb(200, 40, 40)));
+    return picture;
+}
+
+TEST(ColourQuantiser, TransparentPixelsStayAndCountAsNoColour)
+{
+    for (const Raster& picture : {withTransparentBand(clusteredPicture(60, 30, 9)), withTransparentBand(test::photoLikePicture(120, 90, 8))}) {
+        for (const int colours : {1, 3, 40}) {
+            const Raster reduced = ColourQuantiser(picture).reduce(colours);
+            EXPECT_TRUE(reduced.mayHoldTransparency());
+            EXPECT_LE(countColours(reduced), static_cast<std::size_t>(colours));
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const Colour before = picture.pixel(x, y), after = reduced.pixel(x, y);
+                    if (isTransparent(before))
+                        ASSERT_EQ(after, before) << x << ", " << y;
+                    else
+                        ASSERT_FALSE(isTransparent(after)) << x << ", " << y;
+                }
+        }
+    }
+    EXPECT_EQ(countColours(Raster(3, 3, transparentOver(rgb(255, 255, 255)))), 0u);
+    const Raster allTransparent(4, 2, transparentOver(rgb(1, 2, 3)));
+    EXPECT_TRUE(samePixels(ColourQuantiser(allTransparent).reduce(2), allTransparent));
+}
+
 TEST(ColourQuantiser, EmptyPictureAndZeroColours)
 {
     const Raster empty(0, 3);

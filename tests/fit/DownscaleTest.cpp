@@ -66,6 +66,35 @@ TEST(Downscale, KeepsTheMeanOfTheWholePicture)
     }
 }
 
+// A new pixel is transparent where transparency covers most of its area,
+// else the mean of its opaque part alone: shrinking neither invents
+// transparency nor lets transparent pixels tint their neighbours.
+TEST(Downscale, TransparencyWhereItCoversMostOfTheArea)
+{
+    const Colour t = transparentOver(rgb(255, 255, 255));
+    Raster picture(8, 1);
+    const Colour pixels[] = {t, t, t, rgb(0, 0, 90),         // three quarters transparent
+                             t, rgb(30, 30, 30), t, rgb(90, 90, 90)}; // half: stays opaque
+    for (int x = 0; x < 8; ++x)
+        picture.setPixel(x, 0, pixels[x]);
+    const Raster shrunk = downscale(picture, 2, 1);
+    EXPECT_TRUE(shrunk.mayHoldTransparency());
+    EXPECT_EQ(shrunk.pixel(0, 0), t);
+    EXPECT_EQ(shrunk.pixel(1, 0), rgb(60, 60, 60));
+
+    // Three into two: each new pixel covers one and a half, the middle one shared.
+    Raster three(3, 1);
+    three.setPixel(0, 0, t);
+    three.setPixel(1, 0, t);
+    three.setPixel(2, 0, rgb(10, 20, 30));
+    const Raster two = downscale(three, 2, 1);
+    EXPECT_EQ(two.pixel(0, 0), t);
+    EXPECT_EQ(two.pixel(1, 0), rgb(10, 20, 30));  // half a transparent pixel, one opaque
+
+    const Raster opaque = downscale(test::photoLikePicture(40, 24, 7), 13, 7);
+    EXPECT_FALSE(opaque.mayHoldTransparency());
+}
+
 TEST(Downscale, SameSizeChangesNothing)
 {
     const Raster picture = test::photoLikePicture(9, 5, 3);

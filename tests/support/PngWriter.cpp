@@ -36,6 +36,11 @@ void writeWith(png_structp png, png_infop info, const PngPicture& picture, Part 
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     if (!picture.paletteAlpha.empty())
         png_set_tRNS(png, info, picture.paletteAlpha.data(), static_cast<int>(picture.paletteAlpha.size()), nullptr);
+    if (picture.transparentGrey >= 0) {
+        png_color_16 grey{};
+        grey.gray = static_cast<png_uint_16>(picture.transparentGrey);
+        png_set_tRNS(png, info, nullptr, 0, &grey);
+    }
     if (picture.gamma > 0)
         png_set_gAMA(png, info, picture.gamma);
     png_write_info(png, info);

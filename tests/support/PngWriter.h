@@ -19,6 +19,7 @@ struct PngPicture {
     Bytes rows;
     std::vector<std::array<std::uint8_t, 3>> palette;
     Bytes paletteAlpha;  // a tRNS chunk when not empty
+    int transparentGrey = -1;  // a grey picture's tRNS chunk (that sample value) when 0 or more
     double gamma = 0;    // a gAMA chunk when above 0
 };
 

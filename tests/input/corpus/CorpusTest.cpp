@@ -43,7 +43,8 @@ TEST_P(CorpusTest, DecodesLikeTheReferenceOrFailsWithAMessage)
     const IndexedPicture& file = GetParam();
     if (file.hasReference()) {
         const Raster expected = readPpm(dataPath("ref/" + file.path + ".ppm"));
-        EXPECT_EQ(firstDifference(decode(file.path), expected), "");
+        // The references ignore transparency, as the classic layout does.
+        EXPECT_EQ(firstDifference(withoutTransparency(decode(file.path)), expected), "");
         return;
     }
     try {

@@ -61,6 +61,25 @@ Picture picture(int width, int height, const std::vector<Colour>& pixels) { retu
 
 Picture smallPicture() { return picture(3, 2, {c0, c1, c2, c3, c2, c1}); }
 
+// The small picture with one palette entry transparent, keeping its colour.
+Picture smallPictureWithTransparent(Colour entry)
+{
+    Picture result = smallPicture();
+    for (Colour& pixel : result.pixels)
+        if (pixel == entry)
+            pixel = transparentOver(entry);
+    return result;
+}
+
+// The small image after a graphic control extension with this packed byte.
+Bytes smallGifWithControl(std::uint8_t packed, std::uint8_t transparentIndex)
+{
+    Bytes b = gifHeader(3, 2, palette, 1);
+    b.insert(b.end(), {0x21, 0xF9, 4, packed, 10, 0, transparentIndex, 0});
+    appendImage(b, smallImage());
+    return withTrailer(b);
+}
+
 struct GifCase {
     std::string name;
     Bytes file;
@@ -152,7 +171,7 @@ std::vector<GifCase> gifCases()
         second.indices = Bytes(25, 3);
         appendImage(b, second);
         return withTrailer(b);
-    }(), "", smallPicture());
+    }(), "", smallPictureWithTransparent(c0));
     add("InterlacedRowsInFourPasses", [] {
         Bytes b = gifHeader(1, 10, palette, 1);
         GifImageSpec image;
@@ -216,13 +235,39 @@ std::vector<GifCase> gifCases()
         appendGraphicControl(b, 2);
         appendImage(b, smallImage());
         return withTrailer(b);
-    }(), "", smallPicture());
+    }(), "", smallPictureWithTransparent(c2));
     add("GraphicControlIsAlwaysSixBytes", [] {
         Bytes b = gifHeader(3, 2, palette, 1);
         b.insert(b.end(), {0x21, 0xF9, 10, 0x01, 10, 0, 2, 0});  // a block size that lies
         appendImage(b, smallImage());
         return withTrailer(b);
+    }(), "", smallPictureWithTransparent(c2));
+    add("TransparentIndexWithoutItsFlagIsOpaque", smallGifWithControl(0x00, 2), "", smallPicture());
+    add("OnlyTheTransparencyBitOfThePackedByteCounts", smallGifWithControl(0xFE, 1), "", smallPicture());
+    add("TransparentIndexPastTheTableIsIgnored", smallGifWithControl(0x01, 5), "", smallPicture());
+    add("LastGraphicControlBeforeTheImageCounts", [] {
+        Bytes b = gifHeader(3, 2, palette, 1);
+        appendGraphicControl(b, 1);
+        appendGraphicControl(b, 3);
+        appendImage(b, smallImage());
+        return withTrailer(b);
+    }(), "", smallPictureWithTransparent(c3));
+    add("GraphicControlAfterTheImageChangesNothing", [] {
+        Bytes b = gifHeader(3, 2, palette, 1);
+        appendImage(b, smallImage());
+        appendGraphicControl(b, 1);
+        appendImage(b, smallImage());
+        return withTrailer(b);
     }(), "", smallPicture());
+    add("TransparentLocalEntry", [] {
+        Bytes b = gifHeader(3, 2, palette, 1);
+        appendGraphicControl(b, 0);
+        GifImageSpec image = smallImage();
+        image.local = otherPalette;
+        image.localSizeBits = 1;
+        appendImage(b, image);
+        return withTrailer(b);
+    }(), "", picture(3, 2, {transparentOver(otherPalette[0]), otherPalette[1], otherPalette[2], otherPalette[3], otherPalette[2], otherPalette[1]}));
     add("TwoColourTransparentReadsOwnColours", [] {
         Bytes b = gifHeader(2, 1, {c2, c3}, 0);
         appendGraphicControl(b, 1);
@@ -232,7 +277,7 @@ std::vector<GifCase> gifCases()
         image.indices = {1, 0};
         appendImage(b, image);
         return withTrailer(b);
-    }(), "", picture(2, 1, {c3, c2}));
+    }(), "", picture(2, 1, {transparentOver(c3), c2}));
     add("UnknownLabelAfterFifthImage", [] {
         Bytes b = gifHeader(3, 2, palette, 1);
         for (int i = 0; i < 5; ++i)
@@ -340,6 +385,20 @@ TEST_P(GifCaseTest, DecodesOrFailsAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(Gif, GifCaseTest, testing::ValuesIn(gifCases()),
                          [](const testing::TestParamInfo<GifCase>& info) { return info.param.name; });
+
+TEST(Gif, BackgroundTakesTheTransparentEntrysPlace)
+{
+    const Colour background = rgb(7, 8, 9);
+    const Raster raster = decodeGifWith(smallGifWithControl(0x01, 1), DecodeOptions{background});
+    EXPECT_FALSE(raster.mayHoldTransparency());
+    EXPECT_EQ(firstDifference(raster, [&] {
+        Raster expected(3, 2);
+        const Colour pixels[] = {c0, background, c2, c3, c2, background};
+        for (int i = 0; i < 6; ++i)
+            expected.setPixel(i % 3, i / 3, pixels[i]);
+        return expected;
+    }()), "");
+}
 
 Bytes randomIndices(std::size_t count, unsigned colours, unsigned seed)
 {

@@ -204,7 +204,7 @@ TEST(Icon, MaskKeepsWhiteDrawsColourOrInvertsIt)
         }
         const std::vector<Colour> table = bits == 24 ? std::vector<Colour>{} : std::vector<Colour>{black, red, blue};
         const Raster icon = decodeIcon(test::writeIcon(1, {image(entry32(bits, colours, mask, table))}));
-        EXPECT_EQ(icon.pixel(0, 0), white) << "mask 1, black: transparent, " << bits << " bits";
+        EXPECT_EQ(icon.pixel(0, 0), transparentOver(white)) << "mask 1, black: transparent, " << bits << " bits";
         EXPECT_EQ(icon.pixel(1, 0), red) << "mask 0: the colour";
         EXPECT_EQ(icon.pixel(2, 0), rgb(0, 255, 255)) << "mask 1, red: its complement";
         EXPECT_EQ(icon.pixel(3, 0), black) << "mask 0, black: black";
@@ -219,7 +219,7 @@ TEST(Icon, ThirtyTwoBitAlphaBlendsOverWhiteAndIgnoresTheMask)
     colours[0][1] = 0x80000000u;                 // black, alpha 128
     colours[0][2] = 0x64969696u;                 // grey 150, alpha 100
     const Raster icon = decodeIcon(test::writeIcon(1, {image(entry32(32, colours, filled(32, 32, 1)))}));
-    EXPECT_EQ(icon.pixel(0, 0), white);
+    EXPECT_EQ(icon.pixel(0, 0), transparentOver(white));
     EXPECT_EQ(icon.pixel(1, 0), rgb(127, 127, 127));  // (0 x 128 + 255 x 127 + 127) div 255
     EXPECT_EQ(icon.pixel(2, 0), rgb(214, 214, 214));  // (150 x 100 + 255 x 155 + 127) div 255, rounded up
     EXPECT_EQ(icon.pixel(9, 9), blue);
@@ -248,7 +248,7 @@ TEST(Icon, ThirtyTwoBitsWithNoAlphaGoThroughTheMask)
     colours[0][0] = 0;
     mask[0][0] = 1;
     const Raster icon = decodeIcon(test::writeIcon(1, {image(entry32(32, colours, mask))}));
-    EXPECT_EQ(icon.pixel(0, 0), white);
+    EXPECT_EQ(icon.pixel(0, 0), transparentOver(white));
     EXPECT_EQ(icon.pixel(1, 0), blue);
 }
 
@@ -267,10 +267,47 @@ TEST(Icon, PngEntryBlendsOverWhite)
     const std::vector<std::uint8_t> firstPixels = {255, 0, 0, 0, /**/ 150, 150, 150, 100, /**/ 0, 0, 0, 128};
     std::copy(firstPixels.begin(), firstPixels.end(), rgba.begin());
     const Raster icon = decodeIcon(test::writeIcon(1, {image(pngOf(32, 32, rgba))}));
-    EXPECT_EQ(icon.pixel(0, 0), white);
+    EXPECT_EQ(icon.pixel(0, 0), transparentOver(white));
     EXPECT_EQ(icon.pixel(1, 0), rgb(214, 214, 214));
     EXPECT_EQ(icon.pixel(2, 0), rgb(127, 127, 127));
     EXPECT_EQ(icon.pixel(5, 5), rgb(200, 0, 100));
+}
+
+// With a background nothing stays transparent: the mask shows it (inverted
+// where the colour is not black), alpha blends onto it.
+TEST(Icon, BackgroundTakesThePlaceOfWhatShowsThrough)
+{
+    const Colour background = rgb(0, 0, 160);
+    const DecodeOptions options{background};
+    Rows colours = filled(32, 32, blue);
+    Rows mask = filled(32, 32, 0);
+    colours[0][0] = black;
+    colours[0][1] = red;
+    mask[0][0] = mask[0][1] = 1;
+    const Raster masked = decodeIconWith(test::writeIcon(1, {image(entry32(24, colours, mask))}), options);
+    EXPECT_EQ(masked.pixel(0, 0), background);
+    EXPECT_EQ(masked.pixel(1, 0), rgb(255, 0, 160));  // the background inverted in red
+    EXPECT_EQ(masked.pixel(2, 0), blue);
+    EXPECT_FALSE(masked.mayHoldTransparency());
+
+    Rows withAlpha = filled(32, 32, 0xFF0000FFu);
+    withAlpha[0][0] = 0x00FF0000u;  // red, alpha 0
+    withAlpha[0][1] = 0x80000000u;  // black, alpha 128
+    const Raster blended = decodeIconWith(test::writeIcon(1, {image(entry32(32, withAlpha, filled(32, 32, 1)))}), options);
+    EXPECT_EQ(blended.pixel(0, 0), background);
+    EXPECT_EQ(blended.pixel(1, 0), rgb(0, 0, 80));  // (0 x 128 + 160 x 127 + 127) div 255
+    EXPECT_EQ(blended.pixel(2, 0), blue);
+    EXPECT_FALSE(blended.mayHoldTransparency());
+}
+
+TEST(Icon, TransparentPixelsAreKnownToTheRaster)
+{
+    Rows mask = filled(32, 32, 0);
+    mask[3][3] = 1;
+    const Raster icon = decodeIcon(test::writeIcon(1, {image(entry32(24, filled(32, 32, black), mask))}));
+    EXPECT_TRUE(icon.mayHoldTransparency());
+    EXPECT_EQ(icon.pixel(3, 3), transparentOver(white));
+    EXPECT_EQ(icon.pixel(4, 3), black);
 }
 
 // ---- which entry is drawn ----

@@ -37,7 +37,8 @@ std::string firstDifference(const Raster& decoded, const test::RgbaImage& refere
     for (int y = 0; y < decoded.height(); ++y)
         for (int x = 0; x < decoded.width(); ++x) {
             const std::size_t at = (static_cast<std::size_t>(y) * reference.width + x) * 4;
-            if (decoded.pixel(x, y) != overWhite(&reference.pixels[at]))
+            // The reference draws alpha 0 white, as the classic layout does.
+            if ((decoded.pixel(x, y) & opaqueBits) != overWhite(&reference.pixels[at]))
                 return "pixel " + std::to_string(x) + ", " + std::to_string(y);
         }
     return "same";
@@ -154,7 +155,7 @@ TEST(PngDecoder, SixteenBitSamplesRoundToNearest)
 
 // libpng reads image data in blocks of up to 8 KiB and needs each whole, so
 // the rows of the block the cut falls in are lost with it.
-TEST(PngDecoder, FileCutShortKeepsItsWholeRowsAndLeavesTheRestWhite)
+TEST(PngDecoder, FileCutShortKeepsItsWholeRowsAndLeavesTheRestTransparent)
 {
     // Noise does not compress: half the file holds about half the rows (768 bytes each).
     const Bytes whole = test::writePng(test::noisyPng(256, 256, PNG_COLOR_TYPE_RGB, 8, false));
@@ -169,7 +170,66 @@ TEST(PngDecoder, FileCutShortKeepsItsWholeRowsAndLeavesTheRestWhite)
     EXPECT_LT(kept, 128);
     for (int y = kept; y < 256; ++y)
         for (Colour pixel : cut.row(y))
-            ASSERT_EQ(pixel, rgb(255, 255, 255)) << y;
+            ASSERT_EQ(pixel, transparentOver(rgb(255, 255, 255))) << y;
+}
+
+struct TransparencyCase {
+    const char* name;
+    PngPicture picture;
+    std::vector<Colour> expected;  // the one row
+};
+
+const Colour transparentWhite = transparentOver(rgb(255, 255, 255));
+
+PngPicture oneRow(int colourType, int width, Bytes samples)
+{
+    PngPicture picture;
+    picture.width = width;
+    picture.colourType = colourType;
+    picture.rows = std::move(samples);
+    return picture;
+}
+
+std::vector<TransparencyCase> transparencyCases()
+{
+    PngPicture greyWithKey = oneRow(PNG_COLOR_TYPE_GRAY, 3, {0, 7, 255});
+    greyWithKey.transparentGrey = 7;
+    PngPicture palette = oneRow(PNG_COLOR_TYPE_PALETTE, 3, {0, 1, 2});
+    palette.palette = {{{10, 20, 30}}, {{200, 0, 0}}, {{0, 0, 0}}};
+    palette.paletteAlpha = {0, 255};  // the third entry has none: opaque
+    return {
+        // Alpha 1 is nearly white, but not transparent; 128 is half way.
+        {"Rgba", oneRow(PNG_COLOR_TYPE_RGB_ALPHA, 4, {10, 20, 30, 0, 10, 20, 30, 255, 0, 0, 0, 128, 200, 100, 50, 1}),
+         {transparentWhite, rgb(10, 20, 30), rgb(127, 127, 127), rgb(255, 254, 254)}},
+        {"GreyAlpha", oneRow(PNG_COLOR_TYPE_GRAY_ALPHA, 2, {90, 0, 90, 255}), {transparentWhite, rgb(90, 90, 90)}},
+        {"GreyWithTransparentSample", greyWithKey, {rgb(0, 0, 0), transparentWhite, rgb(255, 255, 255)}},
+        {"PaletteWithTransparentEntry", palette, {transparentWhite, rgb(200, 0, 0), rgb(0, 0, 0)}},
+        {"NoAlphaNothingTransparent", oneRow(PNG_COLOR_TYPE_RGB, 1, {255, 255, 255}), {rgb(255, 255, 255)}},
+    };
+}
+
+class PngTransparency : public ::testing::TestWithParam<TransparencyCase> {};
+
+TEST_P(PngTransparency, AlphaZeroIsTransparentTheRestOnWhite)
+{
+    const Raster decoded = decodePng(test::writePng(GetParam().picture));
+    ASSERT_EQ(decoded.width(), static_cast<int>(GetParam().expected.size()));
+    for (int x = 0; x < decoded.width(); ++x)
+        EXPECT_EQ(decoded.pixel(x, 0), GetParam().expected[static_cast<std::size_t>(x)]) << x;
+    EXPECT_TRUE(decoded.mayHoldTransparency() || std::none_of(GetParam().expected.begin(), GetParam().expected.end(), isTransparent));
+}
+
+INSTANTIATE_TEST_SUITE_P(Png, PngTransparency, ::testing::ValuesIn(transparencyCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PngDecoder, BackgroundTakesTransparencyEverywhere)
+{
+    const PngPicture picture = oneRow(PNG_COLOR_TYPE_RGB_ALPHA, 3, {10, 20, 30, 0, 10, 20, 30, 255, 0, 0, 0, 128});
+    const Raster decoded = decodePngWith(test::writePng(picture), DecodeOptions{rgb(0, 0, 255)});
+    EXPECT_FALSE(decoded.mayHoldTransparency());
+    EXPECT_EQ(decoded.pixel(0, 0), rgb(0, 0, 255));
+    EXPECT_EQ(decoded.pixel(1, 0), rgb(10, 20, 30));
+    EXPECT_EQ(decoded.pixel(2, 0), rgb(0, 0, 127));  // (0 x 128 + 255 x 127 + 127) div 255 in blue only
 }
 
 Bytes withByteFlipped(Bytes file, std::size_t at)

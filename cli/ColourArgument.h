@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "Raster.h"
+
+namespace corvalen::cli {
+
+// A colour as the command line gives it: #RRGGBB or #RGB in hexadecimal
+// digits of either case (#RGB standing for #RRGGBB), the # optional since a
+// shell takes a word that starts with it for a comment. Nothing for any
+// other text.
+std::optional<Colour> colourArgument(std::string_view text);
+
+} // namespace corvalen::cli

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include "Raster.h"
+
+namespace corvalen {
+
+// How decoders treat transparency. Without a background, fully transparent
+// pixels stay transparent (the layouts that can show the page through them
+// do; the classic one draws them white, or in a GIF as their palette
+// colour) and partly transparent ones are blended onto white. With one,
+// every pixel is flattened onto it and none is left transparent.
+struct DecodeOptions {
+    std::optional<Colour> background;
+};
+
+} // namespace corvalen
