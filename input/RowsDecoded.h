@@ -11,7 +11,10 @@ class RowsDecoded {
 public:
     virtual ~RowsDecoded() = default;
 
-    // The raster has its final size; none of its pixels is final yet.
+    // The raster has its final size; none of its pixels is final yet. A
+    // decoder that tells rows before its end marks the raster as one that
+    // may hold transparency (Raster::noteTransparency) before this, since the
+    // reader decides how to draw from that mark as it starts.
     virtual void sized(const Raster& raster) = 0;
     // Its first `rows` rows hold their final pixels.
     virtual void decoded(int rows) = 0;
