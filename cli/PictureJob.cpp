@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 
 #include "BudgetSearch.h"
@@ -47,13 +48,53 @@ void refuseOutputOverPicture(const PictureJob& job)
         throw outputIsThePicture(toStandardOutput ? "(standard output)" : job.target);
 }
 
+TableOptions tableOptionsFor(const Settings& settings)
+{
+    TableOptions options;
+    options.layout = settings.layout;
+    options.scale = settings.scale;
+    options.alt = settings.alt;
+    return options;
+}
+
+// The table is written while the picture is still being decoded only where a
+// decoding failure part-way still leaves the target as it was, and no byte
+// budget needs the whole picture first.
+bool writesWhileDecoding(const PictureJob& job, const Settings& settings)
+{
+    return settings.maxBytes == 0 && job.target != standardOutput && replacesOnlyWhenWhole(job.target);
+}
+
+void writeTarget(const PictureJob& job, const std::function<void(ByteSink&)>& produce)
+{
+    if (job.target == standardOutput)
+        writeToDescriptor(STDOUT_FILENO, produce);
+    else
+        writeFileReplacing(job.target, produce);
+}
+
+// The budget's note, or with --report the report line.
+void describe(PictureOutcome& outcome, const Settings& settings, const Raster& original,
+              const std::optional<BudgetFit>& fit, const TableMeter& meter)
+{
+    const Raster& written = fit ? fit->picture : original;
+    std::optional<BudgetOutcome> budget;
+    if (fit && (fit->changed() || settings.report))
+        budget = budgetOutcome(original, *fit, settings.maxBytes);
+    if (budget && budget->changed && !settings.report)
+        outcome.budgetNote = messages::budgetFitted(budget->originalColours, budget->colours, fit->scaleEighths, fit->bytes);
+    if (settings.report) {
+        const PictureReport report{std::string(nameOf(settings.layout)), written.width(), written.height(),
+                                   budget ? budget->colours : countColours(written), meter.cells(), meter.bytes()};
+        outcome.report = reportLine(report, budget);
+    }
+}
+
 } // namespace
 
 PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, const RowProgress& progress)
 {
     refuseOutputOverPicture(job);
-    // The table is written while the picture is still being decoded, where a
-    // decoding failure part-way can still leave the target as it was.
     ConcurrentDecode decode([&](Raster& raster, RowsDecoded& told) {
         return loadPictureWith(raster, job.picture, pictureExtension(job.picture), DecodeOptions{settings.background},
                                &told);
@@ -61,13 +102,8 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
     if (!decode.awaitSize())
         throw Error(notAPicture);
     const Raster& raster = decode.raster();
-    TableOptions options;
-    options.layout = settings.layout;
-    options.scale = settings.scale;
-    options.alt = settings.alt;
-    const bool writeWhileDecoding =
-        settings.maxBytes == 0 && job.target != standardOutput && replacesOnlyWhenWhole(job.target);
-    if (writeWhileDecoding)
+    TableOptions options = tableOptionsFor(settings);
+    if (writesWhileDecoding(job, settings))
         options.awaitRows = [&](int rows) { return decode.awaitRows(rows); };
     else
         decode.awaitRows(raster.height());
@@ -81,33 +117,17 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
     options.rowsEncoded = [&](int rows) { progress(rows, written.height()); };
     // Counting cells looks at every byte: only for the report.
     TableMeter meter;
-    const auto produce = [&](ByteSink& sink) {
-        if (!settings.report) {
-            writeTable(written, options, sink);
-        } else {
+    writeTarget(job, [&](ByteSink& sink) {
+        if (settings.report)
             meter = TableMeter(&sink);
-            writeTable(written, options, meter);
-        }
+        writeTable(written, options, settings.report ? static_cast<ByteSink&>(meter) : sink);
         // A table without rows to read has not waited for the decoder's end.
         decode.awaitRows(raster.height());
-    };
-    if (job.target == standardOutput)
-        writeToDescriptor(STDOUT_FILENO, produce);
-    else
-        writeFileReplacing(job.target, produce);
+    });
 
     PictureOutcome outcome;
     outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    std::optional<BudgetOutcome> budget;
-    if (fit && (fit->changed() || settings.report))
-        budget = budgetOutcome(raster, *fit, settings.maxBytes);
-    if (budget && budget->changed && !settings.report)
-        outcome.budgetNote = messages::budgetFitted(budget->originalColours, budget->colours, fit->scaleEighths, fit->bytes);
-    if (settings.report) {
-        const PictureReport report{std::string(nameOf(settings.layout)), written.width(), written.height(),
-                                   budget ? budget->colours : countColours(written), meter.cells(), meter.bytes()};
-        outcome.report = reportLine(report, budget);
-    }
+    describe(outcome, settings, raster, fit, meter);
     return outcome;
 }
 

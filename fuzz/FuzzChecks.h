@@ -49,10 +49,11 @@ inline void checkRaster(const Raster& raster)
 }
 
 // Table text: whole lines, each ended by CR LF, in ASCII, opened by the table
-// line and closed by "</table>".
+// line (the exact layout's marked as presentation) and closed by "</table>".
 inline void checkTableText(std::string_view text)
 {
-    if (!text.starts_with("<table width=\"") || !text.ends_with("\r\n</table>\r\n"))
+    const bool opened = text.starts_with("<table width=\"") || text.starts_with("<table role=\"presentation\" width=\"");
+    if (!opened || !text.ends_with("\r\n</table>\r\n"))
         fail("table text not opened by its table line or not closed by </table> and CR LF");
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);

@@ -108,16 +108,20 @@ void checkTables(const Raster& raster, std::uint8_t selector, const std::string&
         if (!fault.empty())
             corvalen::fuzz::fail("table text does not redraw the raster:", fault);
     }
-    // Below both limits the exact layout only adds its fixed layout and its
-    // column group line; transparent cells are the exact layout's own.
+    // Below both limits the exact layout only adds its role, its fixed layout
+    // and its column group line; transparent cells are the exact layout's own.
     if (raster.width() <= corvalen::htmlMaxColspan && raster.height() <= corvalen::htmlMaxRowspan &&
         !anyTransparent(raster)) {
-        const std::size_t style = exact.find(corvalen::fuzz::fixedLayout);
         const std::size_t groupLine = exact.find("\r\n") + 2;
         const std::size_t groupEnd = exact.find("\r\n", groupLine) + 2;
-        const std::string head = exact.substr(0, style) + exact.substr(style + corvalen::fuzz::fixedLayout.size(),
-                                                                       groupLine - style - corvalen::fuzz::fixedLayout.size());
-        if (style > groupLine || head + exact.substr(groupEnd) != classic)
+        std::string head = exact.substr(0, groupLine);
+        for (const std::string_view added : {corvalen::fuzz::presentationRole, corvalen::fuzz::fixedLayout}) {
+            const std::size_t at = head.find(added);
+            if (at == std::string::npos)
+                corvalen::fuzz::fail("exact layout's table line without its role or fixed layout");
+            head.erase(at, added.size());
+        }
+        if (head + exact.substr(groupEnd) != classic)
             corvalen::fuzz::fail("exact layout differs from the classic one by more than its column group");
     }
     if (scaleOf(selector) > 1)

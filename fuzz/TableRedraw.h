@@ -20,6 +20,8 @@ namespace corvalen::fuzz {
 
 // The exact layout's table line asks browsers for widths from its columns.
 inline constexpr std::string_view fixedLayout = " style=\"table-layout:fixed\"";
+// And tells screen readers that its cells are no data.
+inline constexpr std::string_view presentationRole = " role=\"presentation\"";
 
 class TableReader {
 public:
@@ -32,7 +34,10 @@ public:
         const int width = raster.width();
         const int height = raster.height();
         const long long scale = scale_;
-        if (!take("<table width=\"" + std::to_string(width * scale) + "\" height=\"" + std::to_string(height * scale) +
+        if (!take("<table"))
+            return "table line";
+        take(presentationRole); // the exact layout's, for screen readers
+        if (!take(" width=\"" + std::to_string(width * scale) + "\" height=\"" + std::to_string(height * scale) +
                   "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\""))
             return "table line";
         take(fixedLayout);  // widths from the columns alone: the same grid
