@@ -78,30 +78,45 @@ std::optional<std::string> scaleOrAltProblem(const Settings& settings, bool altG
     return std::nullopt;
 }
 
-} // namespace
+// What the options take as text, checked once the command line is parsed.
+struct OptionTexts {
+    CLI::Option* output = nullptr;
+    CLI::Option* directory = nullptr;
+    std::string layout;
+    bool exactColumns = false;
+    CLI::Option* maxBytes = nullptr;
+    std::string maxBytesText;
+    CLI::Option* maxPixels = nullptr;
+    std::string maxPixelsText;
+    CLI::Option* scale = nullptr;
+    std::string scaleText;
+    CLI::Option* alt = nullptr;
+    CLI::Option* background = nullptr;
+    std::string backgroundText;
+};
 
-ParsedCommandLine parseCommandLine(int argc, char** argv)
+void addWhereOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
 {
-    Settings settings;
-    settings.jobs = defaultJobs();
-
-    CLI::App app{description, programName};
-    app.footer(footer);
-    app.set_version_flag("--version", std::string(programName) + " (Corvalen) " CORVALEN_VERSION);
     app.add_option("PICTURE", settings.pictures, "Pictures to convert (.bmp, .ico, .jpg, .jpeg, .jpe, .gif, .png)")
         ->type_name("")
         ->required();
-    auto* output = app.add_option("-o,--output", settings.output, "Write the HTML to FILE (\"-\": standard output); one picture only")
+    texts.output = app.add_option("-o,--output", settings.output,
+                                  "Write the HTML to FILE (\"-\": standard output); one picture only")
                        ->option_text("FILE");
-    auto* directory = app.add_option("-d,--directory", settings.directory, "Write each picture's HTML into DIR")
-                          ->option_text("DIR");
-    output->excludes(directory);
+    texts.directory =
+        app.add_option("-d,--directory", settings.directory, "Write each picture's HTML into DIR")->option_text("DIR");
+    texts.output->excludes(texts.directory);
     app.add_option("-j,--jobs", settings.jobs, "Convert N pictures at once (default: the number of cores)")
         ->option_text("N")
         ->check(CLI::Range(1u, 1024u));
     app.add_flag("--time", settings.showTime, "Print each conversion's elapsed milliseconds on standard error");
-    std::string layoutName;
-    auto* layout = app.add_option("--layout", layoutName,
+    app.add_flag("--report", settings.report,
+                 "Print a line per picture on standard error: layout, size, colours, cells, bytes");
+}
+
+void addTableOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
+{
+    auto* layout = app.add_option("--layout", texts.layout,
                                   "How the table is laid out (default: classic):\n"
                                   "  classic  the table as it always was\n"
                                   "  exact    one-pixel columns, spans cut at colspan 1000 and rowspan\n"
@@ -112,41 +127,100 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
                        ->check([](const std::string& name) {
                            return layoutNamed(name) ? std::string() : unknownLayout(name);
                        });
-    bool exactColumns = false;
-    app.add_flag("--exact-columns", exactColumns, "The same as --layout exact")->excludes(layout);
-    std::string maxBytes;
-    auto* maxBytesOption =
-        app.add_option("--max-bytes", maxBytes,
-                       "Keep each HTML within N bytes: fewer colours first, then a smaller picture,\n"
-                       "whichever stays closest to the original; a picture that cannot fit fails\n"
-                       "(default for --layout email: 80000)")
-            ->option_text("N");
-    std::string maxPixels;
-    auto* maxPixelsOption =
-        app.add_option("--max-pixels", maxPixels,
+    app.add_flag("--exact-columns", texts.exactColumns, "The same as --layout exact")->excludes(layout);
+    texts.scale = app.add_option("--scale", texts.scaleText,
+                                 "Draw every pixel as an N x N square, N up to 16 (exact, compact and\n"
+                                 "email layouts; the table's cells stay the same)")
+                      ->option_text("N");
+    texts.alt = app.add_option("--alt", settings.alt,
+                               "Announce the picture to screen readers as one image described by TEXT\n"
+                               "(without it the exact, compact and email tables are marked as layout,\n"
+                               "so that screen readers skip them)")
+                    ->option_text("TEXT");
+    texts.background = app.add_option("--background", texts.backgroundText,
+                                      "Flatten transparent pictures (GIF, icon, PNG) onto COLOUR, given as #RRGGBB or\n"
+                                      "#RGB (the # optional; quote it in a shell). Without it, the exact, compact\n"
+                                      "and email layouts let the page show through transparent pixels, and partly\n"
+                                      "transparent ones are blended onto white")
+                           ->option_text("COLOUR");
+}
+
+void addLimitOptions(CLI::App& app, OptionTexts& texts)
+{
+    texts.maxBytes = app.add_option("--max-bytes", texts.maxBytesText,
+                                    "Keep each HTML within N bytes: fewer colours first, then a smaller picture,\n"
+                                    "whichever stays closest to the original; a picture that cannot fit fails\n"
+                                    "(default for --layout email: 80000)")
+                         ->option_text("N");
+    texts.maxPixels =
+        app.add_option("--max-pixels", texts.maxPixelsText,
                        "Refuse pictures of more than N pixels (default and most: 1073741824, 32768 x 32768)")
             ->option_text("N");
-    std::string scale;
-    auto* scaleOption = app.add_option("--scale", scale,
-                                       "Draw every pixel as an N x N square, N up to 16 (exact, compact and\n"
-                                       "email layouts; the table's cells stay the same)")
-                            ->option_text("N");
-    auto* altOption = app.add_option("--alt", settings.alt,
-                                     "Announce the picture to screen readers as one image described by TEXT\n"
-                                     "(without it the exact, compact and email tables are marked as layout,\n"
-                                     "so that screen readers skip them)")
-                          ->option_text("TEXT");
-    app.add_flag("--report", settings.report,
-                 "Print a line per picture on standard error: layout, size, colours, cells, bytes");
-    std::string background;
-    auto* backgroundOption =
-        app.add_option("--background", background,
-                       "Flatten transparent pictures (GIF, icon, PNG) onto COLOUR, given as #RRGGBB or\n"
-                       "#RGB (the # optional; quote it in a shell). Without it, the exact, compact\n"
-                       "and email layouts let the page show through transparent pixels, and partly\n"
-                       "transparent ones are blended onto white")
-            ->option_text("COLOUR");
+}
 
+// Reads a positive whole number given to the option into value.
+std::optional<std::string> readPositive(const CLI::Option* option, const std::string& text, const char* unit,
+                                        std::uint64_t& value)
+{
+    if (option->count() == 0)
+        return std::nullopt;
+    const std::optional<std::uint64_t> number = positiveWholeNumber(text);
+    if (!number)
+        return notAPositiveWholeNumber(option->get_name(), unit, text);
+    value = *number;
+    return std::nullopt;
+}
+
+// The options' texts into the settings; what is wrong with them, if anything.
+std::optional<std::string> settle(Settings& settings, const OptionTexts& texts)
+{
+    if (texts.output->count() > 0 && settings.output.empty())
+        return emptyOutputName;
+    if (texts.directory->count() > 0 && settings.directory.empty())
+        return emptyDirectoryName;
+    for (const auto& problem : {readPositive(texts.maxBytes, texts.maxBytesText, "bytes", settings.maxBytes),
+                                readPositive(texts.maxPixels, texts.maxPixelsText, "pixels", settings.maxPixels)})
+        if (problem)
+            return problem;
+    if (texts.background->count() > 0) {
+        settings.background = colourArgument(texts.backgroundText);
+        if (!settings.background)
+            return notAColour(texts.background->get_name(), texts.backgroundText);
+    }
+    if (!texts.layout.empty())
+        settings.layout = *layoutNamed(texts.layout);
+    if (texts.exactColumns)
+        settings.layout = TableLayout::exact;
+    if (texts.scale->count() > 0) {
+        const std::optional<int> number = scaleNamed(texts.scaleText);
+        if (!number)
+            return notAScale(texts.scaleText, maxScale);
+        settings.scale = *number;
+    }
+    if (const std::optional<std::string> problem = scaleOrAltProblem(settings, texts.alt->count() > 0))
+        return problem;
+    // Mail readers clip long messages: the email layout keeps a budget unless one is given.
+    if (settings.layout == TableLayout::email && settings.maxBytes == 0)
+        settings.maxBytes = emailDefaultMaxBytes;
+    if (!settings.output.empty() && settings.pictures.size() > 1)
+        return outputTakesOnePicture;
+    return std::nullopt;
+}
+
+} // namespace
+
+ParsedCommandLine parseCommandLine(int argc, char** argv)
+{
+    Settings settings;
+    settings.jobs = defaultJobs();
+    OptionTexts texts;
+
+    CLI::App app{description, programName};
+    app.footer(footer);
+    app.set_version_flag("--version", std::string(programName) + " (Corvalen) " CORVALEN_VERSION);
+    addWhereOptions(app, settings, texts);
+    addTableOptions(app, settings, texts);
+    addLimitOptions(app, texts);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -156,46 +230,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         return {std::nullopt, reportUsageError(error.what())};
     }
-    if (output->count() > 0 && settings.output.empty())
-        return {std::nullopt, reportUsageError(emptyOutputName)};
-    if (directory->count() > 0 && settings.directory.empty())
-        return {std::nullopt, reportUsageError(emptyDirectoryName)};
-    const auto readPositive = [](const CLI::Option* option, const std::string& text, const char* unit,
-                                 std::uint64_t& value) -> std::optional<std::string> {
-        if (option->count() == 0)
-            return std::nullopt;
-        const std::optional<std::uint64_t> number = positiveWholeNumber(text);
-        if (!number)
-            return notAPositiveWholeNumber(option->get_name(), unit, text);
-        value = *number;
-        return std::nullopt;
-    };
-    for (const auto& problem : {readPositive(maxBytesOption, maxBytes, "bytes", settings.maxBytes),
-                                readPositive(maxPixelsOption, maxPixels, "pixels", settings.maxPixels)})
-        if (problem)
-            return {std::nullopt, reportUsageError(*problem)};
-    if (backgroundOption->count() > 0) {
-        settings.background = colourArgument(background);
-        if (!settings.background)
-            return {std::nullopt, reportUsageError(notAColour(backgroundOption->get_name(), background))};
-    }
-    if (!layoutName.empty())
-        settings.layout = *layoutNamed(layoutName);
-    if (exactColumns)
-        settings.layout = TableLayout::exact;
-    if (scaleOption->count() > 0) {
-        const std::optional<int> number = scaleNamed(scale);
-        if (!number)
-            return {std::nullopt, reportUsageError(notAScale(scale, maxScale))};
-        settings.scale = *number;
-    }
-    if (const std::optional<std::string> problem = scaleOrAltProblem(settings, altOption->count() > 0))
+    if (const std::optional<std::string> problem = settle(settings, texts))
         return {std::nullopt, reportUsageError(*problem)};
-    // Mail readers clip long messages: the email layout keeps a budget unless one is given.
-    if (settings.layout == TableLayout::email && settings.maxBytes == 0)
-        settings.maxBytes = emailDefaultMaxBytes;
-    if (!settings.output.empty() && settings.pictures.size() > 1)
-        return {std::nullopt, reportUsageError(outputTakesOnePicture)};
     return {std::move(settings), 0};
 }
 
