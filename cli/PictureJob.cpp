@@ -84,7 +84,7 @@ void describe(PictureOutcome& outcome, const Settings& settings, const Raster& o
     if (budget && budget->changed && !settings.report)
         outcome.budgetNote = messages::budgetFitted(budget->originalColours, budget->colours, fit->scaleEighths, fit->bytes);
     if (settings.report) {
-        const PictureReport report{std::string(nameOf(settings.layout)), written.width(), written.height(),
+        const PictureReport report{std::string(nameOf(settings.layout)), written.width(), written.height(), settings.scale,
                                    budget ? budget->colours : countColours(written), meter.cells(), meter.bytes()};
         outcome.report = reportLine(report, budget);
     }

@@ -13,6 +13,7 @@ struct PictureReport {
     std::string layout;
     int width = 0;  // as written
     int height = 0;
+    int scale = 1;  // each pixel drawn as a scale x scale square
     std::uint64_t colours = 0;
     std::uint64_t cells = 0;
     std::uint64_t bytes = 0;
@@ -28,8 +29,9 @@ struct BudgetOutcome {
     bool changed = false;
 };
 
-// "classic, 320 x 200, 48 colours, 1 204 cells, 79 412 bytes", and with a
-// budget "; within 80 000 bytes: 4 318 colours -> 48, 100 %, 31.2 dB".
+// "classic, 320 x 200, 48 colours, 1 204 cells, 79 412 bytes", at a scale
+// "email, 320 x 200 drawn 1280 x 800, ...", and with a budget
+// "; within 80 000 bytes: 4 318 colours -> 48, 100 %, 31.2 dB".
 std::string reportLine(const PictureReport& report, const std::optional<BudgetOutcome>& budget);
 
 } // namespace corvalen::cli

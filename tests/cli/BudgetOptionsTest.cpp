@@ -202,6 +202,11 @@ TEST_F(BudgetOptions, ReportDescribesEachWrittenTable)
     const ProgramResult exact = convert({"--report", "--exact-columns", "-o", "-", "few.gif"});
     EXPECT_EQ(exact.err, "corvalen-convert: few.gif: exact, 37 x 21, 5 colours, " + grouped(cellsIn(exact.out)) +
                              " cells, " + grouped(exact.out.size()) + " bytes\n");
+
+    // Enlarged, the line says what is drawn beside the picture's own size.
+    const ProgramResult scaled = convert({"--report", "--exact-columns", "--scale", "3", "-o", "-", "few.gif"});
+    EXPECT_EQ(scaled.err, "corvalen-convert: few.gif: exact, 37 x 21 drawn 111 x 63, 5 colours, " +
+                              grouped(cellsIn(scaled.out)) + " cells, " + grouped(scaled.out.size()) + " bytes\n");
 }
 
 TEST_F(BudgetOptions, ReportWithBudgetNamesTheSettingInItsOneLine)
