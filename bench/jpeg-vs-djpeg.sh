@@ -3,15 +3,11 @@
 # 12-megapixel baseline photo-like file (ImageMagick plasma, blurred, with
 # noise; cjpeg quality 90, 4:2:0). Usage: bench/jpeg-vs-djpeg.sh [build-dir]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$root/build"}
-runs=${RUNS:-10}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
+make_work_folder
 photo="$work/photo12.jpg"
 
-convert -seed 7 -size 4000x3000 plasma:fractal -blur 0x3 -attenuate 0.4 +noise Gaussian ppm:- |
-  cjpeg -quality 90 > "$photo"
+plasma_photo ppm:- | cjpeg -quality 90 > "$photo"
 echo "file: $(stat -c %s "$photo") bytes, $(djpeg -verbose -verbose "$photo" 2>&1 >/dev/null | grep -m1 'Start Of Frame')"
 
 # djpeg decodes to PPM (the same full-size, accurate-DCT, fancy-upsampled RGB)

@@ -5,10 +5,8 @@
 # set size) and checks that both wrote the same bytes.
 # Usage: bench/window-memory.sh [build-dir]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$root/build"}
-work=$(mktemp -d "$build/window-memory.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
+make_work_folder "$build/window-memory.XXXXXX"
 picture="$work/noise.jpg"
 
 convert -seed 3 -size 8000x8000 xc:gray +noise Random ppm:- | cjpeg -quality 90 > "$picture"
