@@ -38,8 +38,10 @@ std::vector<ColourCount> ColourTally::counted()
     return counts;
 }
 
-Colour commonest(const std::vector<ColourCount>& counts)
+std::optional<Colour> tableColour(const std::vector<ColourCount>& counts, bool anyTransparent)
 {
+    if (anyTransparent || counts.empty())
+        return std::nullopt;
     ColourCount best;
     for (const ColourCount& entry : counts)
         if (entry.count > best.count)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Raster.h"
@@ -16,19 +17,31 @@ struct ColourCount {
 // sequential memory access: the colours are collected as they come and
 // counted once, after a radix sort (a photo has a colour per pixel, and a
 // table indexed by colour would miss the cache on nearly every one).
+// A transparent colour is not counted, only noted.
 class ColourTally {
 public:
-    void add(Colour colour) { colours_.push_back(colour); }
+    void add(Colour colour)
+    {
+        if (isTransparent(colour))
+            anyTransparent_ = true;
+        else
+            colours_.push_back(colour);
+    }
 
     // Every colour added, with how often, in increasing colour order. Empties
-    // the tally.
+    // the count, not the note of transparency.
     std::vector<ColourCount> counted();
+    bool anyTransparent() const { return anyTransparent_; }
 
 private:
     std::vector<Colour> colours_;
+    bool anyTransparent_ = false;
 };
 
-// The colour counted most often, the lowest of those; 0 when there is none.
-Colour commonest(const std::vector<ColourCount>& counts);
+// The colour a table of the tallied cells takes, so that its cells of that
+// colour need no attribute: the commonest, the lowest of those. None when a
+// cell is transparent (it must show the page, not the table) or there is no
+// colour.
+std::optional<Colour> tableColour(const std::vector<ColourCount>& counts, bool anyTransparent);
 
 } // namespace corvalen

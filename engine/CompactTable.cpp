@@ -78,11 +78,7 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
     forEachColourBlock(raster, repeated, wholeRaster(raster), [&](const ColourBlock& block) {
         result.columns.mark(block.left);
         result.rows.mark(block.top);
-        // A transparent cell has no colour to count.
-        if (isTransparent(block.colour))
-            result.anyTransparent = true;
-        else
-            colours.add(block.colour);
+        colours.add(block.colour);
         // The blocks cut the picture into pieces, so they tell it apart.
         result.hash = mixed(result.hash, static_cast<std::uint64_t>(block.left) << 32 | static_cast<std::uint32_t>(block.top));
         result.hash = mixed(result.hash, static_cast<std::uint64_t>(block.width) << 32 | static_cast<std::uint32_t>(block.height));
@@ -92,6 +88,7 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
     result.columns.seal();
     result.rows.seal();
     result.blocksOfColour = colours.counted();
+    result.anyTransparent = colours.anyTransparent();
     return result;
 }
 
@@ -235,8 +232,7 @@ Styling chooseStyling(const Survey& survey, int scale)
 {
     Styling styling;
     styling.tableClass = tableClass(survey.hash);
-    if (!survey.anyTransparent && !survey.blocksOfColour.empty())
-        styling.ground = commonest(survey.blocksOfColour);
+    styling.ground = tableColour(survey.blocksOfColour, survey.anyTransparent);
     const long long saved = addColourClasses(survey, styling) + addRowHeightRule(survey, scale, styling);
     const long long blockCost = static_cast<long long>(sizeof "<style></style> class=" - 1 + styling.tableClass.size());
     if (saved <= blockCost) {

@@ -75,22 +75,14 @@ void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region&
     GridLines columns(tile.left, tile.right);
     GridLines rows(tile.top, tile.bottom);
     ColourTally blocksOfColour;
-    bool anyTransparent = false;
     forEachColourBlock(raster, repeated, tile, [&](const ColourBlock& block) {
         columns.mark(block.left);
         rows.mark(block.top);
-        if (isTransparent(block.colour))
-            anyTransparent = true;
-        else
-            blocksOfColour.add(block.colour);
+        blocksOfColour.add(block.colour);
     });
     columns.seal();
     rows.seal();
-    // The commonest colour is the table's: its cells need no attribute. A
-    // table with transparent cells has no colour, so that they show the page.
-    std::optional<Colour> ground;
-    if (!anyTransparent)
-        ground = commonest(blocksOfColour.counted());
+    const std::optional<Colour> ground = tableColour(blocksOfColour.counted(), blocksOfColour.anyTransparent());
 
     out.piece(tableStart(static_cast<long long>(tile.right - tile.left) * scale,
                          static_cast<long long>(tile.bottom - tile.top) * scale, ground));
