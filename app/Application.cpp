@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "app/Application.h"
 
 #include <QApplication>
 #include <QFont>
@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "FormTexts.h"
+#include "app/FormTexts.h"
 
 // Resources compiled into a static library must be registered by hand.
 static void registerResources()

@@ -1,4 +1,4 @@
-#include "BackgroundGradient.h"
+#include "app/BackgroundGradient.h"
 
 #include <QPainter>
 #include <QPen>

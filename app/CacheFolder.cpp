@@ -1,4 +1,4 @@
-#include "CacheFolder.h"
+#include "app/CacheFolder.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "ConversionCommand.h"
+#include "app/ConversionCommand.h"
 
 #include <QFile>
 
@@ -6,17 +6,17 @@
 #include <exception>
 #include <new>
 
-#include "CacheFolder.h"
-#include "CommandWindow.h"
-#include "Conversion.h"
-#include "Desktop.h"
-#include "FileOutput.h"
-#include "HtmlPath.h"
-#include "Messages.h"
-#include "PictureExtension.h"
-#include "ReportTexts.h"
-#include "StagedText.h"
-#include "TargetFileTypes.h"
+#include "app/CacheFolder.h"
+#include "app/CommandWindow.h"
+#include "app/Desktop.h"
+#include "app/ReportTexts.h"
+#include "app/TargetFileTypes.h"
+#include "common/Messages.h"
+#include "engine/Conversion.h"
+#include "input/PictureExtension.h"
+#include "output/FileOutput.h"
+#include "output/HtmlPath.h"
+#include "output/StagedText.h"
 
 namespace corvalen::app {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen::app {
 

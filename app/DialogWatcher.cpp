@@ -1,4 +1,4 @@
-#include "DialogWatcher.h"
+#include "app/DialogWatcher.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

@@ -1,4 +1,4 @@
-#include "OffThreadWork.h"
+#include "app/OffThreadWork.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,10 +1,10 @@
-#include "PictureOpenDialog.h"
+#include "app/PictureOpenDialog.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
 
-#include "FormTexts.h"
-#include "PicturePreview.h"
+#include "app/FormTexts.h"
+#include "app/PicturePreview.h"
 
 namespace corvalen::app {
 

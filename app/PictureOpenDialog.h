@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-#include "ConversionCommand.h"
+#include "app/ConversionCommand.h"
 
 namespace corvalen::app {
 

@@ -1,4 +1,4 @@
-#include "PicturePreview.h"
+#include "app/PicturePreview.h"
 
 #include <QDialog>
 #include <QFile>
@@ -13,8 +13,8 @@
 #include <array>
 #include <string_view>
 
-#include "FormTexts.h"
-#include "PictureExtension.h"
+#include "app/FormTexts.h"
+#include "input/PictureExtension.h"
 
 namespace corvalen::app {
 

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include "ConversionCommand.h"
-#include "PreviewDecoder.h"
+#include "app/ConversionCommand.h"
+#include "app/PreviewDecoder.h"
 
 class QLabel;
 class QPushButton;

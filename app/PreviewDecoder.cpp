@@ -1,11 +1,11 @@
-#include "PreviewDecoder.h"
+#include "app/PreviewDecoder.h"
 
 #include <QMetaObject>
 #include <QObject>
 
 #include <exception>
 
-#include "RasterImage.h"
+#include "app/RasterImage.h"
 
 namespace corvalen::app {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "ConversionCommand.h"
+#include "app/ConversionCommand.h"
 
 class QObject;
 

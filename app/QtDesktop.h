@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "Desktop.h"
+#include "app/Desktop.h"
 
 class QFileDialog;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "RasterImage.h"
+#include "app/RasterImage.h"
 
 namespace corvalen::app {
 

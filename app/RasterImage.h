@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen::app {
 

@@ -1,10 +1,10 @@
-#include "ReportTexts.h"
+#include "app/ReportTexts.h"
 
 #include <QList>
 
 #include <cstdio>
 
-#include "FormTexts.h"
+#include "app/FormTexts.h"
 
 namespace corvalen::app {
 

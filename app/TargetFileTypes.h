@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <iterator>
 
-#include "FormTexts.h"
-#include "TableOptions.h"
+#include "app/FormTexts.h"
+#include "engine/TableOptions.h"
 
 namespace corvalen::app {
 

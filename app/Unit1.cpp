@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,15 +15,15 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 
-#include "BackgroundGradient.h"
-#include "DialogWatcher.h"
-#include "FormTexts.h"
-#include "LinkLabel.h"
-#include "OffThreadWork.h"
-#include "PictureLoader.h"
-#include "PictureOpenDialog.h"
-#include "PicturePreview.h"
-#include "QtDesktop.h"
+#include "app/BackgroundGradient.h"
+#include "app/DialogWatcher.h"
+#include "app/FormTexts.h"
+#include "app/LinkLabel.h"
+#include "app/OffThreadWork.h"
+#include "app/PictureOpenDialog.h"
+#include "app/PicturePreview.h"
+#include "app/QtDesktop.h"
+#include "input/PictureLoader.h"
 
 namespace corvalen::app {
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "CommandWindow.h"
-#include "ConversionCommand.h"
+#include "app/CommandWindow.h"
+#include "app/ConversionCommand.h"
 
 class QFileDialog;
 class QFrame;

@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <QLocale>
 
-#include "Application.h"
-#include "CacheFolder.h"
-#include "StagedText.h"
-#include "Unit1.h"
+#include "app/Application.h"
+#include "app/CacheFolder.h"
+#include "app/Unit1.h"
+#include "output/StagedText.h"
 
 int main(int argc, char* argv[])
 {

@@ -2,10 +2,10 @@
 // whole search (downscaling, quantising, measuring), and its parts alone.
 #include <benchmark/benchmark.h>
 
-#include "SyntheticPictures.h"
-#include "BudgetSearch.h"
-#include "ColourQuantiser.h"
-#include "Downscale.h"
+#include "fit/BudgetSearch.h"
+#include "fit/ColourQuantiser.h"
+#include "fit/Downscale.h"
+#include "tests/support/SyntheticPictures.h"
 
 namespace corvalen {
 namespace {

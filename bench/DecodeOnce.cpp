@@ -3,9 +3,9 @@
 // Usage: corvalen_decode_once PICTURE
 #include <cstdio>
 
-#include "Error.h"
-#include "PictureExtension.h"
-#include "PictureLoader.h"
+#include "common/Error.h"
+#include "input/PictureExtension.h"
+#include "input/PictureLoader.h"
 
 int main(int argc, char** argv)
 {

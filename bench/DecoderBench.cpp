@@ -16,12 +16,12 @@
 
 #include <jpeglib.h>
 
-#include "GifDecoder.h"
-#include "GifWriter.h"
-#include "JpegDecoder.h"
-#include "Lzw.h"
-#include "PngImage.h"
-#include "PngWriter.h"
+#include "input/GifDecoder.h"
+#include "input/JpegDecoder.h"
+#include "input/Lzw.h"
+#include "input/PngImage.h"
+#include "tests/support/GifWriter.h"
+#include "tests/support/PngWriter.h"
 
 namespace corvalen {
 namespace {

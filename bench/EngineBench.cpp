@@ -6,9 +6,9 @@
 
 #include <map>
 
-#include "ByteSink.h"
-#include "Conversion.h"
-#include "SyntheticPictures.h"
+#include "engine/Conversion.h"
+#include "picture/ByteSink.h"
+#include "tests/support/SyntheticPictures.h"
 
 namespace corvalen {
 namespace {

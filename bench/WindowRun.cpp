@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
-#include "Application.h"
-#include "ScriptedDesktop.h"
-#include "Unit1.h"
+#include "app/Application.h"
+#include "app/Unit1.h"
+#include "tests/app/ScriptedDesktop.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,4 +1,4 @@
-#include "BatchRunner.h"
+#include "cli/BatchRunner.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,8 +7,8 @@
 #include <new>
 #include <thread>
 
-#include "Error.h"
-#include "Messages.h"
+#include "common/Error.h"
+#include "common/Messages.h"
 
 namespace corvalen::cli {
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "CommandLine.h"
-#include "Console.h"
-#include "PictureJob.h"
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "cli/PictureJob.h"
 
 namespace corvalen::cli {
 

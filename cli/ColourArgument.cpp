@@ -1,4 +1,4 @@
-#include "ColourArgument.h"
+#include "cli/ColourArgument.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen::cli {
 

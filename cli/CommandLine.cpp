@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <charconv>
 #include <iostream>
@@ -6,10 +6,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "ColourArgument.h"
-#include "ConverterMessages.h"
-#include "ImageLabel.h"
-#include "LayoutNames.h"
+#include "cli/ColourArgument.h"
+#include "cli/ConverterMessages.h"
+#include "cli/LayoutNames.h"
+#include "engine/ImageLabel.h"
 
 #ifndef CORVALEN_VERSION
 #define CORVALEN_VERSION "unknown"

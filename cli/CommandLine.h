@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Raster.h"
-#include "TableOptions.h"
+#include "engine/TableOptions.h"
+#include "picture/Raster.h"
 
 namespace corvalen::cli {
 

@@ -1,12 +1,12 @@
-#include "Console.h"
+#include "cli/Console.h"
 
 #include <chrono>
 #include <cstdio>
 
 #include <unistd.h>
 
-#include "CommandLine.h"
-#include "ConverterMessages.h"
+#include "cli/CommandLine.h"
+#include "cli/ConverterMessages.h"
 
 namespace corvalen::cli {
 

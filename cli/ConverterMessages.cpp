@@ -1,4 +1,4 @@
-#include "ConverterMessages.h"
+#include "cli/ConverterMessages.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Error.h"
+#include "common/Error.h"
 
 // The converter's own messages, besides the system's (Messages.h).
 namespace corvalen::cli {

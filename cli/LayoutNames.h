@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "TableOptions.h"
+#include "engine/TableOptions.h"
 
 namespace corvalen::cli {
 

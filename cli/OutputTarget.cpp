@@ -1,9 +1,9 @@
-#include "OutputTarget.h"
+#include "cli/OutputTarget.h"
 
 #include <filesystem>
 
-#include "ConverterMessages.h"
-#include "HtmlPath.h"
+#include "cli/ConverterMessages.h"
+#include "output/HtmlPath.h"
 
 namespace corvalen::cli {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace corvalen::cli {
 

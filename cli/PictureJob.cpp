@@ -1,4 +1,4 @@
-#include "PictureJob.h"
+#include "cli/PictureJob.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,20 +6,20 @@
 #include <functional>
 #include <optional>
 
-#include "BudgetSearch.h"
-#include "ColourQuantiser.h"
-#include "ConcurrentDecode.h"
-#include "Conversion.h"
-#include "ConverterMessages.h"
-#include "Error.h"
-#include "FileOutput.h"
-#include "LayoutNames.h"
-#include "Messages.h"
-#include "OutputTarget.h"
-#include "PictureExtension.h"
-#include "PictureLoader.h"
-#include "PictureReport.h"
-#include "TableMeter.h"
+#include "cli/ConverterMessages.h"
+#include "cli/LayoutNames.h"
+#include "cli/OutputTarget.h"
+#include "cli/PictureReport.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "engine/Conversion.h"
+#include "fit/BudgetSearch.h"
+#include "fit/ColourQuantiser.h"
+#include "fit/TableMeter.h"
+#include "input/ConcurrentDecode.h"
+#include "input/PictureExtension.h"
+#include "input/PictureLoader.h"
+#include "output/FileOutput.h"
 
 namespace corvalen::cli {
 

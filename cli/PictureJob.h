@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace corvalen::cli {
 

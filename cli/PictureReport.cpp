@@ -1,9 +1,9 @@
-#include "PictureReport.h"
+#include "cli/PictureReport.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "Messages.h"
+#include "common/Messages.h"
 
 namespace corvalen::cli {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "BudgetSearch.h"
+#include "fit/BudgetSearch.h"
 
 namespace corvalen::cli {
 

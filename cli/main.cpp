@@ -1,12 +1,12 @@
 // corvalen-convert: pictures to HTML tables from the command line.
 #include <vector>
 
-#include "BatchRunner.h"
-#include "CommandLine.h"
-#include "Console.h"
-#include "Error.h"
-#include "OutputTarget.h"
-#include "PixelLimit.h"
+#include "cli/BatchRunner.h"
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "cli/OutputTarget.h"
+#include "common/Error.h"
+#include "input/PixelLimit.h"
 
 int main(int argc, char** argv)
 {

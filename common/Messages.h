@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Error.h"
+#include "common/Error.h"
 
 // Every message the shared code shows, in one place, exactly as users see them.
 namespace corvalen::messages {

@@ -1,4 +1,4 @@
-#include "PathExtension.h"
+#include "common/PathExtension.h"
 
 namespace corvalen {
 

@@ -1,4 +1,4 @@
-#include "ColourBlocks.h"
+#include "engine/ColourBlocks.h"
 
 #include <algorithm>
 #include <cstring>

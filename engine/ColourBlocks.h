@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

@@ -1,4 +1,4 @@
-#include "ColourNotation.h"
+#include "engine/ColourNotation.h"
 
 namespace corvalen {
 

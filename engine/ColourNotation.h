@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

@@ -1,4 +1,4 @@
-#include "ColourTally.h"
+#include "engine/ColourTally.h"
 
 #include <array>
 

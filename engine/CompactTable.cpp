@@ -1,13 +1,13 @@
-#include "CompactTable.h"
+#include "engine/CompactTable.h"
 
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
 
-#include "ColourBlocks.h"
-#include "ColourTally.h"
-#include "GridLines.h"
-#include "HtmlStream.h"
+#include "engine/ColourBlocks.h"
+#include "engine/ColourTally.h"
+#include "engine/GridLines.h"
+#include "engine/HtmlStream.h"
 
 namespace corvalen {
 

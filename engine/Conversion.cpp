@@ -1,11 +1,11 @@
-#include "Conversion.h"
+#include "engine/Conversion.h"
 
-#include "CompactTable.h"
-#include "EmailTable.h"
-#include "HtmlStream.h"
-#include "ImageLabel.h"
-#include "RowEncoder.h"
-#include "TableBody.h"
+#include "engine/CompactTable.h"
+#include "engine/EmailTable.h"
+#include "engine/HtmlStream.h"
+#include "engine/ImageLabel.h"
+#include "engine/RowEncoder.h"
+#include "engine/TableBody.h"
 
 namespace corvalen {
 

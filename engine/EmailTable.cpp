@@ -1,15 +1,15 @@
-#include "EmailTable.h"
+#include "engine/EmailTable.h"
 
 #include <algorithm>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "ColourBlocks.h"
-#include "ColourTally.h"
-#include "ColourNotation.h"
-#include "GridLines.h"
-#include "HtmlStream.h"
+#include "engine/ColourBlocks.h"
+#include "engine/ColourNotation.h"
+#include "engine/ColourTally.h"
+#include "engine/GridLines.h"
+#include "engine/HtmlStream.h"
 
 namespace corvalen {
 

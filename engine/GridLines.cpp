@@ -1,4 +1,4 @@
-#include "GridLines.h"
+#include "engine/GridLines.h"
 
 namespace corvalen {
 

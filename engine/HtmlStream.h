@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ByteSink.h"
+#include "picture/ByteSink.h"
 
 namespace corvalen {
 

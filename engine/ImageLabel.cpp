@@ -1,4 +1,4 @@
-#include "ImageLabel.h"
+#include "engine/ImageLabel.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "RowBlocks.h"
+#include "engine/RowBlocks.h"
 
 #include <cstring>
 

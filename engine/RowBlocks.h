@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

@@ -1,11 +1,11 @@
-#include "RowEncoder.h"
+#include "engine/RowEncoder.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
 
-#include "ColourNotation.h"
+#include "engine/ColourNotation.h"
 
 namespace corvalen {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "ByteSink.h"
-#include "Raster.h"
-#include "TableOptions.h"
+#include "engine/TableOptions.h"
+#include "picture/ByteSink.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

@@ -1,4 +1,4 @@
-#include "TableBody.h"
+#include "engine/TableBody.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "OrderedBatches.h"
-#include "RowBlocks.h"
-#include "RowEncoder.h"
+#include "engine/OrderedBatches.h"
+#include "engine/RowBlocks.h"
+#include "engine/RowEncoder.h"
 
 namespace corvalen {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ByteSink.h"
-#include "Raster.h"
-#include "TableOptions.h"
+#include "engine/TableOptions.h"
+#include "picture/ByteSink.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

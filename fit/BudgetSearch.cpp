@@ -1,16 +1,16 @@
-#include "BudgetSearch.h"
+#include "fit/BudgetSearch.h"
 
 #include <algorithm>
 #include <exception>
 #include <thread>
 #include <vector>
 
-#include "ColourQuantiser.h"
-#include "Downscale.h"
-#include "Error.h"
-#include "Messages.h"
-#include "PictureDistance.h"
-#include "TableMeter.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "fit/ColourQuantiser.h"
+#include "fit/Downscale.h"
+#include "fit/PictureDistance.h"
+#include "fit/TableMeter.h"
 
 namespace corvalen {
 

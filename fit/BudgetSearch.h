@@ -4,8 +4,8 @@
 #include <limits>
 #include <optional>
 
-#include "Raster.h"
-#include "TableOptions.h"
+#include "engine/TableOptions.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

@@ -1,4 +1,4 @@
-#include "ColourQuantiser.h"
+#include "fit/ColourQuantiser.h"
 
 #include <algorithm>
 #include <array>

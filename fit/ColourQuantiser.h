@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

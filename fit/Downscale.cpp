@@ -1,4 +1,4 @@
-#include "Downscale.h"
+#include "fit/Downscale.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "PictureDistance.h"
+#include "fit/PictureDistance.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

@@ -1,6 +1,6 @@
-#include "TableMeter.h"
+#include "fit/TableMeter.h"
 
-#include "Conversion.h"
+#include "engine/Conversion.h"
 
 namespace corvalen {
 

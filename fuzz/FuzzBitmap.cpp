@@ -1,6 +1,6 @@
 // libFuzzer entry: the bitmap decoder over arbitrary file bytes.
-#include "BitmapDecoder.h"
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
+#include "input/BitmapDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -10,10 +10,10 @@
 #include <span>
 #include <string_view>
 
-#include "DecoderRefusal.h"
-#include "Error.h"
-#include "PixelLimit.h"
-#include "Raster.h"
+#include "common/Error.h"
+#include "input/DecoderRefusal.h"
+#include "input/PixelLimit.h"
+#include "picture/Raster.h"
 
 namespace corvalen::fuzz {
 

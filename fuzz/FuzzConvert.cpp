@@ -11,16 +11,16 @@
 #include <algorithm>
 #include <string>
 
-#include "BitmapDecoder.h"
-#include "ByteSink.h"
-#include "Conversion.h"
-#include "FuzzChecks.h"
-#include "GifDecoder.h"
-#include "IconDecoder.h"
-#include "JpegDecoder.h"
-#include "PngImage.h"
-#include "TableRedraw.h"
-#include "TableOptions.h"
+#include "engine/Conversion.h"
+#include "engine/TableOptions.h"
+#include "fuzz/FuzzChecks.h"
+#include "fuzz/TableRedraw.h"
+#include "input/BitmapDecoder.h"
+#include "input/GifDecoder.h"
+#include "input/IconDecoder.h"
+#include "input/JpegDecoder.h"
+#include "input/PngImage.h"
+#include "picture/ByteSink.h"
 
 namespace {
 

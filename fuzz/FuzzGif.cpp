@@ -1,6 +1,6 @@
 // libFuzzer entry: the gif decoder over arbitrary file bytes.
-#include "GifDecoder.h"
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
+#include "input/GifDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,7 +1,7 @@
 // libFuzzer entry: the icon decoder over arbitrary file bytes. Whatever the
 // file holds, a decoded icon has the standard icon size.
-#include "FuzzChecks.h"
-#include "IconDecoder.h"
+#include "fuzz/FuzzChecks.h"
+#include "input/IconDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,6 +1,6 @@
 // libFuzzer entry: the jpeg decoder over arbitrary file bytes.
-#include "JpegDecoder.h"
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
+#include "input/JpegDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,6 +1,6 @@
 // libFuzzer entry: the PNG decoder (libpng through our reader) over arbitrary file bytes.
-#include "PngImage.h"
-#include "FuzzChecks.h"
+#include "fuzz/FuzzChecks.h"
+#include "input/PngImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen::fuzz {
 

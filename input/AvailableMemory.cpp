@@ -1,4 +1,4 @@
-#include "AvailableMemory.h"
+#include "input/AvailableMemory.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,12 +1,12 @@
-#include "BitmapDecoder.h"
+#include "input/BitmapDecoder.h"
 
 #include <vector>
 
-#include "ByteReader.h"
-#include "DibFormat.h"
-#include "DibPixels.h"
-#include "Error.h"
-#include "Messages.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/ByteReader.h"
+#include "input/DibFormat.h"
+#include "input/DibPixels.h"
 
 namespace corvalen {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

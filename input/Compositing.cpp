@@ -1,4 +1,4 @@
-#include "Compositing.h"
+#include "input/Compositing.h"
 
 namespace corvalen {
 

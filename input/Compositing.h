@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "DecodeOptions.h"
-#include "Raster.h"
+#include "input/DecodeOptions.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

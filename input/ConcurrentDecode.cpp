@@ -1,4 +1,4 @@
-#include "ConcurrentDecode.h"
+#include "input/ConcurrentDecode.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <stop_token>
 #include <thread>
 
-#include "Raster.h"
-#include "RowsDecoded.h"
+#include "input/RowsDecoded.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

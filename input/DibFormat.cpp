@@ -1,8 +1,8 @@
-#include "DibFormat.h"
+#include "input/DibFormat.h"
 
-#include "ByteReader.h"
-#include "Error.h"
-#include "Messages.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/ByteReader.h"
 
 namespace corvalen::dib {
 

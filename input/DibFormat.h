@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 // The device-independent bitmap as bitmap files and icon entries store it:
 // the info header, its colour masks and its colour table.

@@ -1,14 +1,14 @@
-#include "DibPixels.h"
+#include "input/DibPixels.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <new>
 
-#include "ByteReader.h"
-#include "Error.h"
-#include "Messages.h"
-#include "PixelLimit.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/ByteReader.h"
+#include "input/PixelLimit.h"
 
 namespace corvalen::dib {
 

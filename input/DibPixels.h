@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "DibFormat.h"
-#include "Raster.h"
+#include "input/DibFormat.h"
+#include "picture/Raster.h"
 
 namespace corvalen::dib {
 

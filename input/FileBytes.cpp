@@ -1,4 +1,4 @@
-#include "FileBytes.h"
+#include "input/FileBytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Descriptor.h"
-#include "Error.h"
-#include "Messages.h"
-#include "PixelLimit.h"
+#include "common/Descriptor.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/PixelLimit.h"
 
 namespace corvalen {
 

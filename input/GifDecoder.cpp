@@ -1,14 +1,14 @@
-#include "GifDecoder.h"
+#include "input/GifDecoder.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
-#include "Error.h"
-#include "GifParser.h"
-#include "Lzw.h"
-#include "Messages.h"
-#include "PixelLimit.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/GifParser.h"
+#include "input/Lzw.h"
+#include "input/PixelLimit.h"
 
 namespace corvalen {
 

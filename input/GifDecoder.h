@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "DecodeOptions.h"
-#include "Raster.h"
+#include "input/DecodeOptions.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

@@ -1,10 +1,10 @@
-#include "GifParser.h"
+#include "input/GifParser.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "Error.h"
-#include "Messages.h"
+#include "common/Error.h"
+#include "common/Messages.h"
 
 namespace corvalen {
 

@@ -1,13 +1,13 @@
-#include "IconDecoder.h"
+#include "input/IconDecoder.h"
 
 #include <vector>
 
-#include "ByteReader.h"
-#include "Error.h"
-#include "IconEntry.h"
-#include "Messages.h"
-#include "PixelLimit.h"
-#include "StandardIcon.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/ByteReader.h"
+#include "input/IconEntry.h"
+#include "input/PixelLimit.h"
+#include "input/StandardIcon.h"
 
 namespace corvalen {
 

@@ -1,18 +1,18 @@
-#include "IconEntry.h"
+#include "input/IconEntry.h"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include "ByteReader.h"
-#include "Compositing.h"
-#include "DibFormat.h"
-#include "DibPixels.h"
-#include "Error.h"
-#include "Messages.h"
-#include "PixelLimit.h"
-#include "PngImage.h"
-#include "StandardIcon.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/ByteReader.h"
+#include "input/Compositing.h"
+#include "input/DibFormat.h"
+#include "input/DibPixels.h"
+#include "input/PixelLimit.h"
+#include "input/PngImage.h"
+#include "input/StandardIcon.h"
 
 namespace corvalen {
 

@@ -1,4 +1,4 @@
-#include "JpegDecoder.h"
+#include "input/JpegDecoder.h"
 
 #include <array>
 #include <memory>
@@ -7,10 +7,10 @@
 
 #include <jerror.h>
 
-#include "Error.h"
-#include "JpegLibrary.h"
-#include "Messages.h"
-#include "PixelLimit.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/JpegLibrary.h"
+#include "input/PixelLimit.h"
 
 namespace corvalen {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "Raster.h"
-#include "RowsDecoded.h"
+#include "input/RowsDecoded.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

@@ -1,4 +1,4 @@
-#include "JpegLibrary.h"
+#include "input/JpegLibrary.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Lzw.h"
+#include "input/Lzw.h"
 
 #include <algorithm>
 #include <array>

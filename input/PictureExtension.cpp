@@ -1,6 +1,6 @@
-#include "PictureExtension.h"
+#include "input/PictureExtension.h"
 
-#include "PathExtension.h"
+#include "common/PathExtension.h"
 
 namespace corvalen {
 

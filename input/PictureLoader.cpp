@@ -1,12 +1,12 @@
-#include "PictureLoader.h"
+#include "input/PictureLoader.h"
 
-#include "BitmapDecoder.h"
-#include "FileBytes.h"
-#include "GifDecoder.h"
-#include "IconDecoder.h"
-#include "JpegDecoder.h"
-#include "PictureExtension.h"
-#include "PngImage.h"
+#include "input/BitmapDecoder.h"
+#include "input/FileBytes.h"
+#include "input/GifDecoder.h"
+#include "input/IconDecoder.h"
+#include "input/JpegDecoder.h"
+#include "input/PictureExtension.h"
+#include "input/PngImage.h"
 
 namespace corvalen {
 

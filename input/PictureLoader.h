@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "DecodeOptions.h"
-#include "Raster.h"
-#include "RowsDecoded.h"
+#include "input/DecodeOptions.h"
+#include "input/RowsDecoded.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

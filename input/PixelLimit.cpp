@@ -1,13 +1,13 @@
-#include "PixelLimit.h"
+#include "input/PixelLimit.h"
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <new>
 
-#include "AvailableMemory.h"
-#include "Error.h"
-#include "Messages.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/AvailableMemory.h"
 
 namespace corvalen {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 #ifndef CORVALEN_MAX_PIXELS
 #define CORVALEN_MAX_PIXELS 1073741824ull

@@ -1,4 +1,4 @@
-#include "PngImage.h"
+#include "input/PngImage.h"
 
 #include <png.h>
 
@@ -8,10 +8,10 @@
 #include <map>
 #include <new>
 
-#include "Compositing.h"
-#include "Error.h"
-#include "Messages.h"
-#include "PixelLimit.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/Compositing.h"
+#include "input/PixelLimit.h"
 
 namespace corvalen {
 

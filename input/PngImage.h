@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "DecodeOptions.h"
-#include "Raster.h"
+#include "input/DecodeOptions.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 

@@ -1,8 +1,8 @@
-#include "StandardIcon.h"
+#include "input/StandardIcon.h"
 
 #include <array>
 
-#include "PixelLimit.h"
+#include "input/PixelLimit.h"
 
 namespace corvalen {
 

@@ -1,12 +1,12 @@
-#include "AnonymousFile.h"
+#include "output/AnonymousFile.h"
 
 #include <filesystem>
 
 #include <fcntl.h>
 #include <sys/mman.h>
 
-#include "Error.h"
-#include "Messages.h"
+#include "common/Error.h"
+#include "common/Messages.h"
 
 namespace corvalen {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Descriptor.h"
+#include "common/Descriptor.h"
 
 namespace corvalen {
 

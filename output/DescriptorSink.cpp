@@ -1,12 +1,12 @@
-#include "DescriptorSink.h"
+#include "output/DescriptorSink.h"
 
 #include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "Error.h"
-#include "Messages.h"
+#include "common/Error.h"
+#include "common/Messages.h"
 
 namespace corvalen {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ByteSink.h"
+#include "picture/ByteSink.h"
 
 namespace corvalen {
 

@@ -1,4 +1,4 @@
-#include "FileOutput.h"
+#include "output/FileOutput.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -8,13 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "AnonymousFile.h"
-#include "Descriptor.h"
-#include "DescriptorSink.h"
-#include "Error.h"
-#include "Messages.h"
-#include "TargetPath.h"
-#include "TemporaryFiles.h"
+#include "common/Descriptor.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "output/AnonymousFile.h"
+#include "output/DescriptorSink.h"
+#include "output/TargetPath.h"
+#include "output/TemporaryFiles.h"
 
 namespace corvalen {
 

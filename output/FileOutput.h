@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "ByteSink.h"
+#include "picture/ByteSink.h"
 
 namespace corvalen {
 

@@ -1,6 +1,6 @@
-#include "HtmlPath.h"
+#include "output/HtmlPath.h"
 
-#include "PathExtension.h"
+#include "common/PathExtension.h"
 
 namespace corvalen {
 

@@ -1,4 +1,4 @@
-#include "StagedText.h"
+#include "output/StagedText.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -9,9 +9,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
-#include "AnonymousFile.h"
-#include "FileOutput.h"
-#include "TemporaryFiles.h"
+#include "output/AnonymousFile.h"
+#include "output/FileOutput.h"
+#include "output/TemporaryFiles.h"
 
 namespace corvalen {
 

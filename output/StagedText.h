@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "ByteSink.h"
-#include "Descriptor.h"
-#include "DescriptorSink.h"
+#include "common/Descriptor.h"
+#include "output/DescriptorSink.h"
+#include "picture/ByteSink.h"
 
 namespace corvalen {
 

@@ -1,4 +1,4 @@
-#include "TargetPath.h"
+#include "output/TargetPath.h"
 
 #include <algorithm>
 #include <cctype>

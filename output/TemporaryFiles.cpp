@@ -1,4 +1,4 @@
-#include "TemporaryFiles.h"
+#include "output/TemporaryFiles.h"
 
 #include <atomic>
 #include <cerrno>

@@ -5,7 +5,7 @@
 
 #include <sys/types.h>
 
-#include "Descriptor.h"
+#include "common/Descriptor.h"
 
 namespace corvalen {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "AppTest.h"
-#include "Application.h"
+#include "app/Application.h"
 
 namespace corvalen::app::test {
 

@@ -20,14 +20,14 @@
 #include <thread>
 
 #include "AppTest.h"
-#include "Conversion.h"
-#include "Error.h"
 #include "Fixtures.h"
-#include "LinkLabel.h"
-#include "Messages.h"
-#include "PictureLoader.h"
 #include "ScriptedDesktop.h"
-#include "Unit1.h"
+#include "app/LinkLabel.h"
+#include "app/Unit1.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "engine/Conversion.h"
+#include "input/PictureLoader.h"
 
 namespace corvalen::app::test {
 

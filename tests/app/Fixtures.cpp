@@ -2,9 +2,9 @@
 
 #include <QFile>
 
-#include "BitmapWriter.h"
-#include "PictureExtension.h"
-#include "TableText.h"
+#include "input/PictureExtension.h"
+#include "tests/support/BitmapWriter.h"
+#include "tests/support/TableText.h"
 
 namespace corvalen::app::test {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "ConversionCommand.h"
-#include "Raster.h"
+#include "app/ConversionCommand.h"
+#include "picture/Raster.h"
 
 namespace corvalen::app::test {
 

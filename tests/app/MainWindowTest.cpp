@@ -30,18 +30,18 @@
 #include <thread>
 
 #include "AppTest.h"
-#include "Application.h"
-#include "Error.h"
-#include "FileOutput.h"
 #include "Fixtures.h"
-#include "LinkLabel.h"
-#include "Messages.h"
 #include "ModalAnswer.h"
-#include "PictureOpenDialog.h"
-#include "PicturePreview.h"
-#include "QtDesktop.h"
 #include "ScriptedDesktop.h"
-#include "Unit1.h"
+#include "app/Application.h"
+#include "app/LinkLabel.h"
+#include "app/PictureOpenDialog.h"
+#include "app/PicturePreview.h"
+#include "app/QtDesktop.h"
+#include "app/Unit1.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "output/FileOutput.h"
 
 namespace corvalen::app::test {
 

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "AppTest.h"
-#include "ReportTexts.h"
+#include "app/ReportTexts.h"
 
 namespace corvalen::app::test {
 

@@ -9,9 +9,9 @@
 
 #include "AppTest.h"
 #include "ModalAnswer.h"
-#include "PictureOpenDialog.h"
-#include "PicturePreview.h"
-#include "Unit1.h"
+#include "app/PictureOpenDialog.h"
+#include "app/PicturePreview.h"
+#include "app/Unit1.h"
 
 namespace corvalen::app::test {
 

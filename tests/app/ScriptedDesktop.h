@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "Desktop.h"
+#include "app/Desktop.h"
 
 namespace corvalen::app::test {
 

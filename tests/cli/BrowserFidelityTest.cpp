@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "BitmapWriter.h"
 #include "PictureFiles.h"
-#include "PngReader.h"
-#include "PngWriter.h"
 #include "RunProgram.h"
-#include "SamplePictures.h"
+#include "tests/support/BitmapWriter.h"
+#include "tests/support/PngReader.h"
+#include "tests/support/PngWriter.h"
+#include "tests/support/SamplePictures.h"
 
 namespace corvalen {
 namespace {

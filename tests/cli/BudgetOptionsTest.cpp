@@ -5,13 +5,13 @@
 #include <regex>
 #include <set>
 
-#include "BitmapWriter.h"
-#include "ColourQuantiser.h"
-#include "Messages.h"
 #include "PictureFiles.h"
 #include "RunProgram.h"
-#include "SyntheticPictures.h"
-#include "TableText.h"
+#include "common/Messages.h"
+#include "fit/ColourQuantiser.h"
+#include "tests/support/BitmapWriter.h"
+#include "tests/support/SyntheticPictures.h"
+#include "tests/support/TableText.h"
 
 namespace corvalen {
 namespace {

@@ -9,16 +9,16 @@
 #include <set>
 #include <sstream>
 
-#include "BitmapWriter.h"
-#include "Conversion.h"
-#include "HtmlPath.h"
-#include "PictureExtension.h"
 #include "PictureFiles.h"
-#include "PictureLoader.h"
-#include "PngWriter.h"
 #include "RunProgram.h"
-#include "TableText.h"
-#include "TestData.h"
+#include "engine/Conversion.h"
+#include "input/PictureExtension.h"
+#include "input/PictureLoader.h"
+#include "output/HtmlPath.h"
+#include "tests/support/BitmapWriter.h"
+#include "tests/support/PngWriter.h"
+#include "tests/support/TableText.h"
+#include "tests/support/TestData.h"
 
 namespace corvalen {
 namespace {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "GifWriter.h"
+#include "tests/support/GifWriter.h"
 
 namespace corvalen::test {
 

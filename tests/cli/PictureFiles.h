@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen::test {
 

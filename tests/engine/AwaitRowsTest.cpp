@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <random>
 
-#include "Conversion.h"
-#include "Error.h"
-#include "Messages.h"
-#include "TableText.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "engine/Conversion.h"
+#include "tests/support/TableText.h"
 
 namespace corvalen {
 namespace {

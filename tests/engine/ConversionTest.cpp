@@ -2,12 +2,12 @@
 
 #include <random>
 
-#include "ColourNotation.h"
-#include "Conversion.h"
-#include "Error.h"
-#include "Messages.h"
-#include "TableText.h"
 #include "TestRasters.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "engine/ColourNotation.h"
+#include "engine/Conversion.h"
+#include "tests/support/TableText.h"
 
 namespace corvalen {
 namespace {

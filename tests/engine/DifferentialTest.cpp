@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <random>
 
-#include "TableText.h"
+#include "tests/support/TableText.h"
 
 namespace corvalen {
 namespace {

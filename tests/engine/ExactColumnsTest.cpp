@@ -2,9 +2,9 @@
 // limit, blocks of equal rows cut at its rowspan limit; nothing else changes.
 #include <gtest/gtest.h>
 
-#include "Conversion.h"
-#include "TableText.h"
 #include "TestRasters.h"
+#include "engine/Conversion.h"
+#include "tests/support/TableText.h"
 
 namespace corvalen {
 namespace {

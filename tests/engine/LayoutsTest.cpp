@@ -5,13 +5,13 @@
 
 #include <random>
 
-#include "Conversion.h"
-#include "EmailTable.h"
-#include "ReferencePictures.h"
-#include "SamplePictures.h"
 #include "TableReader.h"
 #include "TestRasters.h"
-#include "TableText.h"
+#include "engine/Conversion.h"
+#include "engine/EmailTable.h"
+#include "tests/support/ReferencePictures.h"
+#include "tests/support/SamplePictures.h"
+#include "tests/support/TableText.h"
 
 namespace corvalen {
 namespace {

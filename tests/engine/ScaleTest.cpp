@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "EmailTable.h"
-#include "ReferencePictures.h"
-#include "SamplePictures.h"
 #include "TableReader.h"
-#include "TableText.h"
+#include "engine/EmailTable.h"
+#include "tests/support/ReferencePictures.h"
+#include "tests/support/SamplePictures.h"
+#include "tests/support/TableText.h"
 
 namespace corvalen {
 namespace {

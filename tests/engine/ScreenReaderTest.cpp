@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "EmailTable.h"
-#include "SamplePictures.h"
-#include "TableText.h"
+#include "engine/EmailTable.h"
+#include "tests/support/SamplePictures.h"
+#include "tests/support/TableText.h"
 
 namespace corvalen {
 namespace {

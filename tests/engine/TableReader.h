@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen::test {
 

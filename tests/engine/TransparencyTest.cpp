@@ -3,10 +3,10 @@
 // a colour. (The compact and email layouts are read back in LayoutsTest.)
 #include <gtest/gtest.h>
 
-#include "Conversion.h"
-#include "ReferencePictures.h"
-#include "TableText.h"
 #include "TestRasters.h"
+#include "engine/Conversion.h"
+#include "tests/support/ReferencePictures.h"
+#include "tests/support/TableText.h"
 
 namespace corvalen {
 namespace {

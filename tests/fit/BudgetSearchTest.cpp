@@ -6,15 +6,15 @@
 #include <cmath>
 #include <random>
 
-#include "BudgetSearch.h"
-#include "ColourQuantiser.h"
-#include "Conversion.h"
-#include "Downscale.h"
-#include "Error.h"
-#include "Messages.h"
-#include "PictureDistance.h"
-#include "SyntheticPictures.h"
-#include "TableMeter.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "engine/Conversion.h"
+#include "fit/BudgetSearch.h"
+#include "fit/ColourQuantiser.h"
+#include "fit/Downscale.h"
+#include "fit/PictureDistance.h"
+#include "fit/TableMeter.h"
+#include "tests/support/SyntheticPictures.h"
 
 namespace corvalen {
 namespace {

@@ -5,8 +5,8 @@
 #include <random>
 #include <set>
 
-#include "ColourQuantiser.h"
-#include "SyntheticPictures.h"
+#include "fit/ColourQuantiser.h"
+#include "tests/support/SyntheticPictures.h"
 
 namespace corvalen {
 namespace {

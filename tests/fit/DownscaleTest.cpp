@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "Downscale.h"
-#include "SyntheticPictures.h"
+#include "fit/Downscale.h"
+#include "tests/support/SyntheticPictures.h"
 
 namespace corvalen {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "PictureDistance.h"
-#include "TestRasters.h"
+#include "fit/PictureDistance.h"
+#include "tests/engine/TestRasters.h"
 
 namespace corvalen {
 namespace {

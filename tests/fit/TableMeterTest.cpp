@@ -3,10 +3,10 @@
 
 #include <limits>
 
-#include "Conversion.h"
-#include "SyntheticPictures.h"
-#include "TableMeter.h"
-#include "TestRasters.h"
+#include "engine/Conversion.h"
+#include "fit/TableMeter.h"
+#include "tests/engine/TestRasters.h"
+#include "tests/support/SyntheticPictures.h"
 
 namespace corvalen {
 namespace {

@@ -13,11 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Error.h"
-#include "FileOutput.h"
-#include "Messages.h"
 #include "OutputFolder.h"
-#include "TemporaryFiles.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "output/FileOutput.h"
+#include "output/TemporaryFiles.h"
 
 namespace corvalen {
 namespace {

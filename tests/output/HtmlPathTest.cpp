@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "HtmlPath.h"
+#include "output/HtmlPath.h"
 
 namespace corvalen {
 namespace {

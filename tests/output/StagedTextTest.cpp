@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Error.h"
-#include "FileOutput.h"
 #include "OutputFolder.h"
-#include "StagedText.h"
+#include "common/Error.h"
+#include "output/FileOutput.h"
+#include "output/StagedText.h"
 
 namespace corvalen {
 namespace {

@@ -1,6 +1,6 @@
 #include "FailureOf.h"
 
-#include "Error.h"
+#include "common/Error.h"
 
 namespace corvalen::test {
 

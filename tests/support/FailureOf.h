@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ByteWriter.h"
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The colours the bitmap and icon fixtures are painted with.
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen::test::colours {
 

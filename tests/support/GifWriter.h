@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ByteWriter.h"
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen::test {
 

@@ -3,7 +3,7 @@
 // Reference decodes stored beside test pictures, and how a raster differs from one.
 #include <string>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen::test {
 

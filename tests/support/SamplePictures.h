@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen::test {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "Raster.h"
+#include "picture/Raster.h"
 
 namespace corvalen::test {
 

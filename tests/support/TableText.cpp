@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "ByteSink.h"
-#include "Conversion.h"
+#include "engine/Conversion.h"
+#include "picture/ByteSink.h"
 
 namespace corvalen::test {
 

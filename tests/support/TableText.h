@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Raster.h"
-#include "TableOptions.h"
+#include "engine/TableOptions.h"
+#include "picture/Raster.h"
 
 namespace corvalen::test {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "BitmapDecoder.h"
-#include "Error.h"
-#include "Messages.h"
-#include "ByteWriter.h"
-#include "ReferencePictures.h"
-#include "TestData.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/BitmapDecoder.h"
+#include "tests/support/ByteWriter.h"
+#include "tests/support/ReferencePictures.h"
+#include "tests/support/TestData.h"
 
 namespace corvalen {
 namespace {

@@ -5,14 +5,14 @@
 #include <functional>
 #include <string>
 
-#include "BitmapDecoder.h"
-#include "BitmapWriter.h"
-#include "FailureOf.h"
-#include "Error.h"
-#include "FixtureColours.h"
-#include "TableText.h"
-#include "Messages.h"
-#include "PixelLimit.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/BitmapDecoder.h"
+#include "input/PixelLimit.h"
+#include "tests/support/BitmapWriter.h"
+#include "tests/support/FailureOf.h"
+#include "tests/support/FixtureColours.h"
+#include "tests/support/TableText.h"
 
 namespace corvalen {
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "DecoderRefusal.h"
-#include "Error.h"
-#include "GifDecoder.h"
-#include "JpegDecoder.h"
-#include "ByteWriter.h"
-#include "ReferencePictures.h"
-#include "TestData.h"
+#include "common/Error.h"
+#include "input/DecoderRefusal.h"
+#include "input/GifDecoder.h"
+#include "input/JpegDecoder.h"
+#include "tests/support/ByteWriter.h"
+#include "tests/support/ReferencePictures.h"
+#include "tests/support/TestData.h"
 
 namespace corvalen::test {
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "FailureOf.h"
-#include "GifDecoder.h"
-#include "GifWriter.h"
-#include "Messages.h"
-#include "ByteWriter.h"
-#include "ReferencePictures.h"
+#include "common/Messages.h"
+#include "input/GifDecoder.h"
+#include "tests/support/ByteWriter.h"
+#include "tests/support/FailureOf.h"
+#include "tests/support/GifWriter.h"
+#include "tests/support/ReferencePictures.h"
 
 namespace corvalen::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <random>
 #include <vector>
 
-#include "GifWriter.h"
-#include "Lzw.h"
+#include "input/Lzw.h"
+#include "tests/support/GifWriter.h"
 
 namespace corvalen::test {
 namespace {

@@ -6,17 +6,17 @@
 #include <functional>
 #include <string>
 
-#include "BitmapWriter.h"
-#include "FailureOf.h"
-#include "Error.h"
-#include "FixtureColours.h"
-#include "IconDecoder.h"
-#include "Messages.h"
-#include "StandardIcon.h"
-#include "ByteWriter.h"
-#include "PngReader.h"
-#include "PngReader.h"
-#include "TestData.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/IconDecoder.h"
+#include "input/StandardIcon.h"
+#include "tests/support/BitmapWriter.h"
+#include "tests/support/ByteWriter.h"
+#include "tests/support/FailureOf.h"
+#include "tests/support/FixtureColours.h"
+#include "tests/support/PngReader.h"
+#include "tests/support/PngReader.h"
+#include "tests/support/TestData.h"
 
 namespace corvalen {
 namespace {

@@ -9,13 +9,13 @@
 
 #include <jpeglib.h>
 
-#include "FailureOf.h"
-#include "JpegDecoder.h"
-#include "Messages.h"
-#include "ByteWriter.h"
-#include "ReferencePictures.h"
-#include "JpegFrame.h"
-#include "TestData.h"
+#include "common/Messages.h"
+#include "input/JpegDecoder.h"
+#include "tests/support/ByteWriter.h"
+#include "tests/support/FailureOf.h"
+#include "tests/support/JpegFrame.h"
+#include "tests/support/ReferencePictures.h"
+#include "tests/support/TestData.h"
 
 namespace corvalen::test {
 namespace {

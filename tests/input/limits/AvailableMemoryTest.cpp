@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "AvailableMemory.h"
-#include "Error.h"
-#include "Messages.h"
-#include "PixelLimit.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/AvailableMemory.h"
+#include "input/PixelLimit.h"
 
 namespace corvalen {
 namespace {

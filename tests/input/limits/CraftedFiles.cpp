@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "BitmapWriter.h"
+#include "tests/support/BitmapWriter.h"
 
 namespace corvalen::limits {
 

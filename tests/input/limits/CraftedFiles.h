@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "ByteWriter.h"
-#include "GifWriter.h"
+#include "tests/support/ByteWriter.h"
+#include "tests/support/GifWriter.h"
 
 namespace corvalen::limits {
 

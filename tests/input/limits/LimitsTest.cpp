@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "BitmapDecoder.h"
 #include "ChildRun.h"
 #include "CraftedFiles.h"
-#include "FailureOf.h"
-#include "GifDecoder.h"
-#include "JpegFrame.h"
-#include "IconDecoder.h"
-#include "JpegDecoder.h"
-#include "JpegLibrary.h"
-#include "PngImage.h"
-#include "PngWriter.h"
-#include "Messages.h"
-#include "Raster.h"
+#include "common/Messages.h"
+#include "input/BitmapDecoder.h"
+#include "input/GifDecoder.h"
+#include "input/IconDecoder.h"
+#include "input/JpegDecoder.h"
+#include "input/JpegLibrary.h"
+#include "input/PngImage.h"
+#include "picture/Raster.h"
+#include "tests/support/FailureOf.h"
+#include "tests/support/JpegFrame.h"
+#include "tests/support/PngWriter.h"
 
 namespace corvalen::limits {
 namespace {

@@ -4,10 +4,10 @@
 #include <future>
 #include <thread>
 
-#include "ConcurrentDecode.h"
-#include "Error.h"
-#include "FailureOf.h"
-#include "Messages.h"
+#include "common/Error.h"
+#include "common/Messages.h"
+#include "input/ConcurrentDecode.h"
+#include "tests/support/FailureOf.h"
 
 namespace corvalen {
 namespace {

@@ -8,10 +8,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "ByteWriter.h"
-#include "Error.h"
-#include "FileBytes.h"
-#include "PixelLimit.h"
+#include "common/Error.h"
+#include "input/FileBytes.h"
+#include "input/PixelLimit.h"
+#include "tests/support/ByteWriter.h"
 
 namespace corvalen {
 namespace {

@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <string>
 
-#include "BitmapWriter.h"
-#include "FailureOf.h"
-#include "TableText.h"
-#include "Messages.h"
-#include "PictureExtension.h"
-#include "PictureLoader.h"
-#include "PngWriter.h"
-#include "ByteWriter.h"
-#include "TestData.h"
+#include "common/Messages.h"
+#include "input/PictureExtension.h"
+#include "input/PictureLoader.h"
+#include "tests/support/BitmapWriter.h"
+#include "tests/support/ByteWriter.h"
+#include "tests/support/FailureOf.h"
+#include "tests/support/PngWriter.h"
+#include "tests/support/TableText.h"
+#include "tests/support/TestData.h"
 
 namespace corvalen {
 namespace {

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <string>
 
-#include "FailureOf.h"
-#include "Messages.h"
-#include "PngImage.h"
-#include "PngReader.h"
-#include "PngWriter.h"
+#include "common/Messages.h"
+#include "input/PngImage.h"
+#include "tests/support/FailureOf.h"
+#include "tests/support/PngReader.h"
+#include "tests/support/PngWriter.h"
 
 namespace corvalen {
 namespace {

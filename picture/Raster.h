@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "PixelAllocator.h"
+#include "picture/PixelAllocator.h"
 
 namespace corvalen {
 

@@ -1,4 +1,4 @@
-#include "Raster.h"
+#include "picture/Raster.h"
 
 #include <stdexcept>
 
