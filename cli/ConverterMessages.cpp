@@ -9,6 +9,17 @@ Error outputIsThePicture(const std::string& target)
     return {ErrorKind::cannotCreate, "the output " + target + " is this picture itself; nothing written"};
 }
 
+Error outputIsAnotherPicture(const std::string& target, const std::string& picture)
+{
+    return {ErrorKind::cannotCreate,
+            "the output " + target + " is the picture " + picture + ", also to be converted; nothing written"};
+}
+
+std::string emptyOptionValue(const std::string& option)
+{
+    return option + "= needs a value after the '='";
+}
+
 std::string unknownLayout(const std::string& name)
 {
     return "unknown layout '" + name + "'; the layouts are classic, exact, compact and email";

@@ -1,6 +1,5 @@
 #include "cli/PictureJob.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -30,22 +29,6 @@ BudgetOutcome budgetOutcome(const Raster& original, const BudgetFit& fit, std::u
     const std::uint64_t originalColours = countColours(original);
     return {maxBytes, originalColours, fit.changed() ? countColours(fit.picture) : originalColours,
             fit.scaleEighths, fit.closeness, fit.changed()};
-}
-
-// Writing the HTML over the picture would destroy what it was made from.
-// Names can differ and still be one file (links, "./"), so the file itself
-// is compared. A target that does not exist yet is no picture.
-void refuseOutputOverPicture(const PictureJob& job)
-{
-    struct stat picture {};
-    struct stat target {};
-    if (::stat(job.picture.c_str(), &picture) != 0)
-        return;
-    const bool toStandardOutput = job.target == standardOutput;
-    const bool targetExists =
-        toStandardOutput ? ::fstat(STDOUT_FILENO, &target) == 0 : ::stat(job.target.c_str(), &target) == 0;
-    if (targetExists && S_ISREG(target.st_mode) && picture.st_dev == target.st_dev && picture.st_ino == target.st_ino)
-        throw outputIsThePicture(toStandardOutput ? "(standard output)" : job.target);
 }
 
 TableOptions tableOptionsFor(const Settings& settings)
@@ -94,7 +77,6 @@ void describe(PictureOutcome& outcome, const Settings& settings, const Raster& o
 
 PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, const RowProgress& progress)
 {
-    refuseOutputOverPicture(job);
     ConcurrentDecode decode([&](Raster& raster, RowsDecoded& told) {
         return loadPictureWith(raster, job.picture, pictureExtension(job.picture), DecodeOptions{settings.background},
                                &told);

@@ -295,6 +295,11 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadUsage, ::testing::Values(
     UsageCase{"OutputAndFolder", {"-o", "x.html", "-d", ".", "cat.bmp"}, "excludes"},
     UsageCase{"EmptyOutputName", {"-o", "", "cat.bmp"}, "-o FILE needs a name"},
     UsageCase{"EmptyFolderName", {"-d", "", "cat.bmp"}, "-d DIR needs a name"},
+    // With "=" and nothing after it, the next argument is not the value.
+    UsageCase{"EmptyOutputAfterEquals", {"--layout", "exact", "--output=", "cat.bmp", "dog.gif"}, "-o FILE needs a name"},
+    UsageCase{"EmptyFolderAfterEquals", {"--directory=", "cat.bmp"}, "-d DIR needs a name"},
+    UsageCase{"EmptyAltAfterEquals", {"--alt=", "--report", "cat.bmp"}, "--alt TEXT needs a text"},
+    UsageCase{"EmptyLayoutAfterEquals", {"--layout=", "compact", "cat.bmp"}, "--layout= needs a value after the '='"},
     UsageCase{"NoWorkers", {"-j", "0", "cat.bmp"}, "--jobs"},
     UsageCase{"WorkersNotANumber", {"-j", "many", "cat.bmp"}, "many"},
     UsageCase{"UnknownOption", {"--fast", "cat.bmp"}, "--fast"},
@@ -567,6 +572,21 @@ INSTANTIATE_TEST_SUITE_P(Converter, OutputOverPicture, ::testing::Values(
     SameFileCase{"SymlinkAsHtmlName", [](const ScratchFolder& f) { fs::create_symlink("cat.bmp", f / "cat.html"); },
                  {"cat.bmp"}, "cat.html"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Nor is another picture on the command line written over, whichever job
+// comes first.
+TEST_F(Converter, OutputOverAnotherPictureNamedIsRefused)
+{
+    fs::create_symlink("dog.gif", folder / "cat.html");
+    const std::string dog = test::readFile(folder / "dog.gif");
+    const ProgramResult run = convertIn(folder, {"-j", "1", "cat.bmp", "dog.gif"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err,
+              "corvalen-convert: cat.bmp: the output cat.html is the picture dog.gif, also to be converted; "
+              "nothing written\n");
+    EXPECT_EQ(test::readFile(folder / "dog.gif"), dog);
+    EXPECT_EQ(test::readFile(folder / "dog.html"), engineText(folder / "dog.gif"));
+}
 
 struct ShellCase {
     const char* name;
