@@ -49,6 +49,8 @@ bool runJob(const PictureJob& job, const NamedPictures& pictures, const Settings
         pictures.refuseAsTarget(job);
         const PictureOutcome outcome =
             convertPicture(job, settings, [&](int rows, int height) { progress.rows(rows, height); });
+        if (!outcome.cutNote.empty())
+            console.message(job.picture, outcome.cutNote);
         if (!outcome.budgetNote.empty())
             console.message(job.picture, outcome.budgetNote);
         if (!outcome.report.empty())

@@ -40,6 +40,12 @@ std::string notAColour(const std::string& option, const std::string& given)
     return option + " takes a colour as #RRGGBB or #RGB, not '" + given + "'";
 }
 
+std::string pictureCutShort(int wholeRows, int height)
+{
+    return "cut short: " + std::to_string(wholeRows) + " of " + std::to_string(height) +
+        " rows came whole, the missing pixels are drawn white";
+}
+
 Error cannotCreateFolder(const std::string& reason)
 {
     return {ErrorKind::cannotCreate, "cannot create this folder (" + reason + ")"};

@@ -35,6 +35,9 @@ Error outputIsThePicture(const std::string& target);
 // The target is the file of another picture named on the command line.
 Error outputIsAnotherPicture(const std::string& target, const std::string& picture);
 
+// "cut short: 95 of 200 rows came whole, the missing pixels are drawn white"
+std::string pictureCutShort(int wholeRows, int height);
+
 // The -d folder could not be made; reason is the system's word for why.
 Error cannotCreateFolder(const std::string& reason);
 

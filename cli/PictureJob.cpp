@@ -110,6 +110,8 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
     PictureOutcome outcome;
     outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     describe(outcome, settings, raster, fit, meter);
+    if (const std::optional<int> wholeRows = decode.wholeRowsOfCut())
+        outcome.cutNote = pictureCutShort(*wholeRows, raster.height());
     return outcome;
 }
 

@@ -124,6 +124,30 @@ TEST_F(Converter, TransparencyShowsThePageInTheOtherLayouts)
     EXPECT_THAT(exact.out, HasSubstr("<tr><td bgcolor=\"#FF0000\"></td><td></td></tr>"));
 }
 
+// The rows a cut file never gave are white in every layout, never a cell
+// the page shows through; the converter says how much it kept.
+TEST_F(Converter, PngCutShortIsWhiteWhereItEndsAndSaidSo)
+{
+    const Bytes whole = test::writePng(test::noisyPng(64, 256, 2, 8, false));
+    test::saveFile((folder / "cut.png").string(),
+                   Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)));
+    for (const auto& [name, layout] :
+         {std::pair{"classic", TableLayout::classic}, std::pair{"exact", TableLayout::exact},
+          std::pair{"compact", TableLayout::compact}, std::pair{"email", TableLayout::email}}) {
+        const ProgramResult run =
+            convertIn(folder, {"--layout", name, "--max-bytes", "100000000", "-o", "-", "cut.png"});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_TRUE(std::regex_match(run.err,
+                                     std::regex("corvalen-convert: cut\\.png: cut short: [0-9]+ of 256 rows came "
+                                                "whole, the missing pixels are drawn white\n")))
+            << run.err;
+        EXPECT_TRUE(run.out == engineText(folder / "cut.png", layout)) << name;
+        EXPECT_EQ(run.out.find("<td></td>"), std::string::npos) << name;
+    }
+    const ProgramResult exact = convertIn(folder, {"--layout", "exact", "-o", "-", "cut.png"});
+    EXPECT_NE(exact.out.find(" colspan=\"64\" bgcolor=\"#FFFFFF\"></td></tr>"), std::string::npos);
+}
+
 // Every accepted form of one colour gives the same table: the picture
 // flattened onto it, nothing transparent, in every layout.
 TEST_F(Converter, BackgroundFlattensEveryPixelOntoItsColour)
