@@ -24,11 +24,19 @@ namespace corvalen::cli {
 
 namespace {
 
-BudgetOutcome budgetOutcome(const Raster& original, const BudgetFit& fit, std::uint64_t maxBytes)
+// The classic table draws transparent pixels in the colour they keep; the
+// other layouts show the page through them.
+TransparentPixels transparentIn(TableLayout layout)
 {
-    const std::uint64_t originalColours = countColours(original);
-    return {maxBytes, originalColours, fit.changed() ? countColours(fit.picture) : originalColours,
-            fit.scaleEighths, fit.closeness, fit.changed()};
+    return layout == TableLayout::classic ? TransparentPixels::drawnAsClassic : TransparentPixels::showThePage;
+}
+
+BudgetOutcome budgetOutcome(const Raster& original, const BudgetFit& fit, const Settings& settings)
+{
+    const TransparentPixels transparent = transparentIn(settings.layout);
+    const std::uint64_t originalColours = countColours(original, transparent);
+    const std::uint64_t colours = fit.changed() ? countColours(fit.picture, transparent) : originalColours;
+    return {settings.maxBytes, originalColours, colours, fit.scaleEighths, fit.closeness, fit.changed()};
 }
 
 TableOptions tableOptionsFor(const Settings& settings)
@@ -63,12 +71,13 @@ void describe(PictureOutcome& outcome, const Settings& settings, const Raster& o
     const Raster& written = fit ? fit->picture : original;
     std::optional<BudgetOutcome> budget;
     if (fit && (fit->changed() || settings.report))
-        budget = budgetOutcome(original, *fit, settings.maxBytes);
+        budget = budgetOutcome(original, *fit, settings);
     if (budget && budget->changed && !settings.report)
         outcome.budgetNote = messages::budgetFitted(budget->originalColours, budget->colours, fit->scaleEighths, fit->bytes);
     if (settings.report) {
+        const std::uint64_t colours = budget ? budget->colours : countColours(written, transparentIn(settings.layout));
         const PictureReport report{std::string(nameOf(settings.layout)), written.width(), written.height(), settings.scale,
-                                   budget ? budget->colours : countColours(written), meter.cells(), meter.bytes()};
+                                   colours, meter.cells(), meter.bytes()};
         outcome.report = reportLine(report, budget);
     }
 }

@@ -124,6 +124,22 @@ TEST_F(Converter, TransparencyShowsThePageInTheOtherLayouts)
     EXPECT_THAT(exact.out, HasSubstr("<tr><td bgcolor=\"#FF0000\"></td><td></td></tr>"));
 }
 
+// The colours --report counts are those of the table written: the classic
+// table draws the transparent pixel white, the exact one lets the page show.
+TEST_F(Converter, ReportCountsTheColoursOfTheTableWritten)
+{
+    saveHalfTransparentPng(folder / "logo.png");
+    for (const char* layout : {"classic", "exact"}) {
+        const ProgramResult run = convertIn(folder, {"--layout", layout, "--report", "-o", "-", "logo.png"});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        std::set<std::string> written;
+        const std::regex colour("bgcolor=\"(#[0-9A-F]{6})\"");
+        for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), colour); it != std::sregex_iterator(); ++it)
+            written.insert((*it)[1]);
+        EXPECT_THAT(run.err, HasSubstr(", 2 x 2, " + std::to_string(written.size()) + " colours, ")) << layout;
+    }
+}
+
 // The rows a cut file never gave are white in every layout, never a cell
 // the page shows through; the converter says how much it kept.
 TEST_F(Converter, PngCutShortIsWhiteWhereItEndsAndSaidSo)
