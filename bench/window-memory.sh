@@ -14,7 +14,7 @@ raster=$((8000 * 8000 * 4 / 1024))
 
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 window=$(QT_QPA_PLATFORM=offscreen XDG_CACHE_HOME="$work/cache" peak "$build/bench/corvalen_window_run" "$picture" "$work/window.html")
-converter=$(peak "$build/cli/corvalen-convert" -o "$work/converter.html" "$picture")
+converter=$(peak "$build/cli/corvalen-convert" --layout classic -o "$work/converter.html" "$picture")
 echo "HTML: $(stat -c %s "$work/window.html") bytes; raster: $((raster / 1024)) MiB"
 echo "window peak: $((window / 1024)) MiB; converter peak: $((converter / 1024)) MiB; window above the raster: $(((window - raster) / 1024)) MiB"
 cmp "$work/window.html" "$work/converter.html" && echo "same bytes"

@@ -117,11 +117,11 @@ void addWhereOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
 void addTableOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
 {
     auto* layout = app.add_option("--layout", texts.layout,
-                                  "How the table is laid out (default: classic):\n"
-                                  "  classic  the table as it always was\n"
+                                  "How the table is laid out (default: compact):\n"
+                                  "  classic  the desktop program's table; browsers draw long runs wrongly\n"
                                   "  exact    one-pixel columns, spans cut at colspan 1000 and rowspan\n"
                                   "           65534: browsers draw every pixel exactly\n"
-                                  "  compact  the smallest fragment browsers draw exactly\n"
+                                  "  compact  the smallest fragment browsers draw exactly (the default)\n"
                                   "  email    for HTML mail: exact in mail readers, Outlook included")
                        ->option_text("LAYOUT")
                        ->check([](const std::string& name) {
