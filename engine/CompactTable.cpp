@@ -149,8 +149,10 @@ std::string className(std::size_t index)
     return name;
 }
 
-// A class of this picture's own, so that two fragments on one page never
-// style each other's cells.
+// A class of this table's own, so that two fragments on one page never
+// style each other's cells: named after the picture and after the rules it
+// scopes, so that tables whose rules differ (another scale, other colours)
+// never share a name, and the same table always has the same one.
 std::string tableClass(std::uint64_t hash)
 {
     constexpr char alphanumerics[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -228,10 +230,24 @@ long long addRowHeightRule(const Survey& survey, int scale, Styling& styling)
     return saving;
 }
 
+// The rules are written with a stand-in of the name's length, then named
+// after what they say.
+void nameTheTable(const Survey& survey, Styling& styling)
+{
+    const std::string standIn = styling.tableClass;
+    std::uint64_t hash = survey.hash;
+    for (const char c : styling.rules)
+        hash = mixed(hash, static_cast<unsigned char>(c));
+    styling.tableClass = tableClass(hash);
+    for (std::size_t at = styling.rules.find(standIn); at != std::string::npos;
+         at = styling.rules.find(standIn, at + standIn.size()))
+        styling.rules.replace(at, standIn.size(), styling.tableClass);
+}
+
 Styling chooseStyling(const Survey& survey, int scale)
 {
     Styling styling;
-    styling.tableClass = tableClass(survey.hash);
+    styling.tableClass = tableClass(0);
     styling.ground = tableColour(survey.blocksOfColour, survey.anyTransparent);
     const long long saved = addColourClasses(survey, styling) + addRowHeightRule(survey, scale, styling);
     const long long blockCost = static_cast<long long>(sizeof "<style></style> class=" - 1 + styling.tableClass.size());
@@ -240,6 +256,7 @@ Styling chooseStyling(const Survey& survey, int scale)
         styling.rules.clear();
         styling.rowHeight = 0;
     }
+    nameTheTable(survey, styling);
     return styling;
 }
 
