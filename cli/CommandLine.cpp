@@ -106,7 +106,9 @@ void addWhereOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
     texts.directory =
         app.add_option("-d,--directory", settings.directory, "Write each picture's HTML into DIR")->option_text("DIR");
     texts.output->excludes(texts.directory);
-    app.add_option("-j,--jobs", settings.jobs, "Convert N pictures at once (default: the number of cores)")
+    app.add_option("-j,--jobs", settings.jobs,
+                   "Convert N pictures at once (default: the number of cores; the jobs and\n"
+                   "the threads that encode a picture's rows share the cores)")
         ->option_text("N")
         ->check(CLI::Range(1u, 1024u));
     app.add_flag("--time", settings.showTime, "Print each conversion's elapsed milliseconds on standard error");

@@ -7,6 +7,7 @@
 
 #include "common/Error.h"
 #include "common/Messages.h"
+#include "engine/HeldCores.h"
 #include "fit/ColourQuantiser.h"
 #include "fit/Downscale.h"
 #include "fit/PictureDistance.h"
@@ -120,7 +121,7 @@ BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::ui
     // Sizes are tried a round at a time, one per core. A round sees only the
     // best of the rounds before it, so the outcome does not depend on timing.
     const std::vector<int> scales = distinctScales(picture);
-    const std::size_t perRound = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 2);
+    const std::size_t perRound = std::clamp<std::size_t>(HeldCores::machineCores(), 1, 2);
     std::optional<BudgetFit> best;
     for (std::size_t first = 0; first < scales.size(); first += perRound) {
         const std::size_t count = std::min(perRound, scales.size() - first);
@@ -135,10 +136,15 @@ BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::ui
             }
         };
         {
+            // A size of the round is tried on a thread of its own only where a
+            // core is free; the rest on this one. The round stays the same.
+            const HeldCores held(static_cast<unsigned>(count - 1));
             std::vector<std::jthread> helpers;
-            for (std::size_t i = 1; i < count; ++i)
+            for (std::size_t i = 1; i <= held.count(); ++i)
                 helpers.emplace_back(tryScale, i);
             tryScale(0);
+            for (std::size_t i = held.count() + 1; i < count; ++i)
+                tryScale(i);
         }
         for (const std::exception_ptr& failure : failed)
             if (failure)
