@@ -111,7 +111,8 @@ void addWhereOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
                    "the threads that encode a picture's rows share the cores)")
         ->option_text("N")
         ->check(CLI::Range(1u, 1024u));
-    app.add_flag("--time", settings.showTime, "Print each conversion's elapsed milliseconds on standard error");
+    app.add_flag("--time", settings.showTime, "Print each conversion's elapsed milliseconds on standard error: reading\n"
+                 "and decoding the picture, fitting a budget, encoding and writing the HTML");
     app.add_flag("--report", settings.report,
                  "Print a line per picture on standard error: layout, size, colours, cells, bytes");
 }
