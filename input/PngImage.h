@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -44,8 +45,10 @@ RgbaPicture samplePngToFit(std::span<const std::uint8_t> bytes, int maxColumns, 
 // Throws Error with "PNG image is not valid" for a file libpng refuses, "Out
 // of system resources" or "Out of memory". A file cut short keeps the rows
 // decoded before the cut (libpng reads image data in blocks of up to 8 KiB,
-// whole); the pixels it does not reach come out as alpha 0.
-Raster decodePngWith(std::span<const std::uint8_t> file, const DecodeOptions& options);
+// whole); the pixels it does not reach come out opaque white, and
+// wholeRowsOfCut, when given, is set to the number of rows that came whole.
+Raster decodePngWith(std::span<const std::uint8_t> file, const DecodeOptions& options,
+                     std::optional<int>* wholeRowsOfCut = nullptr);
 
 // The same without options: one function, to be passed around by its name.
 inline Raster decodePng(std::span<const std::uint8_t> file)
