@@ -1,7 +1,6 @@
 #include "fit/SplitTree.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 namespace corvalen {
@@ -14,8 +13,8 @@ constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 // round) counts as: the largest error a pixel can have.
 constexpr double mismatchError = 3.0 * 255 * 255;
 
-// Cutting a rectangle with no error left to remove still pays when its
-// quarters differ inside; a small share of its error keeps it in the queue.
+// Cutting a rectangle whose halves have its mean still pays when they differ
+// inside; a small share of its error keeps it in the queue.
 constexpr double errorShare = 1e-3;
 
 using Stats = SplitTree::Stats;
@@ -36,6 +35,25 @@ void add(Stats& stats, Colour pixel)
     ++stats.opaque;
 }
 
+// total += part * sign (sign 1 or -1; unsigned arithmetic wraps back).
+void add(Stats& total, const Stats& part, int sign = 1)
+{
+    const auto step = [sign](std::uint64_t& to, std::uint64_t value) { to += sign > 0 ? value : 0 - value; };
+    for (int c = 0; c < 3; ++c) {
+        step(total.sums[c], part.sums[c]);
+        step(total.keptSums[c], part.keptSums[c]);
+    }
+    step(total.squares, part.squares);
+    total.opaque += sign > 0 ? part.opaque : 0u - part.opaque;
+    total.transparent += sign > 0 ? part.transparent : 0u - part.transparent;
+}
+
+Stats difference(Stats whole, const Stats& part)
+{
+    add(whole, part, -1);
+    return whole;
+}
+
 // The squared error of drawing the rectangle in its one colour.
 double errorOf(const Stats& stats)
 {
@@ -54,10 +72,10 @@ unsigned roundedMean(std::uint64_t sum, std::uint64_t count)
     return static_cast<unsigned>((sum + count / 2) / count);
 }
 
+// A rectangle that shows the page keeps the colour of its opaque pixels,
+// which the closeness measure compares them with.
 Colour colourOf(const Stats& stats)
 {
-    // A rectangle that shows the page keeps the colour of its opaque pixels,
-    // which the closeness measure compares them with.
     const bool transparent = stats.transparent > stats.opaque;
     const bool fromOpaque = stats.opaque > 0;
     const std::uint64_t* sums = fromOpaque ? stats.sums : stats.keptSums;
@@ -66,157 +84,45 @@ Colour colourOf(const Stats& stats)
     return transparent ? transparentOver(colour) : colour;
 }
 
-} // namespace
-
-SplitTree::SplitTree(const Raster& picture, std::size_t maxCuts) : picture_(picture)
+// The places a side of this length may be cut at, as offsets from its
+// start: every pixel, or mostCutPlaces equal groups of a longer side.
+int groupOf(int offset, int length)
 {
-    if (picture.empty())
-        return;
-    int side = 1;
-    while (side < picture.width() || side < picture.height())
-        side *= 2;
-    Node root{0, 0, picture.width(), picture.height(), side, side, none, none, Cut::none, {}};
-    for (int y = 0; y < picture.height(); ++y)
-        for (const Colour pixel : picture.row(y))
-            add(root.stats, pixel);
-    nodes_.push_back(shrunkBox(root));
-    consider(0);
-    while (popOrder_.size() < maxCuts && !heap_.empty()) {
-        std::pop_heap(heap_.begin(), heap_.end());
-        const std::uint32_t cut = heap_.back().node;
-        heap_.pop_back();
-        const auto cutNumber = static_cast<std::uint32_t>(popOrder_.size());
-        nodes_[cut].ownCut = cutNumber;
-        popOrder_.push_back(cut);
-        for (Node& child : childrenOf(nodes_[cut], nodes_[cut].cut)) {
-            child.parentCut = cutNumber;
-            nodes_.push_back(child);
-            consider(static_cast<std::uint32_t>(nodes_.size() - 1));
+    if (length <= SplitTree::mostCutPlaces)
+        return offset;
+    return static_cast<int>(static_cast<std::int64_t>(offset) * SplitTree::mostCutPlaces / length);
+}
+
+int groupStart(int group, int length)
+{
+    if (length <= SplitTree::mostCutPlaces)
+        return group;
+    return static_cast<int>((static_cast<std::int64_t>(group) * length + SplitTree::mostCutPlaces - 1) /
+                            SplitTree::mostCutPlaces);
+}
+
+struct BestCut {
+    double leftError = std::numeric_limits<double>::infinity();
+    int at = 0;
+    Stats first;
+};
+
+// The best place along one side from the sums of its groups.
+BestCut bestAlong(const std::vector<Stats>& groups, const Stats& whole, int start, int length)
+{
+    BestCut best;
+    Stats first;
+    for (std::size_t g = 0; g + 1 < groups.size(); ++g) {
+        add(first, groups[g]);
+        const double left = errorOf(first) + errorOf(difference(whole, first));
+        if (left < best.leftError) {
+            best.leftError = left;
+            best.at = start + groupStart(static_cast<int>(g + 1), length);
+            best.first = first;
         }
     }
-    heap_ = {};
-    static_assert(3 * (sizeof(Node) + sizeof(Candidate)) * 2 + sizeof(std::uint32_t) * 2 <= bytesPerCut);
+    return best;
 }
-
-// A box whose right (or lower) half lies outside the picture halves until
-// both of its halves hold pixels, or it is one pixel wide (or high).
-SplitTree::Node SplitTree::shrunkBox(Node node)
-{
-    while (node.boxWidth > 1 && node.right - node.left <= node.boxWidth / 2)
-        node.boxWidth /= 2;
-    while (node.boxHeight > 1 && node.bottom - node.top <= node.boxHeight / 2)
-        node.boxHeight /= 2;
-    return node;
-}
-
-// The node's box in quarters (top left, top right, bottom left, bottom
-// right; a box one pixel wide has no right ones), their pixels counted.
-std::array<SplitTree::Node, 4> SplitTree::quartersOf(const Node& node) const
-{
-    const int middleX = node.boxWidth > 1 ? node.left + node.boxWidth / 2 : node.right;
-    const int middleY = node.boxHeight > 1 ? node.top + node.boxHeight / 2 : node.bottom;
-    const int halfWidth = std::max(1, node.boxWidth / 2);
-    const int halfHeight = std::max(1, node.boxHeight / 2);
-    const int lefts[] = {node.left, middleX, node.left, middleX};
-    const int rights[] = {middleX, node.right, middleX, node.right};
-    const int tops[] = {node.top, node.top, middleY, middleY};
-    const int bottoms[] = {middleY, middleY, node.bottom, node.bottom};
-    std::array<Node, 4> quarters{};
-    for (std::size_t q = 0; q < 4; ++q)
-        quarters[q] = Node{lefts[q], tops[q], rights[q], bottoms[q], halfWidth, halfHeight, none, none, Cut::none, {}};
-    for (int y = node.top; y < node.bottom; ++y) {
-        const std::span<const Colour> row = picture_.row(y);
-        const std::size_t lower = y >= middleY ? 2 : 0;
-        for (int x = node.left; x < middleX; ++x)
-            add(quarters[lower].stats, row[static_cast<std::size_t>(x)]);
-        for (int x = middleX; x < node.right; ++x)
-            add(quarters[lower + 1].stats, row[static_cast<std::size_t>(x)]);
-    }
-    return quarters;
-}
-
-namespace {
-
-// Two quarters side by side or one above the other as one half.
-template <typename Node>
-Node joined(const Node& a, const Node& b, bool sideBySide)
-{
-    Node half = a;
-    half.right = b.right;
-    half.bottom = b.bottom;
-    (sideBySide ? half.boxWidth : half.boxHeight) *= 2;
-    for (int c = 0; c < 3; ++c) {
-        half.stats.sums[c] += b.stats.sums[c];
-        half.stats.keptSums[c] += b.stats.keptSums[c];
-    }
-    half.stats.squares += b.stats.squares;
-    half.stats.opaque += b.stats.opaque;
-    half.stats.transparent += b.stats.transparent;
-    return half;
-}
-
-} // namespace
-
-// The pieces a cut makes: the two halves of a cut across (a vertical line)
-// or down (a horizontal one), or the quarters; each box shrunk to its pixels.
-std::vector<SplitTree::Node> SplitTree::piecesOf(const std::array<Node, 4>& q, Cut cut)
-{
-    std::vector<Node> pieces;
-    switch (cut) {
-    case Cut::across:
-        pieces = {joined(q[0], q[2], false), joined(q[1], q[3], false)};
-        break;
-    case Cut::down:
-        pieces = {joined(q[0], q[1], true), joined(q[2], q[3], true)};
-        break;
-    case Cut::quarters:
-    case Cut::none:
-        pieces = {q.begin(), q.end()};
-        break;
-    }
-    std::vector<Node> children;
-    for (const Node& piece : pieces)
-        if (piece.left < piece.right && piece.top < piece.bottom)
-            children.push_back(shrunkBox(piece));
-    return children;
-}
-
-std::vector<SplitTree::Node> SplitTree::childrenOf(const Node& node, Cut cut) const
-{
-    return piecesOf(quartersOf(node), cut);
-}
-
-// Queues the node's most useful cut: the one that removes most error for
-// each cell it adds (a half adds one, the quarters three).
-void SplitTree::consider(std::uint32_t index)
-{
-    Node& node = nodes_[index];
-    if (node.boxWidth <= 1 && node.boxHeight <= 1)
-        return;
-    const double error = errorOf(node.stats);
-    if (error <= 0)
-        return;
-    const std::array<Node, 4> quarters = quartersOf(node);
-    double best = -1;
-    const Cut cuts[] = {Cut::across, Cut::down, Cut::quarters};
-    for (const Cut cut : cuts) {
-        if ((cut != Cut::down && node.boxWidth <= 1) || (cut != Cut::across && node.boxHeight <= 1))
-            continue;
-        const std::vector<Node> pieces = piecesOf(quarters, cut);
-        double left = 0;
-        for (const Node& piece : pieces)
-            left += errorOf(piece.stats);
-        const double gain = (error - left + errorShare * error) / static_cast<double>(pieces.size() - 1);
-        if (gain > best) {
-            best = gain;
-            node.cut = cut;
-        }
-    }
-    heap_.push_back({best, index});
-    std::push_heap(heap_.begin(), heap_.end());
-}
-
-namespace {
 
 bool isLeafAfter(std::uint32_t parentCut, std::uint32_t ownCut, std::size_t cuts)
 {
@@ -225,6 +131,70 @@ bool isLeafAfter(std::uint32_t parentCut, std::uint32_t ownCut, std::size_t cuts
 }
 
 } // namespace
+
+SplitTree::SplitTree(const Raster& picture, std::size_t maxCuts) : picture_(picture)
+{
+    if (picture.empty())
+        return;
+    Node root{0, 0, picture.width(), picture.height(), none, none, false, 0, {}, {}};
+    for (int y = 0; y < picture.height(); ++y)
+        for (const Colour pixel : picture.row(y))
+            add(root.stats, pixel);
+    nodes_.push_back(root);
+    consider(0);
+    while (order_.size() < maxCuts && !heap_.empty()) {
+        std::pop_heap(heap_.begin(), heap_.end());
+        const std::uint32_t index = heap_.back().node;
+        heap_.pop_back();
+        const auto cut = static_cast<std::uint32_t>(order_.size());
+        Node& node = nodes_[index];
+        node.ownCut = cut;
+        order_.push_back(index);
+        Node first{node.left, node.top, node.right, node.bottom, cut, none, false, 0, node.firstPart, {}};
+        Node second{
+            node.left, node.top, node.right, node.bottom, cut, none, false, 0, difference(node.stats, node.firstPart),
+            {}};
+        (node.across ? first.right : first.bottom) = node.cutAt;
+        (node.across ? second.left : second.top) = node.cutAt;
+        nodes_.push_back(first);
+        nodes_.push_back(second);
+        consider(static_cast<std::uint32_t>(nodes_.size() - 2));
+        consider(static_cast<std::uint32_t>(nodes_.size() - 1));
+    }
+    heap_ = {};
+    static_assert(2 * (sizeof(Node) + sizeof(Candidate)) * 2 + sizeof(std::uint32_t) * 2 <= bytesPerCut);
+}
+
+// Queues the node's best cut, across or down, by the error it removes.
+void SplitTree::consider(std::uint32_t index)
+{
+    Node& node = nodes_[index];
+    const int width = node.right - node.left;
+    const int height = node.bottom - node.top;
+    if (width * static_cast<std::int64_t>(height) <= 1)
+        return;
+    const double error = errorOf(node.stats);
+    if (error <= 0)
+        return;
+    std::vector<Stats> columns(static_cast<std::size_t>(groupOf(width - 1, width) + 1));
+    std::vector<Stats> rows(static_cast<std::size_t>(groupOf(height - 1, height) + 1));
+    for (int y = node.top; y < node.bottom; ++y) {
+        const Colour* row = picture_.row(y).data();
+        Stats& rowStats = rows[static_cast<std::size_t>(groupOf(y - node.top, height))];
+        for (int x = node.left; x < node.right; ++x) {
+            add(columns[static_cast<std::size_t>(groupOf(x - node.left, width))], row[x]);
+            add(rowStats, row[x]);
+        }
+    }
+    const BestCut across = bestAlong(columns, node.stats, node.left, width);
+    const BestCut down = bestAlong(rows, node.stats, node.top, height);
+    node.across = across.leftError <= down.leftError;
+    const BestCut& best = node.across ? across : down;
+    node.cutAt = best.at;
+    node.firstPart = best.first;
+    heap_.push_back({error - best.leftError + errorShare * error, index});
+    std::push_heap(heap_.begin(), heap_.end());
+}
 
 void SplitTree::render(std::size_t cuts, Raster& target, const std::function<Colour(Colour)>& recolour) const
 {

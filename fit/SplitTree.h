@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,22 +11,28 @@
 namespace corvalen {
 
 // Cuts a picture into rectangles of one colour, small where it has detail
-// and large where it is flat, at its own size. The picture is covered by a
-// square of a power of two a side, cut into quarters again and again (pieces
-// outside the picture dropped), so every cut falls on a line many rectangles
-// share: a table's grid gains few lines. The cuts are made greedily, the one
-// that removes most squared error first; the order is kept, so that any
-// number of the first cuts gives a partition and a search can try many
-// without cutting again. Each rectangle takes the mean of its opaque pixels,
-// or shows the page when most of its pixels do.
+// and large where it is flat, at its own size. Each cut splits one rectangle
+// in two, across or down, where that removes most squared error; the cut
+// that removes most of all goes first (every cut adds about one cell to a
+// table). The order is kept, so that any number of the first cuts gives a
+// partition and a search can try many without cutting again. Each rectangle
+// takes the mean of its opaque pixels, or shows the page when most of its
+// pixels do (a rectangle mixing the two pays for the pixels it gets wrong
+// as for the largest error, so it is cut first).
 //
-// Memory: at most maxCuts cuts of bytesPerCut; the picture is only read.
+// A rectangle's best cut is found from its pixels summed per column and per
+// row, a pass over it; a side longer than mostCutPlaces pixels is summed in
+// that many equal groups, so the working set stays bounded however long a
+// picture is. Memory: at most maxCuts cuts of bytesPerCut; the picture is
+// only read.
 class SplitTree {
 public:
+    static constexpr int mostCutPlaces = 2048;
+
     SplitTree(const Raster& picture, std::size_t maxCuts);
 
     // How many cuts were made (fewer than asked when the picture ran out of detail).
-    std::size_t cuts() const { return popOrder_.size(); }
+    std::size_t cuts() const { return order_.size(); }
 
     // The picture as drawn after the first `cuts` cuts: every pixel of a
     // rectangle its colour, passed through recolour when given. Fills
@@ -37,10 +42,10 @@ public:
     // The rectangles' colours after the first `cuts` cuts, each with its pixels.
     std::vector<std::pair<Colour, double>> colours(std::size_t cuts) const;
 
-    // The side of the smallest rectangle after the first `cuts` cuts (its shorter side).
+    // The shorter side of the smallest rectangle after the first `cuts` cuts.
     int smallestSide(std::size_t cuts) const;
 
-    // What a cut holds at most: three more rectangles, their places in the
+    // What a cut holds at most: two more rectangles, their places in the
     // queue, with room for the vectors' growth.
     static constexpr std::size_t bytesPerCut = 768;
 
@@ -53,28 +58,21 @@ public:
     };
 
 private:
-    // How a box is cut: in two halves side by side or one above the
-    // other, or in quarters.
-    enum class Cut : std::uint8_t { none, across, down, quarters };
-
     struct Node {
-        int left, top, right, bottom; // clipped to the picture
-        int boxWidth, boxHeight;      // of the aligned box it stands for, powers of two
-        std::uint32_t parentCut;      // the cut that made it; none for the root
-        std::uint32_t ownCut;         // when it is cut itself; none while a leaf
-        Cut cut;                      // the cut it takes when its turn comes
+        int left, top, right, bottom;
+        std::uint32_t parentCut; // the cut that made it; none for the root
+        std::uint32_t ownCut;    // when it is cut itself; none while a leaf
+        bool across;             // its best cut is a vertical line (else a horizontal one)
+        int cutAt;               // the column or row the second part starts at
         Stats stats;
+        Stats firstPart; // of the part left of (or above) the cut
     };
 
-    static Node shrunkBox(Node node);
-    std::array<Node, 4> quartersOf(const Node& node) const;
-    static std::vector<Node> piecesOf(const std::array<Node, 4>& quarters, Cut cut);
-    std::vector<Node> childrenOf(const Node& node, Cut cut) const;
     void consider(std::uint32_t node);
 
     const Raster& picture_;
     std::vector<Node> nodes_;
-    std::vector<std::uint32_t> popOrder_; // nodes, in the order they were cut
+    std::vector<std::uint32_t> order_; // nodes, in the order they were cut
     struct Candidate {
         double gain;
         std::uint32_t node;

@@ -200,14 +200,22 @@ def banner():
 
 
 def logo():
-    width, height = 240, 120
+    width, height = 480, 240
     canvas = Canvas(width, height, (0, 0, 0, 0))
-    canvas.disc(60, 60, 48, (30, 120, 200, 255))
-    canvas.disc(60, 60, 30, (0, 0, 0, 0))
-    canvas.shape(lambda x, y: ((x - 60) ** 2 + (y - 60) ** 2 <= 31 * 31), (255, 255, 255, 0))
-    canvas.disc(60, 60, 22, (240, 160, 30, 255))
-    text(canvas, 118, 46, "CORVALEN", 2, (30, 40, 60, 255))
-    canvas.line(118, 70, 220, 70, 2, (240, 160, 30, 200))
+    for k in range(24):
+        # The ring in bands of a gradient, each an antialiased sector.
+        a0, a1 = 2 * math.pi * k / 24, 2 * math.pi * (k + 1) / 24
+        colour = (clamp(30 + 8 * k), clamp(120 + 3 * k), clamp(200 - 5 * k), 255)
+
+        def inside(x, y, a0=a0, a1=a1):
+            r = math.hypot(x - 120, y - 120)
+            a = math.atan2(y - 120, x - 120) % (2 * math.pi)
+            return 62 <= r <= 96 and a0 <= a < a1
+
+        canvas.shape(inside, colour, (20, 20, 220, 220), 3)
+    canvas.disc(120, 120, 44, (240, 160, 30, 255))
+    text(canvas, 236, 92, "CORVALEN", 4, (30, 40, 60, 255))
+    canvas.line(236, 140, 460, 140, 4, (240, 160, 30, 200))
     return canvas
 
 
@@ -232,11 +240,19 @@ def header():
 
 def diagram():
     width, height = 500, 300
-    canvas = Canvas(width, height, (250, 250, 252, 255))
+    canvas = Canvas(width, height)
+    canvas.fill(lambda x, y: (clamp(250 - 12 * y / height), clamp(250 - 8 * y / height), 252, 255))
     boxes = [(30, 120, "INPUT", (220, 235, 250, 255)), (190, 120, "ENGINE", (225, 245, 225, 255)), (350, 120, "OUTPUT", (250, 235, 215, 255))]
     for x, y, label, fill in boxes:
+        canvas.rect(x + 4, y + 4, x + 124, y + 64, (0, 0, 0, 40))
         canvas.rect(x, y, x + 120, y + 60, (60, 70, 90, 255))
-        canvas.rect(x + 2, y + 2, x + 118, y + 58, fill)
+        canvas.shape(lambda px, py, x=x, y=y: x + 2 <= px < x + 118 and y + 2 <= py < y + 58,
+                     (fill[0], fill[1], fill[2], 255), (x, y, x + 120, y + 60), 1)
+        for row in range(y + 2, y + 58):
+            for col in range(x + 2, x + 118):
+                p = canvas.pixels[row * width + col]
+                shade = 1 - 0.15 * (row - y) / 60
+                p[0], p[1], p[2] = clamp(fill[0] * shade), clamp(fill[1] * shade), clamp(fill[2] * shade)
         text(canvas, x + 60 - text_width(label, 2) // 2, y + 23, label, 2, (30, 30, 40, 255))
     for xa in (150, 310):
         canvas.line(xa + 2, 150, xa + 36, 150, 2, (60, 70, 90, 255))
@@ -253,6 +269,7 @@ def diagram():
 def chart():
     width, height = 480, 320
     canvas = Canvas(width, height)
+    canvas.fill(lambda x, y: (255, 255, clamp(255 - 10 * x / width), 255))
     for k in range(6):
         y = 270 - k * 45
         canvas.rect(50, y, 460, y + 1, (225, 225, 230, 255))
@@ -262,7 +279,12 @@ def chart():
     values = [55, 80, 35, 95]
     for k, value in enumerate(values):
         x = 80 + k * 95
-        canvas.rect(x, 270 - value * 45 // 20, x + 60, 270, colours[k])
+        top = 270 - value * 45 // 20
+        canvas.rect(x + 5, top + 5, x + 65, 270, (0, 0, 0, 30))
+        for row in range(top, 270):
+            shade = 0.75 + 0.25 * (row - top) / max(1, 270 - top)
+            c = colours[k]
+            canvas.rect(x, row, x + 60, row + 1, (clamp(c[0] / shade), clamp(c[1] / shade), clamp(c[2] / shade), 255))
         text(canvas, x + 30 - text_width("Q" + str(k + 1), 2) // 2, 282, "Q" + str(k + 1), 2, (50, 50, 60, 255))
     return canvas
 
@@ -300,7 +322,7 @@ def screenshot():
 
 
 def pixel_art():
-    size, cell = 48, 4
+    size, cell = 80, 4
     random = Random(9)
     palette = [(24, 20, 37, 255), (58, 68, 102, 255), (90, 105, 136, 255), (139, 155, 180, 255),
                (192, 203, 220, 255), (254, 174, 52, 255), (228, 59, 68, 255), (99, 199, 77, 255)]
@@ -309,8 +331,8 @@ def pixel_art():
         for x in range(size // 2):
             d = math.hypot(x - size / 2 + 0.5, y - size / 2 + 0.5)
             if d < size * 0.45:
-                v = 1 + int(4 * (1 - d / (size * 0.45)) + random.next() * 1.5)
-                if random.next() > 0.93:
+                v = 1 + int(4 * (1 - d / (size * 0.45)) + random.next() * 2.5)
+                if random.next() > 0.85:
                     v = 5 + int(random.next() * 3)
                 sprite[y][x] = sprite[y][size - 1 - x] = min(v, 7)
     canvas = Canvas(size * cell, size * cell)
