@@ -20,6 +20,7 @@ const state = {
   picture: null,   // { name, bytes: ArrayBuffer, type }
   result: null,    // { html: Blob, report, url, name }
   conversion: 0,   // the number of the conversion whose result the page waits for
+  finished: 0,     // conversions that ended in a result or an error
   budgetTouched: false,
 };
 
@@ -48,6 +49,15 @@ function setLanguage(language) {
 
 // ---- Options ----
 
+// "#RRGGBB" or "#RGB", the # optional, as the converter's --background
+// takes it: the colour as "#RRGGBB", or null.
+function colourNamed(text) {
+  const match = /^#?([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(text.trim());
+  if (!match) return null;
+  const digits = match[1].length === 3 ? [...match[1]].map((d) => d + d).join("") : match[1];
+  return `#${digits.toUpperCase()}`;
+}
+
 function chosenLayout() {
   return document.querySelector('input[name="layout"]:checked').value;
 }
@@ -64,14 +74,18 @@ function readOptions() {
   const budgetValid = !budgetOn || (/^\d+$/.test(budget.value) && maxBytes >= 1 && Number.isSafeInteger(maxBytes));
   const scaleValue = Number(scale.value);
   const scaleValid = scale.disabled || (/^\d+$/.test(scale.value) && scaleValue >= 1 && scaleValue <= 16);
+  const backgroundOn = $("background-on").checked;
+  const background = colourNamed($("background-text").value);
+  const backgroundValid = !backgroundOn || background !== null;
   budget.setAttribute("aria-invalid", String(!budgetValid));
   scale.setAttribute("aria-invalid", String(!scaleValid));
-  if (!budgetValid || !scaleValid) return null;
+  $("background-text").setAttribute("aria-invalid", String(!backgroundValid));
+  if (!budgetValid || !scaleValid || !backgroundValid) return null;
   return {
     layout,
     maxBytes: budgetOn ? maxBytes : 0,
     scale: scale.disabled ? 1 : scaleValue,
-    background: $("background-on").checked ? $("background").value.toUpperCase() : "",
+    background: backgroundOn ? background : "",
     alt: $("alt").value.trim() === "" ? "" : $("alt").value,
   };
 }
@@ -101,6 +115,7 @@ function forgetResult() {
   $("copy-status").textContent = "";
   show($("actions"), false);
   show($("figures"), false);
+  $("figures").replaceChildren();
 }
 
 function clearAll() {
@@ -260,6 +275,8 @@ async function convert() {
     showBusy(null);
     showError(error.kind === "moduleMissing" ? text("moduleMissing") : error.message);
   }
+  // Tells the end of a conversion to whoever watches the page (its tests).
+  document.body.dataset.finished = String(++state.finished);
 }
 
 async function choosePicture(file) {
@@ -343,6 +360,14 @@ function wire() {
     if (event.target.name === "layout") followLayout();
     clearTimeout(typingTimer);
     convert();
+  });
+  // The colour picker and the colour's text show one colour.
+  $("background").addEventListener("input", () => {
+    $("background-text").value = $("background").value.toUpperCase();
+  });
+  $("background-text").addEventListener("input", () => {
+    const colour = colourNamed($("background-text").value);
+    if (colour) $("background").value = colour.toLowerCase();
   });
   form.addEventListener("input", (event) => {
     if (event.target.type !== "text" && event.target.type !== "number") return;
