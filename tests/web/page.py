@@ -54,8 +54,12 @@ def change(browser, element_id, timeout=300):
 
 
 def set_layout(browser, layout, timeout=300):
+    """Chooses the layout; the state once converted again (at once when it was chosen)."""
+    radio = browser.driver.find_element(By.CSS_SELECTOR, f'input[name="layout"][value="{layout}"]')
+    if radio.is_selected():
+        return state(browser)
     before = finished(browser)
-    browser.driver.find_element(By.CSS_SELECTOR, f'input[name="layout"][value="{layout}"]').click()
+    radio.click()
     return settle(browser, before, timeout)
 
 
