@@ -6,6 +6,7 @@ cancelling, the languages, the keyboard and the labels.
 
     page_mechanics_test.py WEB_FOLDER PICTURE_FOLDER
 """
+import base64
 import os
 import shutil
 import sys
@@ -67,6 +68,25 @@ class PageTest:
         self.assertIn("Conversion finished.\nConversion time ", shown["status"])
         self.assertFalse(shown["busy"] or shown["progress"])
         self.assertTrue(page.offered_html(self.browser).startswith(b"<div"))
+
+    def test_a_dropped_or_pasted_picture_is_converted(self):
+        with open(OTHER, "rb") as file:
+            encoded = base64.b64encode(file.read()).decode()
+        for event in ("drop", "paste"):
+            with self.subTest(event=event):
+                self.browser.open(self.address)
+                before = page.finished(self.browser)
+                self.browser.run("""
+                    const bytes = Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0));
+                    const files = new DataTransfer();
+                    files.items.add(new File([bytes], 'dropped.gif', { type: 'image/gif' }));
+                    const event = arguments[0] === 'drop'
+                      ? new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true })
+                      : new ClipboardEvent('paste', { clipboardData: files, bubbles: true, cancelable: true });
+                    document.getElementById('drop-zone').dispatchEvent(event);""", event, encoded)
+                shown = page.settle(self.browser, before)
+                self.assertEqual(shown["name"], "dropped.html")
+                self.assertEqual(shown["figures"][0], "90 × 112")
 
     def test_options_convert_again_without_a_button(self):
         page.choose(self.browser, SMALL)
