@@ -13,6 +13,7 @@ import shutil
 import tempfile
 import threading
 import time
+import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options as ChromiumOptions
@@ -144,3 +145,30 @@ class Browser:
             time.sleep(0.05)
         with open(path, "rb") as file:
             return file.read()
+
+
+class PageCase:
+    """Cases on the page in one browser, the page served for the whole class.
+    A subclass names the browser and gives the folder to serve (site())."""
+    browser_name = None
+
+    @classmethod
+    def site(cls):
+        raise NotImplementedError
+
+    @classmethod
+    def setUpClass(cls):
+        why = missing_browsers().get(cls.browser_name)
+        if why:
+            raise unittest.SkipTest(f"SKIPPED: {cls.browser_name}: {why}")
+        cls.closing = contextlib.ExitStack()
+        cls.address = cls.closing.enter_context(served(cls.site()))
+        cls.browser = Browser(cls.browser_name)
+        cls.closing.callback(cls.browser.quit)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.closing.close()
+
+    def setUp(self):
+        self.browser.open(self.address)

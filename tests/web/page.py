@@ -53,6 +53,19 @@ def change(browser, element_id, timeout=300):
     return settle(browser, before, timeout)
 
 
+def type_into(browser, element_id, text, timeout=300):
+    """Puts the text into a field at once, as typing that pauses only at its
+    end would; the state once converted again. (Keystrokes one by one could
+    let a conversion of the text typed so far end before the rest came.)"""
+    before = finished(browser)
+    browser.run("""
+        const field = document.getElementById(arguments[0]);
+        field.focus();
+        field.value = arguments[1];
+        field.dispatchEvent(new Event('input', { bubbles: true }));""", element_id, text)
+    return settle(browser, before, timeout)
+
+
 def set_layout(browser, layout, timeout=300):
     """Chooses the layout; the state once converted again (at once when it was chosen)."""
     radio = browser.driver.find_element(By.CSS_SELECTOR, f'input[name="layout"][value="{layout}"]')

@@ -61,25 +61,10 @@ def module_built():
         name.endswith(".wasm") for _, _, names in os.walk(os.path.join(WEB, "module")) for name in names)
 
 
-class FidelityTest:
-    browser_name = None
-
+class FidelityTest(browsers.PageCase):
     @classmethod
-    def setUpClass(cls):
-        why = browsers.missing_browsers().get(cls.browser_name)
-        if why:
-            raise unittest.SkipTest(f"SKIPPED: {cls.browser_name}: {why}")
-        cls.server = browsers.served(WEB)
-        cls.address = cls.server.__enter__()
-        cls.browser = browsers.Browser(cls.browser_name)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.quit()
-        cls.server.__exit__(None, None, None)
-
-    def setUp(self):
-        self.browser.open(self.address)
+    def site(cls):
+        return WEB
 
     def assert_preview_draws(self, reference=None, scale=1):
         """The table as drawn is the picture on the page, pixel for pixel; and
@@ -114,25 +99,16 @@ class FidelityTest:
         path = picture("gif/wuffs/hat.gif")
         page.choose(self.browser, path)
         page.set_layout(self.browser, "exact")
-        before = page.finished(self.browser)
-        self.browser.element("scale").clear()
-        self.browser.element("scale").send_keys("3")
-        page.settle(self.browser, before)
-        before = page.finished(self.browser)
-        self.browser.element("alt").send_keys("A hat & its \"label\"")
-        page.settle(self.browser, before)
+        page.type_into(self.browser, "scale", "3")
+        page.type_into(self.browser, "alt", "A hat & its \"label\"")
         html, _ = native(path, "--layout", "exact", "--scale", "3", "--alt", "A hat & its \"label\"")
         self.assertEqual(page.offered_html(self.browser), html)
         self.assert_preview_draws("ref/gif/wuffs/hat.gif.ppm", scale=3)
 
         path = picture("ico/wuffs/hippopotamus.regular.png")
         page.choose(self.browser, path)
-        self.browser.element("background-on").click()
-        before = page.finished(self.browser)
-        colour = self.browser.element("background-text")
-        colour.clear()
-        colour.send_keys("#F80")
-        page.settle(self.browser, before)
+        page.change(self.browser, "background-on")
+        page.type_into(self.browser, "background-text", "#F80")
         html, _ = native(path, "--layout", "exact", "--scale", "3", "--alt", "A hat & its \"label\"",
                          "--background", "#FF8800")
         self.assertEqual(page.offered_html(self.browser), html)
@@ -140,20 +116,13 @@ class FidelityTest:
     def test_a_budget_and_what_it_did(self):
         path = picture("jpeg/libjpeg-turbo/testorig.jpg")
         page.choose(self.browser, path)
-        self.browser.element("budget-on").click()
-        before = page.finished(self.browser)
-        budget = self.browser.element("budget")
-        budget.clear()
-        budget.send_keys("20000")
-        shown = page.settle(self.browser, before)
+        page.change(self.browser, "budget-on")
+        shown = page.type_into(self.browser, "budget", "20000")
         html, report = native(path, "--layout", "compact", "--max-bytes", "20000")
         self.assertEqual(page.offered_html(self.browser), html)
         self.assertTrue(report.endswith("; " + shown["figures"][4]), (report, shown["figures"]))
 
-        before = page.finished(self.browser)
-        budget.clear()
-        budget.send_keys("300")
-        shown = page.settle(self.browser, before)
+        shown = page.type_into(self.browser, "budget", "300")
         self.assertRegex(shown["error"], r"^cannot fit in 300 bytes: even 2 colours at 12\.5 % take [\d ]+ bytes\.$")
         self.assertFalse(shown["offered"] or shown["preview"])
 

@@ -36,28 +36,14 @@ def site_with(module_folder):
     return site
 
 
-class PageTest:
+class PageTest(browsers.PageCase):
     """The cases, run in each browser (the subclasses below)."""
-    browser_name = None
 
     @classmethod
-    def setUpClass(cls):
-        why = browsers.missing_browsers().get(cls.browser_name)
-        if why:
-            raise unittest.SkipTest(f"SKIPPED: {cls.browser_name}: {why}")
-        cls.site = site_with(os.path.join(HERE, "stand-in-module"))
-        cls.server = browsers.served(cls.site)
-        cls.address = cls.server.__enter__()
-        cls.browser = browsers.Browser(cls.browser_name)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.quit()
-        cls.server.__exit__(None, None, None)
-        shutil.rmtree(cls.site, ignore_errors=True)
-
-    def setUp(self):
-        self.browser.open(self.address)
+    def site(cls):
+        folder = site_with(os.path.join(HERE, "stand-in-module"))
+        cls.addClassCleanup(shutil.rmtree, folder, ignore_errors=True)
+        return folder
 
     def test_a_chosen_picture_is_converted_and_offered(self):
         shown = page.choose(self.browser, SMALL)
@@ -91,11 +77,7 @@ class PageTest:
     def test_options_convert_again_without_a_button(self):
         page.choose(self.browser, SMALL)
         page.set_layout(self.browser, "exact")
-        before = page.finished(self.browser)
-        scale = self.browser.element("scale")
-        scale.clear()
-        scale.send_keys("3")
-        shown = page.settle(self.browser, before)
+        shown = page.type_into(self.browser, "scale", "3")
         self.assertEqual(shown["figures"][0], "127 × 64, drawn 381 × 192")
         for element_id in ("table", "picture"):
             size = self.browser.element(element_id).size
@@ -130,9 +112,11 @@ class PageTest:
 
     def test_a_new_picture_cancels_the_one_in_flight(self):
         self.browser.element("file").send_keys(OTHER)
-        shown = page.choose(self.browser, SMALL)
-        # Whatever the first conversion had reached, the page shows the second.
-        self.browser.run("return new Promise((done) => setTimeout(done, 500))")
+        self.browser.element("file").send_keys(SMALL)
+        self.browser.wait_for("return document.getElementById('download').getAttribute('download') === 'pal8.html'",
+                              what="the second picture's result")
+        # Whatever the first conversion had reached, it does not come back.
+        self.browser.run("return new Promise((done) => setTimeout(done, 1000))")
         shown = page.state(self.browser)
         self.assertEqual(shown["name"], "pal8.html")
         self.assertEqual(shown["figures"][0], "127 × 64")
