@@ -157,7 +157,8 @@ void keepColumns(const std::uint8_t* row, const std::vector<std::size_t>& column
     }
 }
 
-RgbaPicture sample(PngSession& png, std::size_t columns, std::size_t rows)
+// stopAsked, asked between rows, ends the sampling with an empty picture.
+RgbaPicture sample(PngSession& png, std::size_t columns, std::size_t rows, const StopAsked& stopAsked = {})
 {
     const std::vector<std::size_t> sourceRows = nearestSources(rows, png.height());
     const std::vector<std::size_t> sourceColumns = nearestSources(columns, png.width());
@@ -171,6 +172,8 @@ RgbaPicture sample(PngSession& png, std::size_t columns, std::size_t rows)
     std::vector<std::uint8_t> scratch(png.width() * rgbaBytes);
     for (int pass = 0; pass < png.passes(); ++pass)
         for (std::size_t y = 0; y < png.height(); ++y) {
+            if (stopAsked && y % 64 == 0 && stopAsked())
+                return RgbaPicture{};
             const auto row = kept.find(y);
             if (!png.readRow(row == kept.end() ? scratch.data() : row->second.data()))
                 throw Error(messages::pngNotValid);
@@ -265,6 +268,22 @@ RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows
         png.readHeader();
         png.startRows(0);  // what sampling keeps is rows, never the area
         return sample(png, static_cast<std::size_t>(columns), static_cast<std::size_t>(rows));
+    } catch (const std::bad_alloc&) {
+        throw Error(messages::outOfMemory);
+    }
+}
+
+RgbaPicture samplePngToFit(std::span<const std::uint8_t> bytes, int maxColumns, int maxRows, int& width, int& height,
+                           const StopAsked& stopAsked)
+{
+    try {
+        PngSession png(bytes);
+        png.readHeader();
+        width = static_cast<int>(png.width());
+        height = static_cast<int>(png.height());
+        const SampleSize size = fitWithin(width, height, maxColumns, maxRows);
+        png.startRows(0);
+        return sample(png, static_cast<std::size_t>(size.width), static_cast<std::size_t>(size.height), stopAsked);
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/DecodeOptions.h"
+#include "input/PictureSample.h"
 #include "picture/Raster.h"
 
 namespace corvalen {
@@ -30,6 +31,12 @@ bool hasPngSignature(std::span<const std::uint8_t> bytes);
 // short included), "Out of system resources" when the picture is over the
 // pixel limit, "Out of memory" when the rows do not fit.
 RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows);
+
+// The same, sampled to the picture's size fitted within maxColumns x maxRows
+// (its own where it fits); width and height get its own size. Empty once
+// stopAsked() says so (asked between rows).
+RgbaPicture samplePngToFit(std::span<const std::uint8_t> bytes, int maxColumns, int maxRows, int& width, int& height,
+                           const StopAsked& stopAsked);
 
 // The whole PNG file at its own size: pixels of alpha 0 transparent, others
 // composited onto white by their alpha, or every pixel onto the options'
