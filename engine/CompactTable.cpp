@@ -55,6 +55,19 @@ std::vector<std::string> columnTags(const std::vector<long long>& widths)
     return tags;
 }
 
+// What columnTags gives for this many columns of one width, without a tag
+// in memory (a picture may have a billion columns).
+long long uniformColumnTagsSize(long long columns, long long width)
+{
+    const auto tagSize = [&](long long span) {
+        return static_cast<long long>(sizeof "<col width=>" - 1) + decimalDigits(width) +
+            (span > 1 ? static_cast<long long>(sizeof " span=" - 1) + decimalDigits(span) : 0);
+    };
+    const long long fullTags = columns / htmlMaxColspan;
+    const long long rest = columns % htmlMaxColspan;
+    return fullTags * tagSize(htmlMaxColspan) + (rest > 0 ? tagSize(rest) : 0);
+}
+
 long long totalSize(const std::vector<std::string>& texts)
 {
     long long size = 0;
@@ -101,8 +114,7 @@ void choosePixelColumnsWhereCheaper(const Raster& raster, const RepeatedRows& re
     forEachColourBlock(raster, repeated, wholeRaster(raster), [&](const ColourBlock& block) {
         gridSpanBytes += spanBytes(survey.columns.linesWithin(block.left, block.left + block.width));
     }, htmlMaxRowspan);
-    const std::vector<long long> pixelWidths(static_cast<std::size_t>(raster.width()), scale);
-    if (survey.pixelSpanBytes + totalSize(columnTags(pixelWidths)) >= gridSpanBytes)
+    if (survey.pixelSpanBytes + uniformColumnTagsSize(raster.width(), scale) >= gridSpanBytes)
         return;
     survey.columns = GridLines(0, raster.width());
     for (int x = 0; x < raster.width(); ++x)
