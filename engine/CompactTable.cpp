@@ -13,12 +13,16 @@ namespace corvalen {
 
 namespace {
 
+// A rule takes some 30 bytes and a class saves at most 8 on a cell: a colour
+// of fewer cells never has one.
+constexpr std::uint32_t fewestCellsThatPay = 4;
+
 // What a first pass over the blocks learns.
 struct Survey {
     explicit Survey(const Raster& raster) : columns(0, raster.width()), rows(0, raster.height()) {}
     GridLines columns;
     GridLines rows;
-    std::vector<ColourCount> blocksOfColour;
+    std::vector<ColourCount> blocksOfColour; // those of fewestCellsThatPay or more, and the commonest
     std::uint64_t hash = 0;
     long long pixelSpanBytes = 0; // of colspans counted in pixels
     bool anyTransparent = false;
@@ -28,6 +32,8 @@ struct Survey {
 // cells at HTML's limit (each further cell about a dozen bytes).
 long long spanBytes(int columns)
 {
+    if (columns <= 9)
+        return columns > 1 ? static_cast<long long>(sizeof " colspan=" - 1) + 1 : 0;
     long long bytes = 0;
     for (; columns > 0; columns -= htmlMaxColspan) {
         const int piece = std::min(columns, htmlMaxColspan);
@@ -100,7 +106,7 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
     }, htmlMaxRowspan);
     result.columns.seal();
     result.rows.seal();
-    result.blocksOfColour = colours.counted();
+    result.blocksOfColour = colours.counted(fewestCellsThatPay);
     result.anyTransparent = colours.anyTransparent();
     return result;
 }
@@ -174,13 +180,53 @@ std::string tableClass(std::uint64_t hash)
     return name;
 }
 
+// Names of one or two characters: longer ones save little, and a small set
+// of classes keeps the lookup of every cell's class in the cache.
+constexpr std::size_t mostClasses = 26 * 37;
+
+// The colours that have a class, in a small open-addressed table: every cell
+// asks, and in a photo nearly every answer is no.
+class ColourClasses {
+public:
+    ColourClasses() : slots_(slotCount, noClass) {}
+
+    std::size_t size() const { return names_.size(); }
+    void add(Colour colour, std::string name)
+    {
+        std::size_t slot = firstSlot(colour);
+        while (slots_[slot] != noClass)
+            slot = (slot + 1) % slotCount;
+        slots_[slot] = static_cast<std::uint32_t>(names_.size());
+        colours_.push_back(colour);
+        names_.push_back(std::move(name));
+    }
+    void clear() { *this = ColourClasses(); }
+    // The colour's class name, or none.
+    const std::string* find(Colour colour) const
+    {
+        for (std::size_t slot = firstSlot(colour); slots_[slot] != noClass; slot = (slot + 1) % slotCount)
+            if (colours_[slots_[slot]] == colour)
+                return &names_[slots_[slot]];
+        return nullptr;
+    }
+
+private:
+    static constexpr std::size_t slotCount = 2048; // over twice mostClasses: short probes
+    static constexpr std::uint32_t noClass = 0xFFFFFFFFu;
+    static std::size_t firstSlot(Colour colour) { return (colour * 2654435761u) >> 21; }
+
+    std::vector<std::uint32_t> slots_; // index into colours_ and names_
+    std::vector<Colour> colours_;
+    std::vector<std::string> names_;
+};
+
 // How every cell and row says its colour and height.
 struct Styling {
     std::string tableClass;
     // The table's colour, which shows through every cell that names none;
     // none when the picture has transparent cells, so they show the page.
     std::optional<Colour> ground;
-    std::unordered_map<Colour, std::string> classOf;
+    ColourClasses classOf;
     std::string rules;
     long long rowHeight = 0; // of rows that say none; 0 when every row says its own
 };
@@ -188,16 +234,11 @@ struct Styling {
 // Gives a colour a class where its rule costs less than its cells save.
 long long addColourClasses(const Survey& survey, Styling& styling)
 {
-    // A rule takes some 30 bytes and a class saves at most 8 on a cell.
-    constexpr std::uint32_t fewestCellsThatPay = 4;
     std::vector<std::pair<std::uint32_t, Colour>> frequent; // cells, colour
     for (const auto& [colour, cells] : survey.blocksOfColour)
         if (cells >= fewestCellsThatPay && colour != styling.ground)
             frequent.emplace_back(cells, colour);
     std::stable_sort(frequent.begin(), frequent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    // Names of one or two characters: longer ones save little, and a small
-    // set of classes keeps the lookup of every cell's class in the cache.
-    constexpr std::size_t mostClasses = 26 * 37;
     long long saved = 0;
     for (const auto& [cells, colour] : frequent) {
         if (styling.classOf.size() == mostClasses)
@@ -212,7 +253,7 @@ long long addColourClasses(const Survey& survey, Styling& styling)
             continue;
         saved += saving;
         styling.rules += rule;
-        styling.classOf.emplace(colour, name);
+        styling.classOf.add(colour, name);
     }
     return saved;
 }
@@ -319,10 +360,9 @@ void writeCell(const ColourBlock& block, int columns, const Survey& survey, cons
         appendNumber(text, rows);
     }
     if (!isTransparent(block.colour) && block.colour != styling.ground) {
-        const auto named = styling.classOf.empty() ? styling.classOf.end() : styling.classOf.find(block.colour);
-        if (named != styling.classOf.end()) {
+        if (const std::string* named = styling.classOf.find(block.colour)) {
             text += " class=";
-            text += named->second;
+            text += *named;
         } else {
             text += " bgcolor=";
             appendShortColour(text, block.colour);
