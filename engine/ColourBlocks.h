@@ -72,15 +72,17 @@ inline bool sameRows(const Colour* a, const Colour* b, const Region& region)
 // above is compared a fixed number of times; a repeated row costs nothing.
 // Blocks are cut where a band of bandHeight rows (from the region's top) ends.
 // A template, so that the visit of every block (a pixel's, in a photo) is
-// inlined into the scan.
+// inlined into the scan. Only the blocks whose top row is firstRow to
+// endRow - 1 are visited, as they are in the scan of the whole region, so
+// that parts of the region can be scanned on threads of their own.
 template <class Visit>
-void forEachColourBlock(const Raster& raster, const RepeatedRows& repeated, const Region& region, Visit&& visit,
-                        int bandHeight = std::numeric_limits<int>::max())
+void forEachColourBlockInRows(const Raster& raster, const RepeatedRows& repeated, const Region& region, int firstRow,
+                              int endRow, Visit&& visit, int bandHeight = std::numeric_limits<int>::max())
 {
     using blocks::holdsRun;
     if (region.left >= region.right || region.top >= region.bottom)
         return;
-    for (int y = region.top; y < region.bottom; ++y) {
+    for (int y = std::max(firstRow, region.top); y < std::min(endRow, region.bottom); ++y) {
         const Colour* row = raster.row(y).data();
         const int bandBottom = static_cast<int>(
             std::min<long long>(region.bottom, static_cast<long long>(y) + bandHeight - (y - region.top) % bandHeight));
@@ -104,6 +106,14 @@ void forEachColourBlock(const Raster& raster, const RepeatedRows& repeated, cons
             from = to;
         }
     }
+}
+
+template <class Visit>
+void forEachColourBlock(const Raster& raster, const RepeatedRows& repeated, const Region& region, Visit&& visit,
+                        int bandHeight = std::numeric_limits<int>::max())
+{
+    forEachColourBlockInRows(raster, repeated, region, region.top, region.bottom, std::forward<Visit>(visit),
+                             bandHeight);
 }
 
 } // namespace corvalen

@@ -7,7 +7,9 @@
 #include "engine/ColourBlocks.h"
 #include "engine/ColourTally.h"
 #include "engine/GridLines.h"
+#include "engine/HeldCores.h"
 #include "engine/HtmlStream.h"
+#include "engine/OrderedBatches.h"
 
 namespace corvalen {
 
@@ -371,6 +373,67 @@ void writeCell(const ColourBlock& block, int columns, const Survey& survey, cons
     text += '>';
 }
 
+// Rows of pixels big enough to be worth a thread, small enough to keep a few
+// bands of text in memory.
+constexpr std::size_t bandPixels = std::size_t{1} << 16;
+
+// What the rows of the table are written from.
+struct TableRows {
+    const Raster& raster;
+    const RepeatedRows& repeated;
+    const Survey& survey;
+    const Styling& styling;
+    std::vector<long long> rowHeights; // of every grid row
+};
+
+// The text of the grid rows that start in pixel rows top to bottom - 1.
+struct RowsText {
+    int top = 0;
+    int bottom = 0;
+    std::string text;
+};
+
+void writeRows(const TableRows& table, RowsText& rows)
+{
+    const Survey& survey = table.survey;
+    const Styling& styling = table.styling;
+    const int width = table.raster.width();
+    rows.text.clear();
+    int rowTop = -1;
+    bool rowHasCells = false;
+    std::string cell;
+    forEachColourBlockInRows(
+        table.raster, table.repeated, wholeRaster(table.raster), rows.top, rows.bottom,
+        [&](const ColourBlock& block) {
+            if (block.top != rowTop) {
+                if (rowTop >= 0)
+                    rows.text += "\r\n";
+                const auto gridRow = static_cast<std::size_t>(survey.rows.linesWithin(0, block.top));
+                rows.text += rowStart(table.rowHeights[gridRow], styling);
+                rowTop = block.top;
+                rowHasCells = false;
+            }
+            // The table's colour (or the page, when the table has none) shows
+            // where a row has no cell: the last cell of a row can go when it
+            // shows the same and ends at the right edge (nothing starts right of
+            // it in any row it spans).
+            const bool showsGround = styling.ground ? block.colour == *styling.ground : isTransparent(block.colour);
+            const bool omissible = showsGround && block.left + block.width == width;
+            // HTML caps colspan: a wider block takes several cells.
+            for (int columns = survey.columns.linesWithin(block.left, block.left + block.width); columns > 0;
+                 columns -= htmlMaxColspan) {
+                if (rowHasCells && omissible && columns <= htmlMaxColspan)
+                    return;
+                writeCell(block, std::min(columns, htmlMaxColspan), survey, styling, cell);
+                rows.text += cell;
+                rowHasCells = true;
+            }
+        },
+        htmlMaxRowspan);
+    if (rowTop >= 0)
+        rows.text += "\r\n";
+}
+
 } // namespace
 
 void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
@@ -382,39 +445,30 @@ void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSi
     HtmlStream out(sink);
     writeHead(raster, blocks, styling, options.scale, out);
 
-    const std::vector<long long> rowHeights = blocks.rows.sizes(options.scale);
-    std::size_t gridRow = 0;
-    int rowTop = -1;
-    bool rowHasCells = false;
-    std::string cell;
-    forEachColourBlock(raster, repeated, wholeRaster(raster), [&](const ColourBlock& block) {
-        if (block.top != rowTop) {
-            if (rowTop >= 0)
-                out.endLine();
-            if (options.rowsEncoded && block.top > 0)
-                options.rowsEncoded(block.top);
-            out.piece(rowStart(rowHeights[gridRow++], styling));
-            rowTop = block.top;
-            rowHasCells = false;
-        }
-        // The table's colour (or the page, when the table has none) shows
-        // where a row has no cell: the last cell of a row can go when it
-        // shows the same and ends at the right edge (nothing starts right of
-        // it in any row it spans).
-        const bool showsGround = styling.ground ? block.colour == *styling.ground : isTransparent(block.colour);
-        const bool omissible = showsGround && block.left + block.width == raster.width();
-        // HTML caps colspan: a wider block takes several cells.
-        for (int columns = blocks.columns.linesWithin(block.left, block.left + block.width); columns > 0;
-             columns -= htmlMaxColspan) {
-            if (rowHasCells && omissible && columns <= htmlMaxColspan)
-                return;
-            writeCell(block, std::min(columns, htmlMaxColspan), blocks, styling, cell);
-            out.piece(cell);
-            rowHasCells = true;
-        }
-    }, htmlMaxRowspan);
-    if (rowTop >= 0)
-        out.endLine();
+    // Bands of rows are written on the cores free, in order.
+    const TableRows table{raster, repeated, blocks, styling, blocks.rows.sizes(options.scale)};
+    const std::size_t width = static_cast<std::size_t>(std::max(1, raster.width()));
+    const int rowsPerBand = static_cast<int>(std::max<std::size_t>(1, bandPixels / width));
+    const HeldCores held(width * static_cast<std::size_t>(raster.height()) > bandPixels ? HeldCores::engineHelpers()
+                                                                                        : 0);
+    int nextTop = 0;
+    OrderedBatches<RowsText> bands(
+        2 * (held.count() + 1) + 1,
+        [&](RowsText& band) {
+            if (nextTop >= raster.height())
+                return false;
+            band.top = nextTop;
+            band.bottom = std::min(raster.height(), nextTop + rowsPerBand);
+            nextTop = band.bottom;
+            return true;
+        },
+        [&](RowsText& band) { writeRows(table, band); },
+        [&](RowsText& band) {
+            out.piece(band.text);
+            if (options.rowsEncoded && band.bottom < raster.height())
+                options.rowsEncoded(band.bottom);
+        });
+    bands.run(held.count());
     out.piece("</table>");
     out.endLine();
     out.flush();
