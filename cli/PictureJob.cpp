@@ -28,8 +28,9 @@ namespace {
 BudgetOutcome budgetOutcome(const Raster& original, const BudgetFit& fit, std::uint64_t maxBytes)
 {
     const std::uint64_t originalColours = countColours(original);
-    return {maxBytes, originalColours, fit.changed() ? countColours(fit.picture) : originalColours,
-            fit.scaleEighths, fit.closeness, fit.changed()};
+    return {maxBytes,         originalColours,         fit.changed() ? countColours(fit.picture) : originalColours,
+            fit.scaleEighths, fit.closeness,           fit.changed(),
+            fit.inBlocks,     fit.smallestBlock.width, fit.smallestBlock.height};
 }
 
 // Writing the HTML over the picture would destroy what it was made from.
@@ -82,7 +83,13 @@ void describe(PictureOutcome& outcome, const Settings& settings, const Raster& o
     if (fit && (fit->changed() || settings.report))
         budget = budgetOutcome(original, *fit, settings.maxBytes);
     if (budget && budget->changed && !settings.report)
-        outcome.budgetNote = messages::budgetFitted(budget->originalColours, budget->colours, fit->scaleEighths, fit->bytes);
+        outcome.budgetNote = fit->inBlocks
+            ? messages::budgetFittedAtDrawnSize(
+                  budget->originalColours, budget->colours, static_cast<long long>(written.width()) * settings.scale,
+                  static_cast<long long>(written.height()) * settings.scale,
+                  static_cast<long long>(fit->smallestBlock.width) * settings.scale,
+                  static_cast<long long>(fit->smallestBlock.height) * settings.scale, fit->closeness, fit->bytes)
+            : messages::budgetFitted(budget->originalColours, budget->colours, fit->scaleEighths, fit->bytes);
     if (settings.report) {
         const PictureReport report{std::string(nameOf(settings.layout)), written.width(), written.height(), settings.scale,
                                    budget ? budget->colours : countColours(written), meter.cells(), meter.bytes()};
