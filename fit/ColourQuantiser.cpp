@@ -223,14 +223,14 @@ Colour rounded(const std::array<double, 3>& channels)
 
 } // namespace
 
-std::size_t countColours(const Raster& picture)
+std::size_t countColours(const Raster& picture, TransparentPixels transparent)
 {
+    const bool skipTransparent = transparent == TransparentPixels::showThePage;
     std::vector<std::uint64_t> seen(std::size_t{1} << 18);
     std::size_t count = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (const Colour pixel : picture.row(y)) {
-            // A transparent pixel shows the page, not a colour.
-            if (isTransparent(pixel))
+            if (skipTransparent && isTransparent(pixel))
                 continue;
             const Colour colour = pixel & 0xFFFFFFu;
             std::uint64_t& word = seen[colour >> 6];

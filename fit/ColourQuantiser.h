@@ -11,8 +11,12 @@
 
 namespace corvalen {
 
-// How many different colours the picture holds; transparent pixels hold none.
-std::size_t countColours(const Raster& picture);
+// What a transparent pixel counts as: the page showing through (no colour),
+// or the colour the classic layout draws for it.
+enum class TransparentPixels { showThePage, drawnAsClassic };
+
+// How many different colours the picture holds, as a table of the layout draws them.
+std::size_t countColours(const Raster& picture, TransparentPixels transparent = TransparentPixels::showThePage);
 
 // Reduces a picture to a few colours: median cut picks the palette, a few
 // k-means passes refine it, and every pixel takes its nearest palette colour.
