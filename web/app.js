@@ -1,7 +1,7 @@
 // The page: a picture in, options, the converter's table out. The work runs
 // in a worker (conversion.js); this thread only shows and answers the user.
 import { Conversions } from "./conversion.js";
-import { budgetChange, errorReportText, groupedNumber, htmlName, seconds } from "./figures.js";
+import { errorReportText, groupedNumber, htmlName, seconds } from "./figures.js";
 import { browserLanguage, productTitle, texts } from "./texts.js";
 
 // Tables above this many bytes are offered but not drawn: a browser takes
@@ -150,26 +150,14 @@ function showFigures(report, milliseconds) {
   figure(list, text("bytes"), groupedNumber(report.bytes));
   figure(list, text("cells"), groupedNumber(report.cells));
   figure(list, text("colours"), groupedNumber(report.colours));
-  if (report.budget) {
-    const limit = groupedNumber(report.budget.maxBytes);
-    figure(list, text("budgetResult"), report.budget.changed
-      ? text("budgetChanged")(limit, budgetChange(report.budget)) : text("budgetAsIs")(limit));
-  }
+  if (report.budget) figure(list, text("budgetResult"), report.budget);
   setStatus(`${text("finished")}\n${text("conversionTime")}${seconds(milliseconds, state.language)}${text("seconds")}`);
   show(list, true);
 }
 
-function drawPicture(picture, scale) {
-  const canvas = $("picture");
-  canvas.width = picture.width;
-  canvas.height = picture.height;
-  canvas.style.width = `${picture.width * scale}px`;
-  canvas.style.height = `${picture.height * scale}px`;
-  canvas.getContext("2d").putImageData(new ImageData(picture.rgba, picture.width, picture.height), 0, 0);
-}
-
-// The browser's own decoding, for a module that gives no pixels back.
-async function drawPictureByBrowser(bytes, type, scale) {
+// The picture beside the table, as the browser decodes it (the module gives
+// the table only), without colour management, as the programs read pixels.
+async function drawPicture(bytes, type, scale) {
   const bitmap = await createImageBitmap(new Blob([bytes], { type }),
     { colorSpaceConversion: "none", premultiplyAlpha: "none" });
   const canvas = $("picture");
@@ -214,8 +202,9 @@ async function showResult(picture, data) {
   download.download = name;
   show($("actions"), true);
   showFigures(data.report, data.milliseconds);
-  if (data.picture) drawPicture(data.picture, data.report.scale);
-  else await drawPictureByBrowser(picture.bytes, picture.type, data.report.scale).catch(() => {});
+  await drawPicture(picture.bytes, picture.type, data.report.scale).catch(() => {
+    $("picture").width = $("picture").height = 0; // nothing the browser can show
+  });
   drawTable(state.result);
   $("preview").classList.remove("stale");
   show($("preview"), true);
@@ -224,6 +213,10 @@ async function showResult(picture, data) {
 // ---- Converting ----
 
 let progressTimer = 0;
+
+function showProgress(fraction) {
+  $("progress").value = fraction;
+}
 
 function showBusy(started) {
   clearTimeout(progressTimer);
@@ -244,6 +237,7 @@ function showBusy(started) {
     progressTimer = setTimeout(tick, progressDelayMs);
   };
   $("elapsed").textContent = "";
+  $("progress").removeAttribute("value"); // indeterminate until the rows are told
   progressTimer = setTimeout(tick, progressDelayMs);
 }
 
@@ -266,7 +260,7 @@ async function convert() {
   $("preview").classList.add("stale");
   showBusy(performance.now());
   try {
-    const data = await conversions.run(picture.bytes, picture.name, options);
+    const data = await conversions.run(picture.bytes, options, showProgress);
     if (number !== state.conversion) return;
     showBusy(null);
     await showResult(picture, data);
