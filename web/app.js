@@ -17,7 +17,7 @@ const conversions = new Conversions();
 
 const state = {
   language: "en",
-  picture: null,   // { name, bytes: ArrayBuffer, type }
+  picture: null,   // { name, bytes: ArrayBuffer, bitmap: Promise of the browser's decoding }
   result: null,    // { html: Blob, report, url, name }
   conversion: 0,   // the number of the conversion whose result the page waits for
   finished: 0,     // conversions that ended in a result or an error
@@ -155,18 +155,25 @@ function showFigures(report, milliseconds) {
   show(list, true);
 }
 
-// The picture beside the table, as the browser decodes it (the module gives
-// the table only), without colour management, as the programs read pixels.
-async function drawPicture(bytes, type, scale) {
-  const bitmap = await createImageBitmap(new Blob([bytes], { type }),
-    { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+// The picture as the browser decodes it (the module gives the table only),
+// without colour management, as the programs read pixels; null when the
+// browser cannot read it.
+function decodedByBrowser(file) {
+  return createImageBitmap(file, { colorSpaceConversion: "none", premultiplyAlpha: "none" }).catch(() => null);
+}
+
+// The picture at the size the table is drawn: pixel for pixel, enlarged by
+// the scale, or shrunk where a byte budget made the table smaller.
+function drawPicture(bitmap, report) {
   const canvas = $("picture");
-  canvas.width = bitmap.width;
-  canvas.height = bitmap.height;
-  canvas.style.width = `${bitmap.width * scale}px`;
-  canvas.style.height = `${bitmap.height * scale}px`;
+  canvas.width = bitmap?.width ?? 0;
+  canvas.height = bitmap?.height ?? 0;
+  if (!bitmap) return;
+  const drawnWidth = report.width * report.scale;
+  canvas.style.width = `${drawnWidth}px`;
+  canvas.style.height = `${report.height * report.scale}px`;
+  canvas.style.imageRendering = drawnWidth < bitmap.width ? "auto" : "pixelated";
   canvas.getContext("2d").drawImage(bitmap, 0, 0);
-  bitmap.close();
 }
 
 const framePrologue = '<!DOCTYPE html><html><head><meta charset="utf-8">' +
@@ -192,7 +199,7 @@ function drawTable(result) {
   frame.src = result.frameUrl;
 }
 
-async function showResult(picture, data) {
+function showResult(picture, data, bitmap) {
   clearAll();
   const name = htmlName(picture.name);
   const url = URL.createObjectURL(data.html);
@@ -202,9 +209,7 @@ async function showResult(picture, data) {
   download.download = name;
   show($("actions"), true);
   showFigures(data.report, data.milliseconds);
-  await drawPicture(picture.bytes, picture.type, data.report.scale).catch(() => {
-    $("picture").width = $("picture").height = 0; // nothing the browser can show
-  });
+  drawPicture(bitmap, data.report);
   drawTable(state.result);
   $("preview").classList.remove("stale");
   show($("preview"), true);
@@ -261,9 +266,10 @@ async function convert() {
   showBusy(performance.now());
   try {
     const data = await conversions.run(picture.bytes, options, showProgress);
+    const bitmap = await picture.bitmap;
     if (number !== state.conversion) return;
     showBusy(null);
-    await showResult(picture, data);
+    showResult(picture, data, bitmap);
   } catch (error) {
     if (error.kind === "cancelled" || number !== state.conversion) return;
     showBusy(null);
@@ -276,10 +282,13 @@ async function convert() {
 async function choosePicture(file) {
   if (!file) return;
   const bytes = await file.arrayBuffer();
-  state.picture = { name: file.name || "picture.png", bytes, type: file.type };
+  const previous = state.picture;
+  state.picture = { name: file.name || "picture.png", bytes, bitmap: decodedByBrowser(file) };
   $("file-name").textContent = state.picture.name;
   clearAll();
   convert();
+  // Only now that no conversion of the previous picture can show it.
+  (await previous?.bitmap)?.close();
 }
 
 // ---- Taking the result ----
