@@ -36,7 +36,9 @@ BudgetOutcome budgetOutcome(const Raster& original, const BudgetFit& fit, const 
     const TransparentPixels transparent = transparentIn(settings.layout);
     const std::uint64_t originalColours = countColours(original, transparent);
     const std::uint64_t colours = fit.changed() ? countColours(fit.picture, transparent) : originalColours;
-    return {settings.maxBytes, originalColours, colours, fit.scaleEighths, fit.closeness, fit.changed()};
+    return {settings.maxBytes, originalColours,          colours,
+            fit.scaleEighths,  fit.closeness,            fit.changed(),
+            fit.inBlocks,      fit.smallestBlock.width, fit.smallestBlock.height};
 }
 
 TableOptions tableOptionsFor(const Settings& settings)
@@ -73,7 +75,13 @@ void describe(PictureOutcome& outcome, const Settings& settings, const Raster& o
     if (fit && (fit->changed() || settings.report))
         budget = budgetOutcome(original, *fit, settings);
     if (budget && budget->changed && !settings.report)
-        outcome.budgetNote = messages::budgetFitted(budget->originalColours, budget->colours, fit->scaleEighths, fit->bytes);
+        outcome.budgetNote = fit->inBlocks
+            ? messages::budgetFittedAtDrawnSize(
+                  budget->originalColours, budget->colours, static_cast<long long>(written.width()) * settings.scale,
+                  static_cast<long long>(written.height()) * settings.scale,
+                  static_cast<long long>(fit->smallestBlock.width) * settings.scale,
+                  static_cast<long long>(fit->smallestBlock.height) * settings.scale, fit->closeness, fit->bytes)
+            : messages::budgetFitted(budget->originalColours, budget->colours, fit->scaleEighths, fit->bytes);
     if (settings.report) {
         const std::uint64_t colours = budget ? budget->colours : countColours(written, transparentIn(settings.layout));
         const PictureReport report{std::string(nameOf(settings.layout)), written.width(), written.height(), settings.scale,
