@@ -136,16 +136,19 @@ void appendShortColour(std::string& text, Colour colour)
 {
     constexpr char digits[] = "0123456789abcdef";
     const unsigned channels[] = {colour & 0xFFu, colour >> 8 & 0xFFu, colour >> 16 & 0xFFu};
-    text += '#';
-    const bool doubled = std::all_of(std::begin(channels), std::end(channels), [](unsigned c) { return c % 17 == 0; });
+    // Two equal hexadecimal digits make a multiple of 17.
+    const bool doubled = channels[0] % 17 == 0 && channels[1] % 17 == 0 && channels[2] % 17 == 0;
+    char written[7] = {'#'};
+    std::size_t length = 1;
     for (const unsigned channel : channels) {
         if (doubled) {
-            text += digits[channel / 17];
+            written[length++] = digits[channel / 17];
         } else {
-            text += digits[channel >> 4];
-            text += digits[channel & 15];
+            written[length++] = digits[channel >> 4];
+            written[length++] = digits[channel & 15];
         }
     }
+    text.append(written, length);
 }
 
 std::string shortColour(Colour colour)
@@ -347,11 +350,10 @@ std::string rowStart(long long height, const Styling& styling)
     return "<tr height=" + std::to_string(height) + ">";
 }
 
-// One cell of a block, spanning the given grid columns, into text (which
-// is reused from cell to cell: no allocation per cell).
-void writeCell(const ColourBlock& block, int columns, const Survey& survey, const Styling& styling, std::string& text)
+// One cell of a block, spanning the given grid columns, at the end of text.
+void appendCell(const ColourBlock& block, int columns, const Survey& survey, const Styling& styling, std::string& text)
 {
-    text = "<td";
+    text += "<td";
     const int rows = survey.rows.linesWithin(block.top, block.top + block.height);
     if (columns > 1) {
         text += " colspan=";
@@ -401,7 +403,6 @@ void writeRows(const TableRows& table, RowsText& rows)
     rows.text.clear();
     int rowTop = -1;
     bool rowHasCells = false;
-    std::string cell;
     forEachColourBlockInRows(
         table.raster, table.repeated, wholeRaster(table.raster), rows.top, rows.bottom,
         [&](const ColourBlock& block) {
@@ -424,8 +425,7 @@ void writeRows(const TableRows& table, RowsText& rows)
                  columns -= htmlMaxColspan) {
                 if (rowHasCells && omissible && columns <= htmlMaxColspan)
                     return;
-                writeCell(block, std::min(columns, htmlMaxColspan), survey, styling, cell);
-                rows.text += cell;
+                appendCell(block, std::min(columns, htmlMaxColspan), survey, styling, rows.text);
                 rowHasCells = true;
             }
         },
@@ -464,7 +464,7 @@ void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSi
         },
         [&](RowsText& band) { writeRows(table, band); },
         [&](RowsText& band) {
-            out.piece(band.text);
+            out.passThrough(band.text);
             if (options.rowsEncoded && band.bottom < raster.height())
                 options.rowsEncoded(band.bottom);
         });
