@@ -56,7 +56,7 @@ void fitPicture(benchmark::State& state, const Raster& picture, TableLayout layo
     state.counters["scale_percent"] = fit.scaleEighths * 12.5;
     state.counters["bytes"] = static_cast<double>(fit.bytes);
     state.counters["psnr_dB"] = fit.closeness;
-    state.counters["smallest_block"] = fit.smallestBlock;
+    state.counters["smallest_block_pixels"] = fit.smallestBlock.width * fit.smallestBlock.height;
 }
 
 void BM_FitPhoto(benchmark::State& state) { fitPicture(state, photo()); }

@@ -36,7 +36,9 @@ BudgetOutcome budgetOutcome(const Raster& original, const BudgetFit& fit, const 
     const TransparentPixels transparent = transparentIn(settings.layout);
     const std::uint64_t originalColours = countColours(original, transparent);
     const std::uint64_t colours = fit.changed() ? countColours(fit.picture, transparent) : originalColours;
-    return {settings.maxBytes, originalColours, colours, fit.scaleEighths, fit.closeness, fit.changed()};
+    return {settings.maxBytes, originalColours,          colours,
+            fit.scaleEighths,  fit.closeness,            fit.changed(),
+            fit.inBlocks,      fit.smallestBlock.width, fit.smallestBlock.height};
 }
 
 TableOptions tableOptionsFor(const Settings& settings)
@@ -73,7 +75,13 @@ void describe(PictureOutcome& outcome, const Settings& settings, const Raster& o
     if (fit && (fit->changed() || settings.report))
         budget = budgetOutcome(original, *fit, settings);
     if (budget && budget->changed && !settings.report)
-        outcome.budgetNote = messages::budgetFitted(budget->originalColours, budget->colours, fit->scaleEighths, fit->bytes);
+        outcome.budgetNote = fit->inBlocks
+            ? messages::budgetFittedAtDrawnSize(
+                  budget->originalColours, budget->colours, static_cast<long long>(written.width()) * settings.scale,
+                  static_cast<long long>(written.height()) * settings.scale,
+                  static_cast<long long>(fit->smallestBlock.width) * settings.scale,
+                  static_cast<long long>(fit->smallestBlock.height) * settings.scale, fit->closeness, fit->bytes)
+            : messages::budgetFitted(budget->originalColours, budget->colours, fit->scaleEighths, fit->bytes);
     if (settings.report) {
         const std::uint64_t colours = budget ? budget->colours : countColours(written, transparentIn(settings.layout));
         const PictureReport report{std::string(nameOf(settings.layout)), written.width(), written.height(), settings.scale,
@@ -86,6 +94,9 @@ void describe(PictureOutcome& outcome, const Settings& settings, const Raster& o
 
 PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, const RowProgress& progress)
 {
+    // The table is written while the picture is decoded or after it, by the
+    // target: the time is the whole of it, reading the file included, either way.
+    const auto start = std::chrono::steady_clock::now();
     ConcurrentDecode decode([&](Raster& raster, RowsDecoded& told) {
         return loadPictureWith(raster, job.picture, pictureExtension(job.picture), DecodeOptions{settings.background},
                                &told);
@@ -99,7 +110,6 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
     else
         decode.awaitRows(raster.height());
 
-    const auto start = std::chrono::steady_clock::now();
     std::optional<BudgetFit> fit;
     if (settings.maxBytes > 0)
         fit = fitToBudget(raster, options, settings.maxBytes);

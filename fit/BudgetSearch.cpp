@@ -170,8 +170,7 @@ std::optional<BudgetFit> bestShrunk(const Search& search, const Raster& picture,
                 best = std::move(fit);
     }
     if (best && keepsDrawnSize && best->scaleEighths != 8) {
-        best->smallestBlock =
-            std::min(picture.width() / best->picture.width(), picture.height() / best->picture.height());
+        best->smallestBlock = {picture.width() / best->picture.width(), picture.height() / best->picture.height()};
         best->picture = search.drawn(best->picture);
         best->inBlocks = true;
     }

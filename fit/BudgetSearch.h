@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/TableOptions.h"
+#include "fit/SplitTree.h"
 #include "picture/Raster.h"
 
 namespace corvalen {
@@ -21,10 +22,10 @@ struct BudgetFit {
     std::optional<int> colourLimit; // the palette size, when colours were reduced
     std::uint64_t bytes = 0;        // its table, as the layout writes it
     double closeness = std::numeric_limits<double>::infinity(); // peak signal-to-noise against the original, dB
-    // Drawn at the original's size, as rectangles of one colour; the shorter
-    // side of the smallest of them, in the original's pixels.
+    // Drawn at the original's size, as rectangles of one colour; the
+    // smallest of them, in the original's pixels.
     bool inBlocks = false;
-    int smallestBlock = 1;
+    BlockSize smallestBlock;
 
     bool changed() const { return scaleEighths != 8 || colourLimit.has_value() || inBlocks; }
 };

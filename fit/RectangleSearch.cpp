@@ -23,6 +23,7 @@ constexpr int paletteSizes[] = {0, 64, 16};
 // The fewest bytes a cut can add to a table (an empty "<td>").
 constexpr std::uint64_t fewestBytesPerCell = 1;
 constexpr std::size_t mostCuts = std::size_t{1} << 18;
+constexpr std::size_t firstCuts = 64;
 
 bool isLarge(const Raster& picture)
 {
@@ -40,8 +41,24 @@ struct Setting {
 class RectangleSearch {
 public:
     RectangleSearch(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes)
-        : picture_(picture), layout_(layout), maxBytes_(maxBytes), tree_(picture, maxCutsFor(picture, maxBytes))
+        : picture_(picture), layout_(layout), maxBytes_(maxBytes), tree_(picture)
     {
+    }
+
+    // Cuts, doubling their number, until the table of the palette that
+    // merges most (the last) no longer fits: the binary searches then stay
+    // within twice the cuts any palette can use, and so does the tree.
+    void grow(std::size_t maxCuts, int mergingPalette)
+    {
+        Raster drawn(picture_.width(), picture_.height());
+        for (std::size_t target = firstCuts;; target *= 2) {
+            tree_.grow(std::min(target, maxCuts));
+            if (!tree_.canGrow() || tree_.cuts() >= maxCuts)
+                return;
+            draw(tree_.cuts(), mergingPalette, drawn);
+            if (!tableBytesWithin(drawn, layout_, maxBytes_))
+                return;
+        }
     }
 
     // The picture drawn after the cuts, in the palette (chosen from the
@@ -100,7 +117,7 @@ public:
         fit.bytes = setting.bytes;
         fit.closeness = setting.closeness;
         fit.inBlocks = true;
-        fit.smallestBlock = tree_.smallestSide(setting.cuts);
+        fit.smallestBlock = tree_.smallestBlock(setting.cuts);
         return fit;
     }
 
@@ -151,7 +168,8 @@ BudgetFit fitInRectangles(const Raster& picture, const TableOptions& layout, std
     const std::size_t atOnce = tasksAtOnce(palettes.size());
     checkMemoryForSearch(picture, maxBytes, atOnce);
 
-    const RectangleSearch search(picture, layout, maxBytes);
+    RectangleSearch search(picture, layout, maxBytes);
+    search.grow(maxCutsFor(picture, maxBytes), palettes.back());
     std::vector<std::optional<Setting>> found(palettes.size());
     for (std::size_t first = 0; first < palettes.size(); first += atOnce)
         runTogether(std::min(atOnce, palettes.size() - first),

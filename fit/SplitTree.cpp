@@ -101,6 +101,10 @@ int groupStart(int group, int length)
                             SplitTree::mostCutPlaces);
 }
 
+// A side longer than this is cut no nearer its ends than 1 / endShare of it.
+constexpr std::size_t longSide = 16;
+constexpr std::size_t endShare = 8;
+
 struct BestCut {
     double leftError = std::numeric_limits<double>::infinity();
     int at = 0;
@@ -112,8 +116,16 @@ BestCut bestAlong(const std::vector<Stats>& groups, const Stats& whole, int star
 {
     BestCut best;
     Stats first;
-    for (std::size_t g = 0; g + 1 < groups.size(); ++g) {
+    // Least squares favours cutting a sliver off the end of a noisy side;
+    // cut after cut the rest would be read again. Keeping a long side's cut
+    // to its middle keeps the tree's depth, and so the reading, logarithmic.
+    const std::size_t count = groups.size();
+    const std::size_t from = count > longSide ? count / endShare : 1;
+    const std::size_t to = count > longSide ? count - count / endShare : count - 1;
+    for (std::size_t g = 0; g + 1 < count; ++g) {
         add(first, groups[g]);
+        if (g + 1 < from || g + 1 > to)
+            continue;
         const double left = errorOf(first) + errorOf(difference(whole, first));
         if (left < best.leftError) {
             best.leftError = left;
@@ -132,7 +144,7 @@ bool isLeafAfter(std::uint32_t parentCut, std::uint32_t ownCut, std::size_t cuts
 
 } // namespace
 
-SplitTree::SplitTree(const Raster& picture, std::size_t maxCuts) : picture_(picture)
+SplitTree::SplitTree(const Raster& picture) : picture_(picture)
 {
     if (picture.empty())
         return;
@@ -142,7 +154,12 @@ SplitTree::SplitTree(const Raster& picture, std::size_t maxCuts) : picture_(pict
             add(root.stats, pixel);
     nodes_.push_back(root);
     consider(0);
-    while (order_.size() < maxCuts && !heap_.empty()) {
+    static_assert(2 * (sizeof(Node) + sizeof(Candidate)) * 2 + sizeof(std::uint32_t) * 2 <= bytesPerCut);
+}
+
+void SplitTree::grow(std::size_t cuts)
+{
+    while (order_.size() < cuts && !heap_.empty()) {
         std::pop_heap(heap_.begin(), heap_.end());
         const std::uint32_t index = heap_.back().node;
         heap_.pop_back();
@@ -161,8 +178,6 @@ SplitTree::SplitTree(const Raster& picture, std::size_t maxCuts) : picture_(pict
         consider(static_cast<std::uint32_t>(nodes_.size() - 2));
         consider(static_cast<std::uint32_t>(nodes_.size() - 1));
     }
-    heap_ = {};
-    static_assert(2 * (sizeof(Node) + sizeof(Candidate)) * 2 + sizeof(std::uint32_t) * 2 <= bytesPerCut);
 }
 
 // Queues the node's best cut, across or down, by the error it removes.
@@ -176,15 +191,21 @@ void SplitTree::consider(std::uint32_t index)
     const double error = errorOf(node.stats);
     if (error <= 0)
         return;
-    std::vector<Stats> columns(static_cast<std::size_t>(groupOf(width - 1, width) + 1));
+    const int columnGroups = groupOf(width - 1, width) + 1;
+    std::vector<Stats> columns(static_cast<std::size_t>(columnGroups));
     std::vector<Stats> rows(static_cast<std::size_t>(groupOf(height - 1, height) + 1));
     for (int y = node.top; y < node.bottom; ++y) {
-        const Colour* row = picture_.row(y).data();
-        Stats& rowStats = rows[static_cast<std::size_t>(groupOf(y - node.top, height))];
-        for (int x = node.left; x < node.right; ++x) {
-            add(columns[static_cast<std::size_t>(groupOf(x - node.left, width))], row[x]);
-            add(rowStats, row[x]);
+        const Colour* row = picture_.row(y).data() + node.left;
+        Stats rowStats;
+        for (int g = 0; g < columnGroups; ++g) {
+            Stats& column = columns[static_cast<std::size_t>(g)];
+            const int end = groupStart(g + 1, width);
+            for (int x = groupStart(g, width); x < end; ++x)
+                add(column, row[x]);
         }
+        for (int x = 0; x < width; ++x)
+            add(rowStats, row[x]);
+        add(rows[static_cast<std::size_t>(groupOf(y - node.top, height))], rowStats);
     }
     const BestCut across = bestAlong(columns, node.stats, node.left, width);
     const BestCut down = bestAlong(rows, node.stats, node.top, height);
@@ -221,13 +242,17 @@ std::vector<std::pair<Colour, double>> SplitTree::colours(std::size_t cuts) cons
     return colours;
 }
 
-int SplitTree::smallestSide(std::size_t cuts) const
+BlockSize SplitTree::smallestBlock(std::size_t cuts) const
 {
-    int smallest = std::numeric_limits<int>::max();
-    for (const Node& node : nodes_)
-        if (isLeafAfter(node.parentCut, node.ownCut, cuts))
-            smallest = std::min({smallest, node.right - node.left, node.bottom - node.top});
-    return nodes_.empty() ? 0 : smallest;
+    BlockSize smallest{std::numeric_limits<int>::max(), 1};
+    for (const Node& node : nodes_) {
+        const BlockSize size{node.right - node.left, node.bottom - node.top};
+        if (isLeafAfter(node.parentCut, node.ownCut, cuts) &&
+            static_cast<std::int64_t>(size.width) * size.height <
+                static_cast<std::int64_t>(smallest.width) * smallest.height)
+            smallest = size;
+    }
+    return nodes_.empty() ? BlockSize{} : smallest;
 }
 
 } // namespace corvalen

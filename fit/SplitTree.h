@@ -10,6 +10,11 @@
 
 namespace corvalen {
 
+struct BlockSize {
+    int width = 1;
+    int height = 1;
+};
+
 // Cuts a picture into rectangles of one colour, small where it has detail
 // and large where it is flat, at its own size. Each cut splits one rectangle
 // in two, across or down, where that removes most squared error; the cut
@@ -23,16 +28,21 @@ namespace corvalen {
 // A rectangle's best cut is found from its pixels summed per column and per
 // row, a pass over it; a side longer than mostCutPlaces pixels is summed in
 // that many equal groups, so the working set stays bounded however long a
-// picture is. Memory: at most maxCuts cuts of bytesPerCut; the picture is
-// only read.
+// picture is. Memory: bytesPerCut a cut; the picture is only read.
 class SplitTree {
 public:
     static constexpr int mostCutPlaces = 2048;
 
-    SplitTree(const Raster& picture, std::size_t maxCuts);
+    // The picture uncut, one rectangle; its first cut chosen.
+    explicit SplitTree(const Raster& picture);
 
-    // How many cuts were made (fewer than asked when the picture ran out of detail).
+    // Makes cuts until there are `cuts`, or no cut removes any error.
+    void grow(std::size_t cuts);
+
+    // How many cuts were made.
     std::size_t cuts() const { return order_.size(); }
+    // False once every rectangle is of one colour.
+    bool canGrow() const { return !heap_.empty(); }
 
     // The picture as drawn after the first `cuts` cuts: every pixel of a
     // rectangle its colour, passed through recolour when given. Fills
@@ -42,8 +52,8 @@ public:
     // The rectangles' colours after the first `cuts` cuts, each with its pixels.
     std::vector<std::pair<Colour, double>> colours(std::size_t cuts) const;
 
-    // The shorter side of the smallest rectangle after the first `cuts` cuts.
-    int smallestSide(std::size_t cuts) const;
+    // The smallest rectangle (by its pixels) after the first `cuts` cuts.
+    BlockSize smallestBlock(std::size_t cuts) const;
 
     // What a cut holds at most: two more rectangles, their places in the
     // queue, with room for the vectors' growth.
