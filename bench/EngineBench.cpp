@@ -134,8 +134,18 @@ void BM_WritePhoto(benchmark::State& state)
     writeLayout(state, scaled(pictures, static_cast<int>(state.range(1)), [](int w, int h) { return photoPicture(w, h); }));
 }
 
-BENCHMARK(BM_WriteFlat)->ArgsProduct({{0, 1, 2, 3}, {1, 2, 4}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WritePhoto)->ArgsProduct({{0, 1, 2, 3}, {1, 2, 4}})->Unit(benchmark::kMillisecond)->UseRealTime();
+// The processor time is the whole process's, helper threads included: on a
+// busy machine it tells the work done better than the wall time.
+BENCHMARK(BM_WriteFlat)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 2, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_WritePhoto)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 2, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 BENCHMARK(BM_ConvertRandom)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ConvertPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();

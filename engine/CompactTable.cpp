@@ -7,18 +7,24 @@
 #include "engine/ColourBlocks.h"
 #include "engine/ColourTally.h"
 #include "engine/GridLines.h"
+#include "engine/HeldCores.h"
 #include "engine/HtmlStream.h"
+#include "engine/OrderedBatches.h"
 
 namespace corvalen {
 
 namespace {
+
+// A rule takes some 30 bytes and a class saves at most 8 on a cell: a colour
+// of fewer cells never has one.
+constexpr std::uint32_t fewestCellsThatPay = 4;
 
 // What a first pass over the blocks learns.
 struct Survey {
     explicit Survey(const Raster& raster) : columns(0, raster.width()), rows(0, raster.height()) {}
     GridLines columns;
     GridLines rows;
-    std::vector<ColourCount> blocksOfColour;
+    std::vector<ColourCount> blocksOfColour; // those of fewestCellsThatPay or more, and the commonest
     std::uint64_t hash = 0;
     long long pixelSpanBytes = 0; // of colspans counted in pixels
     bool anyTransparent = false;
@@ -28,6 +34,8 @@ struct Survey {
 // cells at HTML's limit (each further cell about a dozen bytes).
 long long spanBytes(int columns)
 {
+    if (columns <= 9)
+        return columns > 1 ? static_cast<long long>(sizeof " colspan=" - 1) + 1 : 0;
     long long bytes = 0;
     for (; columns > 0; columns -= htmlMaxColspan) {
         const int piece = std::min(columns, htmlMaxColspan);
@@ -100,7 +108,7 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
     }, htmlMaxRowspan);
     result.columns.seal();
     result.rows.seal();
-    result.blocksOfColour = colours.counted();
+    result.blocksOfColour = colours.counted(fewestCellsThatPay);
     result.anyTransparent = colours.anyTransparent();
     return result;
 }
@@ -128,16 +136,19 @@ void appendShortColour(std::string& text, Colour colour)
 {
     constexpr char digits[] = "0123456789abcdef";
     const unsigned channels[] = {colour & 0xFFu, colour >> 8 & 0xFFu, colour >> 16 & 0xFFu};
-    text += '#';
-    const bool doubled = std::all_of(std::begin(channels), std::end(channels), [](unsigned c) { return c % 17 == 0; });
+    // Two equal hexadecimal digits make a multiple of 17.
+    const bool doubled = channels[0] % 17 == 0 && channels[1] % 17 == 0 && channels[2] % 17 == 0;
+    char written[7] = {'#'};
+    std::size_t length = 1;
     for (const unsigned channel : channels) {
         if (doubled) {
-            text += digits[channel / 17];
+            written[length++] = digits[channel / 17];
         } else {
-            text += digits[channel >> 4];
-            text += digits[channel & 15];
+            written[length++] = digits[channel >> 4];
+            written[length++] = digits[channel & 15];
         }
     }
+    text.append(written, length);
 }
 
 std::string shortColour(Colour colour)
@@ -174,13 +185,53 @@ std::string tableClass(std::uint64_t hash)
     return name;
 }
 
+// Names of one or two characters: longer ones save little, and a small set
+// of classes keeps the lookup of every cell's class in the cache.
+constexpr std::size_t mostClasses = 26 * 37;
+
+// The colours that have a class, in a small open-addressed table: every cell
+// asks, and in a photo nearly every answer is no.
+class ColourClasses {
+public:
+    ColourClasses() : slots_(slotCount, noClass) {}
+
+    std::size_t size() const { return names_.size(); }
+    void add(Colour colour, std::string name)
+    {
+        std::size_t slot = firstSlot(colour);
+        while (slots_[slot] != noClass)
+            slot = (slot + 1) % slotCount;
+        slots_[slot] = static_cast<std::uint32_t>(names_.size());
+        colours_.push_back(colour);
+        names_.push_back(std::move(name));
+    }
+    void clear() { *this = ColourClasses(); }
+    // The colour's class name, or none.
+    const std::string* find(Colour colour) const
+    {
+        for (std::size_t slot = firstSlot(colour); slots_[slot] != noClass; slot = (slot + 1) % slotCount)
+            if (colours_[slots_[slot]] == colour)
+                return &names_[slots_[slot]];
+        return nullptr;
+    }
+
+private:
+    static constexpr std::size_t slotCount = 2048; // over twice mostClasses: short probes
+    static constexpr std::uint32_t noClass = 0xFFFFFFFFu;
+    static std::size_t firstSlot(Colour colour) { return (colour * 2654435761u) >> 21; }
+
+    std::vector<std::uint32_t> slots_; // index into colours_ and names_
+    std::vector<Colour> colours_;
+    std::vector<std::string> names_;
+};
+
 // How every cell and row says its colour and height.
 struct Styling {
     std::string tableClass;
     // The table's colour, which shows through every cell that names none;
     // none when the picture has transparent cells, so they show the page.
     std::optional<Colour> ground;
-    std::unordered_map<Colour, std::string> classOf;
+    ColourClasses classOf;
     std::string rules;
     long long rowHeight = 0; // of rows that say none; 0 when every row says its own
 };
@@ -188,16 +239,11 @@ struct Styling {
 // Gives a colour a class where its rule costs less than its cells save.
 long long addColourClasses(const Survey& survey, Styling& styling)
 {
-    // A rule takes some 30 bytes and a class saves at most 8 on a cell.
-    constexpr std::uint32_t fewestCellsThatPay = 4;
     std::vector<std::pair<std::uint32_t, Colour>> frequent; // cells, colour
     for (const auto& [colour, cells] : survey.blocksOfColour)
         if (cells >= fewestCellsThatPay && colour != styling.ground)
             frequent.emplace_back(cells, colour);
     std::stable_sort(frequent.begin(), frequent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    // Names of one or two characters: longer ones save little, and a small
-    // set of classes keeps the lookup of every cell's class in the cache.
-    constexpr std::size_t mostClasses = 26 * 37;
     long long saved = 0;
     for (const auto& [cells, colour] : frequent) {
         if (styling.classOf.size() == mostClasses)
@@ -212,7 +258,7 @@ long long addColourClasses(const Survey& survey, Styling& styling)
             continue;
         saved += saving;
         styling.rules += rule;
-        styling.classOf.emplace(colour, name);
+        styling.classOf.add(colour, name);
     }
     return saved;
 }
@@ -304,11 +350,10 @@ std::string rowStart(long long height, const Styling& styling)
     return "<tr height=" + std::to_string(height) + ">";
 }
 
-// One cell of a block, spanning the given grid columns, into text (which
-// is reused from cell to cell: no allocation per cell).
-void writeCell(const ColourBlock& block, int columns, const Survey& survey, const Styling& styling, std::string& text)
+// One cell of a block, spanning the given grid columns, at the end of text.
+void appendCell(const ColourBlock& block, int columns, const Survey& survey, const Styling& styling, std::string& text)
 {
-    text = "<td";
+    text += "<td";
     const int rows = survey.rows.linesWithin(block.top, block.top + block.height);
     if (columns > 1) {
         text += " colspan=";
@@ -319,16 +364,74 @@ void writeCell(const ColourBlock& block, int columns, const Survey& survey, cons
         appendNumber(text, rows);
     }
     if (!isTransparent(block.colour) && block.colour != styling.ground) {
-        const auto named = styling.classOf.empty() ? styling.classOf.end() : styling.classOf.find(block.colour);
-        if (named != styling.classOf.end()) {
+        if (const std::string* named = styling.classOf.find(block.colour)) {
             text += " class=";
-            text += named->second;
+            text += *named;
         } else {
             text += " bgcolor=";
             appendShortColour(text, block.colour);
         }
     }
     text += '>';
+}
+
+// Rows of pixels big enough to be worth a thread, small enough to keep a few
+// bands of text in memory.
+constexpr std::size_t bandPixels = std::size_t{1} << 16;
+
+// What the rows of the table are written from.
+struct TableRows {
+    const Raster& raster;
+    const RepeatedRows& repeated;
+    const Survey& survey;
+    const Styling& styling;
+    std::vector<long long> rowHeights; // of every grid row
+};
+
+// The text of the grid rows that start in pixel rows top to bottom - 1.
+struct RowsText {
+    int top = 0;
+    int bottom = 0;
+    std::string text;
+};
+
+void writeRows(const TableRows& table, RowsText& rows)
+{
+    const Survey& survey = table.survey;
+    const Styling& styling = table.styling;
+    const int width = table.raster.width();
+    rows.text.clear();
+    int rowTop = -1;
+    bool rowHasCells = false;
+    forEachColourBlockInRows(
+        table.raster, table.repeated, wholeRaster(table.raster), rows.top, rows.bottom,
+        [&](const ColourBlock& block) {
+            if (block.top != rowTop) {
+                if (rowTop >= 0)
+                    rows.text += "\r\n";
+                const auto gridRow = static_cast<std::size_t>(survey.rows.linesWithin(0, block.top));
+                rows.text += rowStart(table.rowHeights[gridRow], styling);
+                rowTop = block.top;
+                rowHasCells = false;
+            }
+            // The table's colour (or the page, when the table has none) shows
+            // where a row has no cell: the last cell of a row can go when it
+            // shows the same and ends at the right edge (nothing starts right of
+            // it in any row it spans).
+            const bool showsGround = styling.ground ? block.colour == *styling.ground : isTransparent(block.colour);
+            const bool omissible = showsGround && block.left + block.width == width;
+            // HTML caps colspan: a wider block takes several cells.
+            for (int columns = survey.columns.linesWithin(block.left, block.left + block.width); columns > 0;
+                 columns -= htmlMaxColspan) {
+                if (rowHasCells && omissible && columns <= htmlMaxColspan)
+                    return;
+                appendCell(block, std::min(columns, htmlMaxColspan), survey, styling, rows.text);
+                rowHasCells = true;
+            }
+        },
+        htmlMaxRowspan);
+    if (rowTop >= 0)
+        rows.text += "\r\n";
 }
 
 } // namespace
@@ -342,39 +445,30 @@ void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSi
     HtmlStream out(sink);
     writeHead(raster, blocks, styling, options.scale, out);
 
-    const std::vector<long long> rowHeights = blocks.rows.sizes(options.scale);
-    std::size_t gridRow = 0;
-    int rowTop = -1;
-    bool rowHasCells = false;
-    std::string cell;
-    forEachColourBlock(raster, repeated, wholeRaster(raster), [&](const ColourBlock& block) {
-        if (block.top != rowTop) {
-            if (rowTop >= 0)
-                out.endLine();
-            if (options.rowsEncoded && block.top > 0)
-                options.rowsEncoded(block.top);
-            out.piece(rowStart(rowHeights[gridRow++], styling));
-            rowTop = block.top;
-            rowHasCells = false;
-        }
-        // The table's colour (or the page, when the table has none) shows
-        // where a row has no cell: the last cell of a row can go when it
-        // shows the same and ends at the right edge (nothing starts right of
-        // it in any row it spans).
-        const bool showsGround = styling.ground ? block.colour == *styling.ground : isTransparent(block.colour);
-        const bool omissible = showsGround && block.left + block.width == raster.width();
-        // HTML caps colspan: a wider block takes several cells.
-        for (int columns = blocks.columns.linesWithin(block.left, block.left + block.width); columns > 0;
-             columns -= htmlMaxColspan) {
-            if (rowHasCells && omissible && columns <= htmlMaxColspan)
-                return;
-            writeCell(block, std::min(columns, htmlMaxColspan), blocks, styling, cell);
-            out.piece(cell);
-            rowHasCells = true;
-        }
-    }, htmlMaxRowspan);
-    if (rowTop >= 0)
-        out.endLine();
+    // Bands of rows are written on the cores free, in order.
+    const TableRows table{raster, repeated, blocks, styling, blocks.rows.sizes(options.scale)};
+    const std::size_t width = static_cast<std::size_t>(std::max(1, raster.width()));
+    const int rowsPerBand = static_cast<int>(std::max<std::size_t>(1, bandPixels / width));
+    const HeldCores held(width * static_cast<std::size_t>(raster.height()) > bandPixels ? HeldCores::engineHelpers()
+                                                                                        : 0);
+    int nextTop = 0;
+    OrderedBatches<RowsText> bands(
+        2 * (held.count() + 1) + 1,
+        [&](RowsText& band) {
+            if (nextTop >= raster.height())
+                return false;
+            band.top = nextTop;
+            band.bottom = std::min(raster.height(), nextTop + rowsPerBand);
+            nextTop = band.bottom;
+            return true;
+        },
+        [&](RowsText& band) { writeRows(table, band); },
+        [&](RowsText& band) {
+            out.passThrough(band.text);
+            if (options.rowsEncoded && band.bottom < raster.height())
+                options.rowsEncoded(band.bottom);
+        });
+    bands.run(held.count());
     out.piece("</table>");
     out.endLine();
     out.flush();

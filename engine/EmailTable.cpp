@@ -1,6 +1,7 @@
 #include "engine/EmailTable.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -82,7 +83,9 @@ void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region&
     });
     columns.seal();
     rows.seal();
-    const std::optional<Colour> ground = tableColour(blocksOfColour.counted(), blocksOfColour.anyTransparent());
+    // Only the commonest colour matters here.
+    const std::optional<Colour> ground =
+        tableColour(blocksOfColour.counted(std::numeric_limits<std::uint32_t>::max()), blocksOfColour.anyTransparent());
 
     out.piece(tableStart(static_cast<long long>(tile.right - tile.left) * scale,
                          static_cast<long long>(tile.bottom - tile.top) * scale, ground));

@@ -13,7 +13,7 @@ void GridLines::seal()
 {
     counted_.assign(marked_.size() + 1, 0);
     for (std::size_t i = 0; i < marked_.size(); ++i)
-        counted_[i + 1] = counted_[i] + std::popcount(marked_[i]);
+        counted_[i + 1] = counted_[i] + bitsSet(marked_[i]);
 }
 
 std::vector<long long> GridLines::sizes(int scale) const

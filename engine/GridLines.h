@@ -25,8 +25,12 @@ public:
     // Call once every line is marked, before the questions below.
     void seal();
 
-    // Grid columns that start within from..to - 1.
-    int linesWithin(int from, int to) const { return before(to) - before(from); }
+    // Grid columns that start within from..to - 1. A span of one (most
+    // blocks of a photo) needs no count.
+    int linesWithin(int from, int to) const
+    {
+        return to - from == 1 ? static_cast<int>(marked_[wordOf(from)] >> bitOf(from) & 1) : before(to) - before(from);
+    }
     int count() const { return before(end_); }
     // The width of every grid column, left to right, drawn scale pixels to a
     // picture's pixel (64 bits: the widest picture at the largest scale
@@ -34,13 +38,25 @@ public:
     std::vector<long long> sizes(int scale = 1) const;
 
 private:
+    std::size_t wordOf(int position) const { return static_cast<std::size_t>(position - first_) >> 6; }
+    unsigned bitOf(int position) const { return static_cast<unsigned>(position - first_) & 63; }
+
     // Lines before the position.
     int before(int position) const
     {
-        const auto at = static_cast<std::uint64_t>(position - first_);
-        const std::size_t word = at >> 6;
-        const std::uint64_t below = (std::uint64_t{1} << (at & 63)) - 1;
-        return counted_[word] + ((at & 63) == 0 ? 0 : std::popcount(marked_[word] & below));
+        const std::size_t word = wordOf(position);
+        const unsigned bit = bitOf(position);
+        return counted_[word] + (bit == 0 ? 0 : bitsSet(marked_[word] & ((std::uint64_t{1} << bit) - 1)));
+    }
+
+    // std::popcount without the processor's instruction (not assumed) is a
+    // library call; this is a handful of instructions, or that one.
+    static int bitsSet(std::uint64_t bits)
+    {
+        bits -= bits >> 1 & 0x5555555555555555ull;
+        bits = (bits & 0x3333333333333333ull) + (bits >> 2 & 0x3333333333333333ull);
+        bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return static_cast<int>(bits * 0x0101010101010101ull >> 56);
     }
 
     int first_;

@@ -21,6 +21,15 @@ unsigned HeldCores::machineCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+unsigned HeldCores::engineHelpers()
+{
+#if defined(CORVALEN_ENGINE_ONE_THREAD)
+    return 0;
+#else
+    return machineCores() - 1;
+#endif
+}
+
 HeldCores::HeldCores(unsigned wanted) : count_(0)
 {
     std::atomic<unsigned>& cores = freeCores();

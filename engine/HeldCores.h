@@ -19,6 +19,10 @@ public:
 
     // The machine's cores, 1 at least.
     static unsigned machineCores();
+    // The most helper threads the engine asks for: a core each but the
+    // caller's. The fuzz build keeps to the caller's thread, so that an
+    // input covers the same code every time it runs.
+    static unsigned engineHelpers();
 
 private:
     unsigned count_;

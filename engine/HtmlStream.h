@@ -33,6 +33,17 @@ public:
             flush();
     }
 
+    // Text of whole lines, written as it is: with no line limit, a long
+    // text need not pass through the buffer.
+    void passThrough(std::string_view text)
+    {
+        if (text.empty())
+            return;
+        flush();
+        sink_.write(text);
+        lineLength_ = 0;
+    }
+
     // Every line, the last one included, ends with CR LF.
     void endLine()
     {

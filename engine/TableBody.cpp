@@ -14,17 +14,6 @@ namespace corvalen {
 
 namespace {
 
-// Threads besides the caller's, at the most. The fuzz build keeps to the
-// caller's thread, so that an input covers the same code every time it runs.
-unsigned helperThreads()
-{
-#if defined(CORVALEN_ENGINE_ONE_THREAD)
-    return 0;
-#else
-    return HeldCores::machineCores() - 1;
-#endif
-}
-
 constexpr std::string_view emptyRow = "<tr></tr>";
 
 // Pixels of block rows a batch encodes: with the most slots in flight the
@@ -116,7 +105,7 @@ private:
         const std::size_t blocksPerBatch = std::clamp<std::size_t>(batchPixels / width, 1, maxBlocksPerBatch);
         const std::size_t pixels = width * static_cast<std::size_t>(raster_.height());
         // Only cores that no other conversion holds take a helper.
-        const HeldCores held(pixels <= batchPixels ? 0 : helperThreads());
+        const HeldCores held(pixels <= batchPixels ? 0 : HeldCores::engineHelpers());
         const unsigned helpers = held.count();
         OrderedBatches<RowBatch> batches(
             std::min<std::size_t>(2 * (helpers + 1) + 1, maxSlots),
