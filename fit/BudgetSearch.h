@@ -45,6 +45,10 @@ enum class FitMethod {
     rectangles,
 };
 
+// A side at some eighths of its length, rounded, at least 1 (in 64 bits: a
+// side can be 2^30 pixels).
+int scaledSide(int side, int eighths);
+
 // The method the layout takes: the sizes it states keep the drawn size.
 FitMethod fitMethodFor(const TableOptions& layout);
 
