@@ -7,9 +7,8 @@
 //
 //   corvalen_fit_comparison [--layout exact|compact|email] [--max-bytes N] [--write DIR] picture...
 //
-// With --write, every result is also written to DIR as a PPM at the
-// picture's own size (a smaller one enlarged by nearest neighbour, the page
-// white), for docs/make-fitting-figure.sh.
+// With --write, the picture and every result are also written to DIR as PPMs
+// at the size they are drawn (the page white), for docs/make-fitting-figure.py.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -99,6 +98,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: %s\n", path.c_str(), error.what());
             return 1;
         }
+        if (!writeTo.empty())
+            writePpm(picture, writeTo + "/" + baseName(path) + ".ppm");
         for (std::size_t m = 0; m < std::size(methods); ++m) {
             const auto start = std::chrono::steady_clock::now();
             const BudgetFit fit = fitToBudget(picture, layout, maxBytes, methods[m].method);
@@ -110,8 +111,7 @@ int main(int argc, char** argv)
                         static_cast<unsigned long long>(fit.bytes), closeness, ms);
             sums[m] += std::isinf(closeness) ? 99.0 : closeness;
             if (!writeTo.empty())
-                writePpm(enlarge(fit.picture, picture.width(), picture.height()),
-                         writeTo + "/" + baseName(path) + "-" + methods[m].name + ".ppm");
+                writePpm(fit.picture, writeTo + "/" + baseName(path) + "-" + methods[m].name + ".ppm");
         }
         ++counted;
     }
