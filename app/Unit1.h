@@ -24,7 +24,6 @@
 
 #include <memory>
 
-#include "app/CommandWindow.h"
 #include "app/ConversionCommand.h"
 
 class QFileDialog;
@@ -40,11 +39,13 @@ namespace corvalen::app {
 class Desktop;
 class LinkLabel;
 class PictureOpenDialog;
+class WindowWork;
+class CommandWindow;
 
 // The program's one window: title, links, place and date, description, the
 // button that runs the conversion command, and the two dialogs it uses.
 // TForm1: T for a class, Form1 the window's object name.
-class TForm1 : public QWidget, public CommandWindow {
+class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -56,16 +57,12 @@ public:
     // Replaces the picture reader used by the command and the preview; it
     // must be safe to call from another thread.
     void setPictureLoad(PictureLoad load);
-    bool isBusy() const { return busy_; }
+    bool isBusy() const;
     // Keys, the close box, the links and the button wait while a command or a
     // long step runs.
-    bool inputWaits() const { return busy_ || commandRunning_ || stepRunning_; }
-
-    // The command's view of the window.
-    void setBusy(bool busy) override;
-    void pumpMessages() override;
-    void runLongStep(const std::function<void()>& work) override;
-    void showRowsEncoded(int rows, int height) override;
+    bool inputWaits() const;
+    // The command's view of the window: its busy state and long steps.
+    CommandWindow& commandWindow();
 
     // Controls in the order they are created, so later ones lie over earlier ones.
     QFrame* Bevel1;
@@ -111,17 +108,12 @@ private:
     void showContextMenu(const QPoint& globalPosition);
     void centreOnScreen();
     void centreOnceFramed();
-    void showWaitCursor(bool wait);
-    void showLongStep(bool shown);
 
     std::unique_ptr<Desktop> ownDesktop_;
     Desktop* desktop_ = nullptr;
     PictureLoad load_;
-    bool busy_ = false;
+    std::unique_ptr<WindowWork> work_;
     bool commandRunning_ = false;
-    bool stepRunning_ = false;
-    bool longStepShown_ = false;
-    bool buttonHadFocus_ = false;
     bool frameCentred_ = false;
     QString savedFile_;
 };

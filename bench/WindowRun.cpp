@@ -5,6 +5,7 @@
 // previews it; the dialog closes once the preview shows, as a user's would.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 
@@ -19,11 +20,13 @@
 
 namespace {
 
-// The dialog shows the picture, the pane reads it, the dialog closes.
-void previewInTheDialog(corvalen::app::TForm1& form, const QString& picture)
+// The dialog shows the picture, the pane reads it, the dialog closes. False
+// when no preview showed within a minute.
+bool previewInTheDialog(corvalen::app::TForm1& form, const QString& picture)
 {
     corvalen::app::PictureOpenDialog* dialog = form.OPD;
-    dialog->selectFile(picture);
+    // The dialog takes a relative name against the folder it shows.
+    dialog->selectFile(QFileInfo(picture).absoluteFilePath());
     dialog->show();
     QElapsedTimer waited;
     waited.start();
@@ -31,7 +34,9 @@ void previewInTheDialog(corvalen::app::TForm1& form, const QString& picture)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     std::fprintf(stderr, "preview: %s after %lld ms\n", qPrintable(dialog->preview()->sizeLabel()->text()),
                  static_cast<long long>(waited.elapsed()));
+    const bool shown = !dialog->preview()->picture().isNull();
     dialog->hide();
+    return shown;
 }
 
 } // namespace
@@ -51,13 +56,18 @@ int main(int argc, char* argv[])
     corvalen::app::TForm1 form;
     form.setDesktop(&desktop);
     form.show();
+    bool previewFailed = false;
     QTimer::singleShot(0, &form, [&] {
-        if (preview)
-            previewInTheDialog(form, desktop.picture.value_or(QString()));
-        form.But_FileClick();
+        previewFailed = preview && !previewInTheDialog(form, desktop.picture.value_or(QString()));
+        if (!previewFailed)
+            form.But_FileClick();
         QApplication::quit();
     });
     application.exec();
+    if (previewFailed) {
+        std::fprintf(stderr, "the preview showed no picture\n");
+        return 1;
+    }
     if (!desktop.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(desktop.error));
         return 1;

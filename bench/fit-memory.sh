@@ -28,6 +28,6 @@ for c in "${cases[@]}"; do
   status=0
   # shellcheck disable=SC2086
   /usr/bin/time -o "$work/time" -f "%M %e" "$converter" $options -o "$work/out.html" "$work/$file" 2>"$work/said" || status=$?
-  read -r peak seconds <"$work/time"
+  read -r peak seconds < <(tail -1 "$work/time")
   echo "$file $options: peak $((peak / 1024)) MiB, $seconds s, exit $status: $(tail -1 "$work/said")"
 done

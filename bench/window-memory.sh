@@ -21,7 +21,7 @@ window_run() {
 }
 window=$(window_run "$work/window.html")
 previewed=$(window_run "$work/previewed.html" --preview)
-converter=$(peak "$build/cli/corvalen-convert" -o "$work/converter.html" "$picture")
+converter=$(peak "$build/cli/corvalen-convert" --layout classic -o "$work/converter.html" "$picture")
 echo "HTML: $(stat -c %s "$work/window.html") bytes; raster: $((raster / 1024)) MiB"
 echo "window peak: $((window / 1024)) MiB; with the preview: $((previewed / 1024)) MiB;" \
      "converter peak: $((converter / 1024)) MiB"

@@ -10,6 +10,7 @@
 #include "cli/NamedPictures.h"
 #include "common/Error.h"
 #include "common/Messages.h"
+#include "engine/HeldCores.h"
 
 namespace corvalen::cli {
 
@@ -43,6 +44,8 @@ private:
 // Returns whether the picture was converted.
 bool runJob(const PictureJob& job, const NamedPictures& pictures, const Settings& settings, Console& console)
 {
+    // A core for the job while it runs: the engine's helpers take only the others.
+    const HeldCores core(1);
     PictureProgress progress(console);
     bool converted = false;
     try {

@@ -94,6 +94,9 @@ void describe(PictureOutcome& outcome, const Settings& settings, const Raster& o
 
 PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, const RowProgress& progress)
 {
+    // The table is written while the picture is decoded or after it, by the
+    // target: the time is the whole of it, reading the file included, either way.
+    const auto start = std::chrono::steady_clock::now();
     ConcurrentDecode decode([&](Raster& raster, RowsDecoded& told) {
         return loadPictureWith(raster, job.picture, pictureExtension(job.picture), DecodeOptions{settings.background},
                                &told);
@@ -107,7 +110,6 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
     else
         decode.awaitRows(raster.height());
 
-    const auto start = std::chrono::steady_clock::now();
     std::optional<BudgetFit> fit;
     if (settings.maxBytes > 0)
         fit = fitToBudget(raster, options, settings.maxBytes);

@@ -12,8 +12,9 @@ inline constexpr std::size_t mostFittingThreads = 2;
 // How many of count tasks to run at once on this machine.
 std::size_t tasksAtOnce(std::size_t count);
 
-// Runs task(0) to task(count - 1) at once, the first on the caller's thread,
-// waits for all, and rethrows the first failure in task order.
+// Runs task(0) to task(count - 1), waits for all, and rethrows the first
+// failure in task order. Tasks run at once on the cores that no other
+// conversion holds (see HeldCores), the rest on the caller's thread in turn.
 void runTogether(std::size_t count, const std::function<void(std::size_t)>& task);
 
 } // namespace corvalen

@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
-# The page in web/: builds the converter module when it is missing or older
-# than its sources, copies it into web/module/, and serves web/ on this
-# machine only.
+# The page in web/: builds the converter module (the npm package's own build,
+# which skips what is up to date), copies it into web/module/, and serves web/
+# on this machine only.
 #   scripts/web.sh [PORT]    build, then serve at http://127.0.0.1:PORT/ (default 8000)
 #   scripts/web.sh --build   build only
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 web="$root/web"
 
-# The files the npm package ships (its package.json says which), copied as
-# they are, so the page runs exactly the package's module.
+# The package's WebAssembly module, as it exports it for browsers and
+# workers ("./module" and "./module.wasm"), copied as built.
 copy_module() {
-  local package="$root/npm"
   rm -rf "$web/module"
   mkdir -p "$web/module"
-  (cd "$package" && npm pack --dry-run --json --ignore-scripts 2>/dev/null) |
-    /usr/bin/python3 -c 'import json, sys; print("\n".join(f["path"] for f in json.load(sys.stdin)[0]["files"]))' |
-    while IFS= read -r file; do
-      mkdir -p "$web/module/$(dirname "$file")"
-      cp "$package/$file" "$web/module/$file"
-    done
+  (cd "$root/npm" && /usr/bin/python3 -c '
+import json, shutil, sys
+exports = json.load(open("package.json"))["exports"]
+for name in ("./module", "./module.wasm"):
+    shutil.copy(exports[name], sys.argv[1])' "$web/module")
 }
 
 build_module() {
@@ -27,12 +25,8 @@ build_module() {
     echo "web.sh: the converter module is not in this checkout (npm/ is missing); the page will say so" >&2
     return 0
   fi
-  # The module's own build, which skips what is up to date.
-  if [ -x "$root/scripts/wasm.sh" ]; then
-    "$root/scripts/wasm.sh"
-  else
-    npm --prefix "$root/npm" run build
-  fi
+  # The package's own build, which skips what is up to date.
+  (cd "$root/npm" && npm run build)
   copy_module
 }
 

@@ -1,7 +1,7 @@
 // The page: a picture in, options, the converter's table out. The work runs
 // in a worker (conversion.js); this thread only shows and answers the user.
 import { Conversions } from "./conversion.js";
-import { budgetChange, errorReportText, groupedNumber, htmlName, seconds } from "./figures.js";
+import { errorReportText, groupedNumber, htmlName, seconds } from "./figures.js";
 import { browserLanguage, productTitle, texts } from "./texts.js";
 
 // Tables above this many bytes are offered but not drawn: a browser takes
@@ -17,7 +17,7 @@ const conversions = new Conversions();
 
 const state = {
   language: "en",
-  picture: null,   // { name, bytes: ArrayBuffer, type }
+  picture: null,   // { name, bytes: ArrayBuffer, bitmap: Promise of the browser's decoding }
   result: null,    // { html: Blob, report, url, name }
   conversion: 0,   // the number of the conversion whose result the page waits for
   finished: 0,     // conversions that ended in a result or an error
@@ -150,35 +150,30 @@ function showFigures(report, milliseconds) {
   figure(list, text("bytes"), groupedNumber(report.bytes));
   figure(list, text("cells"), groupedNumber(report.cells));
   figure(list, text("colours"), groupedNumber(report.colours));
-  if (report.budget) {
-    const limit = groupedNumber(report.budget.maxBytes);
-    figure(list, text("budgetResult"), report.budget.changed
-      ? text("budgetChanged")(limit, budgetChange(report.budget)) : text("budgetAsIs")(limit));
-  }
+  if (report.budget) figure(list, text("budgetResult"), report.budget);
   setStatus(`${text("finished")}\n${text("conversionTime")}${seconds(milliseconds, state.language)}${text("seconds")}`);
   show(list, true);
 }
 
-function drawPicture(picture, scale) {
-  const canvas = $("picture");
-  canvas.width = picture.width;
-  canvas.height = picture.height;
-  canvas.style.width = `${picture.width * scale}px`;
-  canvas.style.height = `${picture.height * scale}px`;
-  canvas.getContext("2d").putImageData(new ImageData(picture.rgba, picture.width, picture.height), 0, 0);
+// The picture as the browser decodes it (the module gives the table only),
+// without colour management, as the programs read pixels; null when the
+// browser cannot read it.
+function decodedByBrowser(file) {
+  return createImageBitmap(file, { colorSpaceConversion: "none", premultiplyAlpha: "none" }).catch(() => null);
 }
 
-// The browser's own decoding, for a module that gives no pixels back.
-async function drawPictureByBrowser(bytes, type, scale) {
-  const bitmap = await createImageBitmap(new Blob([bytes], { type }),
-    { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+// The picture at the size the table is drawn: pixel for pixel, enlarged by
+// the scale, or shrunk where a byte budget made the table smaller.
+function drawPicture(bitmap, report) {
   const canvas = $("picture");
-  canvas.width = bitmap.width;
-  canvas.height = bitmap.height;
-  canvas.style.width = `${bitmap.width * scale}px`;
-  canvas.style.height = `${bitmap.height * scale}px`;
+  canvas.width = bitmap?.width ?? 0;
+  canvas.height = bitmap?.height ?? 0;
+  if (!bitmap) return;
+  const drawnWidth = report.width * report.scale;
+  canvas.style.width = `${drawnWidth}px`;
+  canvas.style.height = `${report.height * report.scale}px`;
+  canvas.style.imageRendering = drawnWidth < bitmap.width ? "auto" : "pixelated";
   canvas.getContext("2d").drawImage(bitmap, 0, 0);
-  bitmap.close();
 }
 
 const framePrologue = '<!DOCTYPE html><html><head><meta charset="utf-8">' +
@@ -204,7 +199,7 @@ function drawTable(result) {
   frame.src = result.frameUrl;
 }
 
-async function showResult(picture, data) {
+function showResult(picture, data, bitmap) {
   clearAll();
   const name = htmlName(picture.name);
   const url = URL.createObjectURL(data.html);
@@ -214,8 +209,7 @@ async function showResult(picture, data) {
   download.download = name;
   show($("actions"), true);
   showFigures(data.report, data.milliseconds);
-  if (data.picture) drawPicture(data.picture, data.report.scale);
-  else await drawPictureByBrowser(picture.bytes, picture.type, data.report.scale).catch(() => {});
+  drawPicture(bitmap, data.report);
   drawTable(state.result);
   $("preview").classList.remove("stale");
   show($("preview"), true);
@@ -224,6 +218,10 @@ async function showResult(picture, data) {
 // ---- Converting ----
 
 let progressTimer = 0;
+
+function showProgress(fraction) {
+  $("progress").value = fraction;
+}
 
 function showBusy(started) {
   clearTimeout(progressTimer);
@@ -244,6 +242,7 @@ function showBusy(started) {
     progressTimer = setTimeout(tick, progressDelayMs);
   };
   $("elapsed").textContent = "";
+  $("progress").removeAttribute("value"); // indeterminate until the rows are told
   progressTimer = setTimeout(tick, progressDelayMs);
 }
 
@@ -266,10 +265,11 @@ async function convert() {
   $("preview").classList.add("stale");
   showBusy(performance.now());
   try {
-    const data = await conversions.run(picture.bytes, picture.name, options);
+    const data = await conversions.run(picture.bytes, options, showProgress);
+    const bitmap = await picture.bitmap;
     if (number !== state.conversion) return;
     showBusy(null);
-    await showResult(picture, data);
+    showResult(picture, data, bitmap);
   } catch (error) {
     if (error.kind === "cancelled" || number !== state.conversion) return;
     showBusy(null);
@@ -282,10 +282,13 @@ async function convert() {
 async function choosePicture(file) {
   if (!file) return;
   const bytes = await file.arrayBuffer();
-  state.picture = { name: file.name || "picture.png", bytes, type: file.type };
+  const previous = state.picture;
+  state.picture = { name: file.name || "picture.png", bytes, bitmap: decodedByBrowser(file) };
   $("file-name").textContent = state.picture.name;
   clearAll();
   convert();
+  // Only now that no conversion of the previous picture can show it.
+  (await previous?.bitmap)?.close();
 }
 
 // ---- Taking the result ----

@@ -5,17 +5,17 @@ export class Conversions {
   #worker = null;
   #pending = null; // { resolve, reject } of the conversion in flight
 
-  // Resolves with { html, report, picture, milliseconds }; rejects with
-  // { kind, message }, or with { kind: "cancelled" } when a newer
-  // conversion or cancel() took its place.
-  run(bytes, name, options) {
+  // Resolves with { html, report, milliseconds }; rejects with { kind,
+  // message }, or with { kind: "cancelled" } when a newer conversion or
+  // cancel() took its place. onProgress(fraction) hears of the table's rows.
+  run(bytes, options, onProgress) {
     this.cancel();
     this.#worker ??= this.#startWorker();
     return new Promise((resolve, reject) => {
-      this.#pending = { resolve, reject };
+      this.#pending = { resolve, reject, onProgress };
       // The page keeps the file's bytes: each conversion gets a copy.
       const copy = bytes.slice(0);
-      this.#worker.postMessage({ bytes: copy, name, options }, [copy]);
+      this.#worker.postMessage({ bytes: copy, options }, [copy]);
     });
   }
 
@@ -29,7 +29,8 @@ export class Conversions {
   #startWorker() {
     const worker = new Worker(new URL("./worker.js", import.meta.url), { type: "module" });
     worker.onmessage = ({ data }) => {
-      if (data.type === "result") this.#settle("resolve", data);
+      if (data.type === "progress") this.#pending?.onProgress(data.fraction);
+      else if (data.type === "result") this.#settle("resolve", data);
       else this.#settle("reject", { kind: data.kind, message: data.message });
     };
     // The worker's script or the module failed to load.

@@ -1,54 +1,95 @@
-// The one file that knows the converter module (the npm package "corvalen",
-// copied into module/ by scripts/web.sh). It runs inside the worker and gives
-// the page a conversion in the page's own terms:
-//   convertPicture(bytes, name, options) ->
-//     { html: Blob, report: {layout, width, height, scale, colours, cells,
-//       bytes, budget: null | {maxBytes, originalColours, colours,
-//       scaleEighths, closeness, changed}}, picture: null | {width, height,
-//       rgba: Uint8ClampedArray} }
-// and throws { kind, message } with the programs' own message.
-import * as corvalen from "./module/index.js";
+// The one file that knows the converter module: the npm package "corvalen"'s
+// WebAssembly module (its exports "./module" and "./module.wasm", copied into
+// module/ by scripts/web.sh). It runs inside the worker and gives the page a
+// conversion in the page's own terms:
+//   convertPicture(bytes, options, onProgress(fraction)) ->
+//     { html: Blob, report: { width, height, scale, colours, cells, bytes,
+//       budget: null | "within 80 000 bytes: ..." } }
+// and throws { kind, message } with the converter's own message.
+import createCorvalenModule from "./module/corvalen-module.mjs";
 
-const wasmUrl = new URL("./module/corvalen.wasm", import.meta.url);
-let ready = null;
+const wasmUrl = new URL("./module/corvalen-module.wasm", import.meta.url);
+// Pieces of HTML held in the worker's own memory before they move into a
+// Blob: a table of hundreds of megabytes never sits in the worker whole.
+const heldBytes = 16 * 1024 * 1024;
 
-// The module compiles its .wasm bytes once per worker.
+let loading = null;
+
+// The module compiles once per worker, from the .wasm's bytes.
 function loaded() {
-  ready ??= (async () => {
-    const response = await fetch(wasmUrl);
-    if (!response.ok) throw { kind: "moduleMissing", message: `${wasmUrl} ${response.status}` };
-    await corvalen.init(new Uint8Array(await response.arrayBuffer()));
-  })();
-  return ready;
+  loading ??= fetch(wasmUrl).then(async (response) => {
+    if (!response.ok) throw { kind: "moduleMissing", message: `${wasmUrl}: ${response.status}` };
+    return createCorvalenModule({ wasmBinary: new Uint8Array(await response.arrayBuffer()) });
+  });
+  return loading;
 }
 
-function moduleOptions(name, options) {
-  const chosen = { name, layout: options.layout, scale: options.scale };
-  if (options.maxBytes) chosen.maxBytes = options.maxBytes;
-  if (options.background) chosen.background = options.background;
-  if (options.alt) chosen.alt = options.alt;
-  return chosen;
+// "#RRGGBB" as the module's colour, 0x00BBGGRR.
+function moduleColour(css) {
+  const [red, green, blue] = [1, 3, 5].map((at) => parseInt(css.slice(at, at + 2), 16));
+  return red | (green << 8) | (blue << 16);
+}
+
+// The page's options (checked by the page) in the form the module takes: the
+// picture's kind told by its first bytes, whatever its name; no byte budget
+// when the page sets none, in the email layout too.
+function settingsOf(options) {
+  return {
+    layout: options.layout,
+    scale: options.scale,
+    alt: options.alt,
+    background: options.background ? moduleColour(options.background) : null,
+    maxBytes: options.maxBytes,
+    maxPixels: 0,
+    sniff: true,
+    extension: "",
+  };
+}
+
+class BlobCollector {
+  #blobs = [];
+  #pieces = [];
+  #held = 0;
+
+  // piece: a view into the module's memory, valid until this returns.
+  add(piece) {
+    this.#pieces.push(piece.slice());
+    this.#held += piece.length;
+    if (this.#held >= heldBytes) this.#fold();
+  }
+
+  blob() {
+    this.#fold();
+    return new Blob(this.#blobs, { type: "text/html" });
+  }
+
+  #fold() {
+    this.#blobs.push(new Blob(this.#pieces));
+    this.#pieces = [];
+    this.#held = 0;
+  }
 }
 
 function pageReport(report) {
   return {
-    layout: report.layout,
     width: report.width,
     height: report.height,
-    scale: report.scale ?? 1,
+    scale: report.drawnWidth / report.width,
     colours: report.colours,
     cells: report.cells,
     bytes: report.bytes,
-    budget: report.budget ?? null,
+    // The converter's own words: "within 80 000 bytes: 4 318 colours -> 48, 100 %, 31.2 dB".
+    budget: report.budget ? report.line.slice(report.line.indexOf("; ") + 2) : null,
   };
 }
 
-export async function convertPicture(bytes, name, options) {
-  await loaded();
-  try {
-    const { html, report, picture } = await corvalen.convert(new Uint8Array(bytes), moduleOptions(name, options));
-    return { html: new Blob([html], { type: "text/html" }), report: pageReport(report), picture: picture ?? null };
-  } catch (error) {
-    throw { kind: error.kind ?? "unknown", message: error.message ?? String(error) };
-  }
+export async function convertPicture(bytes, options, onProgress) {
+  const module = await loaded();
+  const html = new BlobCollector();
+  const outcome = module.convertPicture(new Uint8Array(bytes), settingsOf(options), (piece) => {
+    html.add(piece);
+    return true;
+  }, (rows, height) => onProgress(rows / height));
+  if (!outcome.ok) throw { kind: outcome.kind, message: outcome.message };
+  return { html: html.blob(), report: pageReport(outcome.report) };
 }

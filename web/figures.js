@@ -1,26 +1,8 @@
-// The figures of a conversion as the programs write them: numbers in groups
-// of three digits, sizes as percentages, closeness in decibels.
+// Numbers and names as the programs write them.
 
 // 4318 is "4 318".
 export function groupedNumber(number) {
   return String(Math.trunc(number)).replace(/\B(?=(\d{3})+(?!\d))/g, " ");
-}
-
-// A size in eighths as a percentage: "100", "87.5", "12.5".
-export function scalePercent(scaleEighths) {
-  const tenths = scaleEighths * 125;
-  const whole = String(Math.trunc(tenths / 10));
-  return tenths % 10 === 0 ? whole : `${whole}.${tenths % 10}`;
-}
-
-export function decibels(closeness) {
-  return Number.isFinite(closeness) ? `${closeness.toFixed(1)} dB` : "identical";
-}
-
-// "4 318 colours -> 48, 100 %, 31.2 dB"
-export function budgetChange(budget) {
-  return `${groupedNumber(budget.originalColours)} colours -> ${groupedNumber(budget.colours)}, ` +
-    `${scalePercent(budget.scaleEighths)} %, ${decibels(budget.closeness)}`;
 }
 
 // Whole milliseconds as seconds, without trailing zeros, with the language's

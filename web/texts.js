@@ -53,8 +53,6 @@ export const texts = {
     size: "Размер",
     drawnAt: "нарисована",
     budgetResult: "Бюджет",
-    budgetAsIs: (limit) => `в пределах ${limit} байт: без изменений`,
-    budgetChanged: (limit, change) => `в пределах ${limit} байт: ${change}`,
     tooLargeToDraw: (bytes) =>
       `Таблица занимает ${bytes} байт: больше 20 МБ браузер рисует слишком долго, поэтому здесь она не показана. Её можно скопировать или скачать.`,
     copy: "Копировать HTML",
@@ -112,8 +110,6 @@ export const texts = {
     size: "Size",
     drawnAt: "drawn",
     budgetResult: "Budget",
-    budgetAsIs: (limit) => `within ${limit} bytes: as it is`,
-    budgetChanged: (limit, change) => `within ${limit} bytes: ${change}`,
     tooLargeToDraw: (bytes) =>
       `The table takes ${bytes} bytes: over 20 MB takes a browser too long to draw, so it is not shown here. You can still copy or download it.`,
     copy: "Copy HTML",

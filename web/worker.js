@@ -4,16 +4,18 @@ import { convertPicture } from "./converter.js";
 
 self.onmessage = async ({ data }) => {
   const started = performance.now();
+  let percent = -1;
+  // The page hears of every whole percent, not of every row.
+  const progress = (fraction) => {
+    const now = Math.floor(fraction * 100);
+    if (now === percent) return;
+    percent = now;
+    self.postMessage({ type: "progress", fraction });
+  };
   try {
-    const { html, report, picture } = await convertPicture(data.bytes, data.name, data.options);
-    const milliseconds = performance.now() - started;
-    self.postMessage({ type: "result", html, report, picture, milliseconds },
-      picture ? [picture.rgba.buffer] : []);
+    const { html, report } = await convertPicture(data.bytes, data.options, progress);
+    self.postMessage({ type: "result", html, report, milliseconds: performance.now() - started });
   } catch (error) {
-    self.postMessage({ type: "error", kind: error?.kind ?? "unknown", message: error?.message ?? String(error) });
+    self.postMessage({ type: "error", kind: error?.kind ?? "internal", message: error?.message ?? String(error) });
   }
-};
-// A module that fails to load fails every conversion with its reason.
-self.onerror = (event) => {
-  self.postMessage({ type: "error", kind: "moduleMissing", message: event.message });
 };

@@ -35,6 +35,7 @@
 #include "ModalAnswer.h"
 #include "ScriptedDesktop.h"
 #include "app/Application.h"
+#include "app/CommandWindow.h"
 #include "app/LinkLabel.h"
 #include "app/PictureOpenDialog.h"
 #include "app/PicturePreview.h"
@@ -361,7 +362,7 @@ private slots:
     {
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        form_->setBusy(true);
+        form_->commandWindow().setBusy(true);
         // The window's own thread keeps handling events while the work runs:
         // the indicator shows, and the keys and the close box wait.
         bool indicatorShown = false, windowAnswered = false;
@@ -372,7 +373,7 @@ private slots:
             form_->close();
         });
         std::thread::id workThread;
-        form_->runLongStep([&] {
+        form_->commandWindow().runLongStep([&] {
             workThread = std::this_thread::get_id();
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
         });
@@ -383,15 +384,16 @@ private slots:
         QVERIFY(form_->isVisible());
 
         // A failure on the work's thread reaches the caller.
-        QVERIFY_THROWS_EXCEPTION(Error, form_->runLongStep([] { throw Error(messages::streamWriteError); }));
-        form_->setBusy(false);
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 form_->commandWindow().runLongStep([] { throw Error(messages::streamWriteError); }));
+        form_->commandWindow().setBusy(false);
         QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
     }
 
     void shortWorkShowsNoIndicator()
     {
         bool indicatorShown = true;
-        form_->runLongStep([&] { indicatorShown = false; });
+        form_->commandWindow().runLongStep([&] { indicatorShown = false; });
         QVERIFY(!indicatorShown);
         QVERIFY(form_->Prg_Busy->isHidden());
     }

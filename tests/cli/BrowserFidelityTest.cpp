@@ -105,9 +105,10 @@ struct Placed {
     std::string name;
     Raster picture;
     Raster drawn; // what the browser must show: the picture (fitted to its budget) enlarged by the scale
-    std::uint64_t budget = roomyBudget;
     int left = 0;
     int top = 0;
+    int scale = 1;
+    std::uint64_t budget = roomyBudget;
 };
 
 TableOptions tableOptions(const Drawing& drawing)
@@ -150,7 +151,7 @@ std::vector<Placed> placed(const std::vector<SamplePicture>& pictures, const Dra
         pageHeight = std::max(pageHeight, y + drawn.height());
         shelfHeight = std::max(shelfHeight, drawn.height());
         const int width = drawn.width();
-        result.push_back({sample.name, std::move(picture), std::move(drawn), budget, x, y});
+        result.push_back({sample.name, std::move(picture), std::move(drawn), x, y, scale, budget});
         x += width + gap;
     }
     return result;
@@ -215,9 +216,12 @@ std::string page(const ScratchFolder& folder, const std::vector<Placed>& picture
     std::string text = mode == Mode::standards ? "<!DOCTYPE html>\n" : "";
     text += "<html><head><meta charset=\"us-ascii\"><style>body{margin:0;background:" + cssColour(pageColour) +
             "}</style></head><body>\n";
-    for (const Placed& p : pictures)
+    for (const Placed& p : pictures) {
+        Drawing own = drawing;
+        own.scale = p.scale;
         text += "<div style=\"position:absolute;left:" + std::to_string(p.left) + "px;top:" + std::to_string(p.top) +
-            "px\">\n" + fragment(folder, p.picture, drawing, p.budget) + "</div>\n";
+                "px\">\n" + fragment(folder, p.picture, own, p.budget) + "</div>\n";
+    }
     return text + "</body></html>\n";
 }
 
@@ -421,6 +425,34 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ScaledFidelity, ::testing::ValuesIn(fidelityCa
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FittedFidelity, ::testing::ValuesIn(fidelityCases({white})),
                          [](const auto& info) { return caseName(info.param); });
+
+class OnePage : public ::testing::TestWithParam<const Browser*> {
+protected:
+    void SetUp() override { skipWithout(*GetParam()); }
+};
+
+// One picture at two scales on one page: the compact tables' rules differ
+// (row heights), and each table keeps its own.
+TEST_P(OnePage, CompactTablesOfOnePictureAtTwoScalesKeepTheirOwnRules)
+{
+    ScratchFolder folder;
+    const Raster picture = test::screenshotPicture(200, 120);
+    std::vector<Placed> tables;
+    int width = 0;
+    for (const int scale : {1, 3}) {
+        Raster drawn = test::enlarged(picture, scale);
+        const int drawnWidth = drawn.width();
+        tables.push_back({"scale " + std::to_string(scale), picture, std::move(drawn), width, 0, scale});
+        width += drawnWidth + 10;
+    }
+    test::writeFile(folder / "page.html", page(folder, tables, {"compact", 1, ""}, Mode::standards, white));
+    const Screenshot shot = render(*GetParam(), folder, folder / "page.html", width, 120 * 3);
+    for (const Placed& table : tables)
+        EXPECT_EQ(wrongPixels(shot, table, white), 0u) << table.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Browsers, OnePage, ::testing::Values(&chromium, &firefox, &webkit),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 class ClassicLayout : public ::testing::TestWithParam<const Browser*> {
 protected:

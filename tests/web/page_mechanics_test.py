@@ -102,7 +102,7 @@ class PageTest(browsers.PageCase):
         with open(damaged, "wb") as file:
             file.write(b"\x89PNG\r\n\x1a\nnot a picture")
         shown = page.choose(self.browser, damaged)
-        self.assertEqual(shown["error"], "Stand-in cannot decode this picture.")
+        self.assertEqual(shown["error"], "Stand-in cannot read this picture.")
         self.assertFalse(shown["offered"] or shown["preview"], shown)
         self.assertIsNone(shown["href"])
         self.assertEqual(shown["figures"], [])
