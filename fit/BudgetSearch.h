@@ -25,7 +25,7 @@ struct BudgetFit {
     // Drawn at the original's size, as rectangles of one colour; the
     // smallest of them, in the original's pixels.
     bool inBlocks = false;
-    BlockSize smallestBlock;
+    BlockSize smallestBlock{};
 
     bool changed() const { return scaleEighths != 8 || colourLimit.has_value() || inBlocks; }
 };
