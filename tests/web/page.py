@@ -1,5 +1,6 @@
 """Operating the page as a user does, and reading what it shows."""
 import io
+import time
 
 from PIL import Image
 from selenium.webdriver.common.by import By
@@ -79,6 +80,27 @@ def set_layout(browser, layout, timeout=300):
 def offered_html(browser):
     """The bytes behind "Download .html"."""
     return browser.fetch_bytes(state(browser)["href"])
+
+
+def table_loaded(browser):
+    """Waits until the preview's frame holds the table offered."""
+    browser.wait_for("""
+        const frame = document.getElementById('table');
+        return frame.hasAttribute('src') && frame.dataset.loaded === frame.src;""", what="the table's preview")
+
+
+def pixels_differing_from(browser, element_id, expected, timeout=60):
+    """How many pixels of the element differ from the expected image, once
+    they agree or, failing that, after the timeout: the table's frame is laid
+    out and painted in a process of its own, seconds after its load event for
+    a large table on a busy machine, and shown blank or part-painted until
+    then."""
+    deadline = time.monotonic() + timeout
+    while True:
+        wrong = differing_pixels(screenshot(browser, element_id), expected)
+        if wrong == 0 or time.monotonic() > deadline:
+            return wrong
+        time.sleep(0.25)
 
 
 def screenshot(browser, element_id):
