@@ -19,10 +19,10 @@
 #include "app/DialogWatcher.h"
 #include "app/FormTexts.h"
 #include "app/LinkLabel.h"
-#include "app/OffThreadWork.h"
 #include "app/PictureOpenDialog.h"
 #include "app/PicturePreview.h"
 #include "app/QtDesktop.h"
+#include "app/WindowWork.h"
 #include "input/PictureLoader.h"
 
 namespace corvalen::app {
@@ -89,6 +89,7 @@ TForm1::TForm1(QWidget* parent)
     setFont(sansFont(11));
 
     createControls();
+    work_ = std::make_unique<WindowWork>(this, But_File, Prg_Busy, std::initializer_list<QWidget*>{Lab_Site, Lab_Post});
     createContextMenu();
     createDialogs();
     ownDesktop_ = std::make_unique<QtDesktop>(this, OPD, SD);
@@ -168,7 +169,7 @@ void TForm1::createContextMenu()
 
 void TForm1::createDialogs()
 {
-    OPD = new PictureOpenDialog(load_, this);
+    OPD = new PictureOpenDialog(this);
     OPD->setObjectName(QStringLiteral("OPD"));
 
     SD = new QFileDialog(this);
@@ -211,6 +212,21 @@ void TForm1::setPictureLoad(PictureLoad load)
     load_ = std::move(load);
     // The preview reads on a thread of its own, so it holds a copy.
     OPD->preview()->setPictureLoad(load_);
+}
+
+bool TForm1::isBusy() const
+{
+    return work_->isBusy();
+}
+
+bool TForm1::inputWaits() const
+{
+    return work_->isBusy() || commandRunning_ || work_->stepRunning();
+}
+
+CommandWindow& TForm1::commandWindow()
+{
+    return *work_;
 }
 
 Desktop& TForm1::desktop()
@@ -259,7 +275,7 @@ void TForm1::But_FileClick()
     if (inputWaits())
         return;
     const QScopedValueRollback running(commandRunning_, true);
-    ConversionCommand command(desktop(), *this, load_);
+    ConversionCommand command(desktop(), *work_, load_);
     command.run();
     if (command.savedFile()) {
         savedFile_ = *command.savedFile();
@@ -346,49 +362,6 @@ void TForm1::showContextMenu(const QPoint& globalPosition)
 {
     if (!inputWaits() && !Pop_Saved->isVisible())
         Pop_Saved->popup(globalPosition);
-}
-
-void TForm1::setBusy(bool busy)
-{
-    // Disabling the button hands its focus on to a link; it comes back after.
-    if (busy)
-        buttonHadFocus_ = But_File->hasFocus();
-    busy_ = busy;
-    But_File->setEnabled(!busy);
-    if (!busy && buttonHadFocus_)
-        But_File->setFocus();
-    But_File->setText(QString::fromUtf8(busy ? texts::pleaseWait : texts::chooseFile));
-    showWaitCursor(busy_ || longStepShown_);
-}
-
-// The hourglass covers this window, its links included; the boxes and dialogs
-// it owns are windows of their own and keep their cursors.
-void TForm1::showWaitCursor(bool wait)
-{
-    if (wait)
-        setCursor(Qt::WaitCursor);
-    else
-        unsetCursor();
-    for (LinkLabel* link : {Lab_Site, Lab_Post})
-        link->setCursor(wait ? Qt::WaitCursor : Qt::PointingHandCursor);
-}
-
-void TForm1::showLongStep(bool shown)
-{
-    longStepShown_ = shown;
-    Prg_Busy->setVisible(shown);
-    showWaitCursor(busy_ || longStepShown_);
-}
-
-void TForm1::pumpMessages()
-{
-    QApplication::processEvents();
-}
-
-void TForm1::runLongStep(const std::function<void()>& work)
-{
-    const QScopedValueRollback running(stepRunning_, true);
-    runOffThread(work, [this](bool shown) { showLongStep(shown); });
 }
 
 } // namespace corvalen::app

@@ -2,11 +2,28 @@
 
 // Unit1: the unit of the main window; the name is kept because the window's
 // form, handlers and tests know the window by it.
+//
+// Glossary of the window's short names (a kind prefix, then a role):
+//   TForm1, Form1   the main window's class (T for a type) and its object
+//   Bevel1          the sunken frame round the window's client area
+//   Lab_PName       label: the product's name and version
+//   Lab_Site        link label: the author's web site
+//   Lab_Post        link label: the author's mail address ("post")
+//   Lab_Date        label: the place and the date
+//   Lab_Opisan      label: the program's description ("opisanie")
+//   But_File        button: choose a picture and convert it
+//   Prg_Busy        the busy bar shown while a long step runs
+//   Pop_Saved       the context menu for the file saved last
+//   Act_...         that menu's entries
+//   OPD             the picture-open dialog, with its preview pane
+//   SD              the save dialog
+//   FormCreate, FormPaint, FormKeyDown, <control>Click
+//                   the handlers: the window created, painted, a key down;
+//                   a control clicked
 #include <QWidget>
 
 #include <memory>
 
-#include "app/CommandWindow.h"
 #include "app/ConversionCommand.h"
 
 class QFileDialog;
@@ -22,11 +39,13 @@ namespace corvalen::app {
 class Desktop;
 class LinkLabel;
 class PictureOpenDialog;
+class WindowWork;
+class CommandWindow;
 
 // The program's one window: title, links, place and date, description, the
 // button that runs the conversion command, and the two dialogs it uses.
 // TForm1: T for a class, Form1 the window's object name.
-class TForm1 : public QWidget, public CommandWindow {
+class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -38,15 +57,12 @@ public:
     // Replaces the picture reader used by the command and the preview; it
     // must be safe to call from another thread.
     void setPictureLoad(PictureLoad load);
-    bool isBusy() const { return busy_; }
+    bool isBusy() const;
     // Keys, the close box, the links and the button wait while a command or a
     // long step runs.
-    bool inputWaits() const { return busy_ || commandRunning_ || stepRunning_; }
-
-    // The command's view of the window.
-    void setBusy(bool busy) override;
-    void pumpMessages() override;
-    void runLongStep(const std::function<void()>& work) override;
+    bool inputWaits() const;
+    // The command's view of the window: its busy state and long steps.
+    CommandWindow& commandWindow();
 
     // Controls in the order they are created, so later ones lie over earlier ones.
     QFrame* Bevel1;
@@ -56,7 +72,7 @@ public:
     QLabel* Lab_PName;     // label, the product's name and version
     LinkLabel* Lab_Site;   // label, the author's web site: opens it in the browser
     QPushButton* But_File;
-    QProgressBar* Prg_Busy;
+    QProgressBar* Prg_Busy; // the busy bar of a long step: how far a conversion is
     // The context menu (right click, the menu key) for the file saved last.
     QMenu* Pop_Saved;
     QAction* Act_OpenInBrowser;
@@ -92,17 +108,12 @@ private:
     void showContextMenu(const QPoint& globalPosition);
     void centreOnScreen();
     void centreOnceFramed();
-    void showWaitCursor(bool wait);
-    void showLongStep(bool shown);
 
     std::unique_ptr<Desktop> ownDesktop_;
     Desktop* desktop_ = nullptr;
     PictureLoad load_;
-    bool busy_ = false;
+    std::unique_ptr<WindowWork> work_;
     bool commandRunning_ = false;
-    bool stepRunning_ = false;
-    bool longStepShown_ = false;
-    bool buttonHadFocus_ = false;
     bool frameCentred_ = false;
     QString savedFile_;
 };

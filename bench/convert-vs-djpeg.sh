@@ -10,12 +10,12 @@ make_work_folder "$build/convert-bench.XXXXXX"  # on the disk the HTML would go 
 photo="$work/photo12.jpg"
 
 plasma_photo ppm:- | cjpeg -quality 90 > "$photo"
-"$build/cli/corvalen-convert" -o "$work/reference.html" "$photo"
+"$build/cli/corvalen-convert" --layout classic -o "$work/reference.html" "$photo"
 echo "file: $(stat -c %s "$photo") bytes; HTML: $(stat -c %s "$work/reference.html") bytes"
 
 TIMEFORMAT='%3R %3U %3S'
 for _ in $(seq "$runs"); do
-  ours=$({ time "$build/cli/corvalen-convert" -o "$work/ours.html" "$photo"; } 2>&1)
+  ours=$({ time "$build/cli/corvalen-convert" --layout classic -o "$work/ours.html" "$photo"; } 2>&1)
   theirs=$({ time { djpeg -ppm -outfile /dev/null "$photo"
                     dd if="$work/reference.html" of="$work/theirs.html" bs=1M conv=fsync status=none; }; } 2>&1)
   echo "$ours $theirs"

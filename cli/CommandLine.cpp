@@ -106,10 +106,13 @@ void addWhereOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
     texts.directory =
         app.add_option("-d,--directory", settings.directory, "Write each picture's HTML into DIR")->option_text("DIR");
     texts.output->excludes(texts.directory);
-    app.add_option("-j,--jobs", settings.jobs, "Convert N pictures at once (default: the number of cores)")
+    app.add_option("-j,--jobs", settings.jobs,
+                   "Convert N pictures at once (default: the number of cores; the jobs and\n"
+                   "the threads that encode a picture's rows share the cores)")
         ->option_text("N")
         ->check(CLI::Range(1u, 1024u));
-    app.add_flag("--time", settings.showTime, "Print each conversion's elapsed milliseconds on standard error");
+    app.add_flag("--time", settings.showTime, "Print each conversion's elapsed milliseconds on standard error: reading\n"
+                 "and decoding the picture, fitting a budget, encoding and writing the HTML");
     app.add_flag("--report", settings.report,
                  "Print a line per picture on standard error: layout, size, colours, cells, bytes");
 }
@@ -117,11 +120,11 @@ void addWhereOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
 void addTableOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
 {
     auto* layout = app.add_option("--layout", texts.layout,
-                                  "How the table is laid out (default: classic):\n"
-                                  "  classic  the table as it always was\n"
+                                  "How the table is laid out (default: compact):\n"
+                                  "  classic  the desktop program's table; browsers draw long runs wrongly\n"
                                   "  exact    one-pixel columns, spans cut at colspan 1000 and rowspan\n"
                                   "           65534: browsers draw every pixel exactly\n"
-                                  "  compact  the smallest fragment browsers draw exactly\n"
+                                  "  compact  the smallest fragment browsers draw exactly (the default)\n"
                                   "  email    for HTML mail: exact in mail readers, Outlook included")
                        ->option_text("LAYOUT")
                        ->check([](const std::string& name) {
@@ -207,6 +210,32 @@ std::optional<std::string> settle(Settings& settings, const OptionTexts& texts)
     return std::nullopt;
 }
 
+// "--output=" with nothing after the "=" would otherwise take the next
+// argument (a picture, another option) as its value. Arguments after "--"
+// are pictures, whatever they look like.
+std::optional<std::string> emptyValueAfterEquals(const CLI::App& app, int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--")
+            return std::nullopt;
+        if (!argument.starts_with("--") || argument.find('=') != argument.size() - 1)
+            continue;
+        const std::string option(argument.substr(0, argument.size() - 1));
+        const CLI::Option* known = app.get_option_no_throw(option);
+        if (known == nullptr || known->get_expected_min() == 0)
+            continue;
+        if (option == "--output")
+            return emptyOutputName;
+        if (option == "--directory")
+            return emptyDirectoryName;
+        if (option == "--alt")
+            return emptyAlt;
+        return emptyOptionValue(option);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ParsedCommandLine parseCommandLine(int argc, char** argv)
@@ -221,6 +250,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     addWhereOptions(app, settings, texts);
     addTableOptions(app, settings, texts);
     addLimitOptions(app, texts);
+    if (const std::optional<std::string> problem = emptyValueAfterEquals(app, argc, argv))
+        return {std::nullopt, reportUsageError(*problem)};
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {

@@ -27,7 +27,9 @@ struct Settings {
     std::string directory; // -d DIR; empty when not given
     unsigned jobs = 1;
     bool showTime = false;
-    TableLayout layout = TableLayout::classic;
+    // Every browser engine draws the classic table wrongly on long runs: the
+    // converter writes the compact one unless told otherwise.
+    TableLayout layout = TableLayout::compact;
     std::uint64_t maxBytes = 0; // --max-bytes N; 0 when not given
     std::uint64_t maxPixels = 0; // --max-pixels N; 0 when not given
     bool report = false;

@@ -1,25 +1,8 @@
 #include "cli/PictureReport.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "common/Messages.h"
 
 namespace corvalen::cli {
-
-namespace {
-
-std::string decibels(double closeness)
-{
-    if (std::isinf(closeness))
-        return "identical";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f dB", closeness);
-    return text;
-}
-
-} // namespace
-
 
 std::string reportLine(const PictureReport& report, const std::optional<BudgetOutcome>& budget)
 {
@@ -32,10 +15,17 @@ std::string reportLine(const PictureReport& report, const std::optional<BudgetOu
             groupedNumber(report.bytes) + " bytes";
     if (budget) {
         line += "; within " + groupedNumber(budget->maxBytes) + " bytes: ";
-        line += budget->changed ? groupedNumber(budget->originalColours) + " colours -> " +
-                                      groupedNumber(budget->colours) + ", " +
-                                      messages::scalePercent(budget->scaleEighths) + " %, " + decibels(budget->closeness)
-                                : "as it is";
+        if (!budget->changed)
+            line += "as it is";
+        else if (budget->inBlocks)
+            line += messages::fittedAtDrawnSize(
+                budget->originalColours, budget->colours, static_cast<long long>(report.width) * report.scale,
+                static_cast<long long>(report.height) * report.scale,
+                static_cast<long long>(budget->smallestBlockWidth) * report.scale,
+                static_cast<long long>(budget->smallestBlockHeight) * report.scale, budget->closeness);
+        else
+            line += groupedNumber(budget->originalColours) + " colours -> " + groupedNumber(budget->colours) + ", " +
+                messages::scalePercent(budget->scaleEighths) + " %, " + messages::decibels(budget->closeness);
     }
     return line;
 }

@@ -1,5 +1,6 @@
 #include "common/Messages.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace corvalen::messages {
@@ -47,6 +48,31 @@ std::string budgetFitted(std::uint64_t coloursBefore, std::uint64_t coloursAfter
 {
     return groupedNumber(coloursBefore) + " colours -> " + groupedNumber(coloursAfter) + ", " +
            scalePercent(scaleEighths) + " %, " + groupedNumber(bytes) + " bytes";
+}
+
+std::string decibels(double closeness)
+{
+    if (std::isinf(closeness))
+        return "identical";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f dB", closeness);
+    return text;
+}
+
+std::string fittedAtDrawnSize(std::uint64_t coloursBefore, std::uint64_t coloursAfter, long long drawnWidth,
+                              long long drawnHeight, long long blockWidth, long long blockHeight, double closeness)
+{
+    return groupedNumber(coloursBefore) + " colours -> " + groupedNumber(coloursAfter) + ", drawn " +
+        std::to_string(drawnWidth) + " x " + std::to_string(drawnHeight) + ", smallest block " +
+        std::to_string(blockWidth) + " x " + std::to_string(blockHeight) + ", " + decibels(closeness);
+}
+
+std::string budgetFittedAtDrawnSize(std::uint64_t coloursBefore, std::uint64_t coloursAfter, long long drawnWidth,
+                                    long long drawnHeight, long long blockWidth, long long blockHeight,
+                                    double closeness, std::uint64_t bytes)
+{
+    return fittedAtDrawnSize(coloursBefore, coloursAfter, drawnWidth, drawnHeight, blockWidth, blockHeight, closeness) +
+        ", " + groupedNumber(bytes) + " bytes";
 }
 
 Error doesNotFitBudget(std::uint64_t maxBytes, std::uint64_t smallestBytes)

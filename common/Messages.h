@@ -33,5 +33,16 @@ std::string budgetFitted(std::uint64_t coloursBefore, std::uint64_t coloursAfter
 Error doesNotFitBudget(std::uint64_t maxBytes, std::uint64_t smallestBytes);
 // A size in eighths as a percentage: "100", "87.5", "12.5".
 std::string scalePercent(int scaleEighths);
+// A closeness in decibels to one decimal, "31.2 dB"; infinite: "identical".
+std::string decibels(double closeness);
+// A picture fitted at the size it is drawn, in rectangles of one colour:
+// "4 318 colours -> 48, drawn 480 x 360, smallest block 2 x 3, 35.3 dB"
+// (the smallest rectangle as drawn).
+std::string fittedAtDrawnSize(std::uint64_t coloursBefore, std::uint64_t coloursAfter, long long drawnWidth,
+                              long long drawnHeight, long long blockWidth, long long blockHeight, double closeness);
+// The same with the bytes written: "..., 35.3 dB, 79 412 bytes".
+std::string budgetFittedAtDrawnSize(std::uint64_t coloursBefore, std::uint64_t coloursAfter, long long drawnWidth,
+                                    long long drawnHeight, long long blockWidth, long long blockHeight,
+                                    double closeness, std::uint64_t bytes);
 
 } // namespace corvalen::messages

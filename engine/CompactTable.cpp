@@ -55,6 +55,19 @@ std::vector<std::string> columnTags(const std::vector<long long>& widths)
     return tags;
 }
 
+// What columnTags gives for this many columns of one width, without a tag
+// in memory (a picture may have a billion columns).
+long long uniformColumnTagsSize(long long columns, long long width)
+{
+    const auto tagSize = [&](long long span) {
+        return static_cast<long long>(sizeof "<col width=>" - 1) + decimalDigits(width) +
+            (span > 1 ? static_cast<long long>(sizeof " span=" - 1) + decimalDigits(span) : 0);
+    };
+    const long long fullTags = columns / htmlMaxColspan;
+    const long long rest = columns % htmlMaxColspan;
+    return fullTags * tagSize(htmlMaxColspan) + (rest > 0 ? tagSize(rest) : 0);
+}
+
 long long totalSize(const std::vector<std::string>& texts)
 {
     long long size = 0;
@@ -101,8 +114,7 @@ void choosePixelColumnsWhereCheaper(const Raster& raster, const RepeatedRows& re
     forEachColourBlock(raster, repeated, wholeRaster(raster), [&](const ColourBlock& block) {
         gridSpanBytes += spanBytes(survey.columns.linesWithin(block.left, block.left + block.width));
     }, htmlMaxRowspan);
-    const std::vector<long long> pixelWidths(static_cast<std::size_t>(raster.width()), scale);
-    if (survey.pixelSpanBytes + totalSize(columnTags(pixelWidths)) >= gridSpanBytes)
+    if (survey.pixelSpanBytes + uniformColumnTagsSize(raster.width(), scale) >= gridSpanBytes)
         return;
     survey.columns = GridLines(0, raster.width());
     for (int x = 0; x < raster.width(); ++x)
@@ -149,8 +161,10 @@ std::string className(std::size_t index)
     return name;
 }
 
-// A class of this picture's own, so that two fragments on one page never
-// style each other's cells.
+// A class of this table's own, so that two fragments on one page never
+// style each other's cells: named after the picture and after the rules it
+// scopes, so that tables whose rules differ (another scale, other colours)
+// never share a name, and the same table always has the same one.
 std::string tableClass(std::uint64_t hash)
 {
     constexpr char alphanumerics[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -228,10 +242,24 @@ long long addRowHeightRule(const Survey& survey, int scale, Styling& styling)
     return saving;
 }
 
+// The rules are written with a stand-in of the name's length, then named
+// after what they say.
+void nameTheTable(const Survey& survey, Styling& styling)
+{
+    const std::string standIn = styling.tableClass;
+    std::uint64_t hash = survey.hash;
+    for (const char c : styling.rules)
+        hash = mixed(hash, static_cast<unsigned char>(c));
+    styling.tableClass = tableClass(hash);
+    for (std::size_t at = styling.rules.find(standIn); at != std::string::npos;
+         at = styling.rules.find(standIn, at + standIn.size()))
+        styling.rules.replace(at, standIn.size(), styling.tableClass);
+}
+
 Styling chooseStyling(const Survey& survey, int scale)
 {
     Styling styling;
-    styling.tableClass = tableClass(survey.hash);
+    styling.tableClass = tableClass(0);
     styling.ground = tableColour(survey.blocksOfColour, survey.anyTransparent);
     const long long saved = addColourClasses(survey, styling) + addRowHeightRule(survey, scale, styling);
     const long long blockCost = static_cast<long long>(sizeof "<style></style> class=" - 1 + styling.tableClass.size());
@@ -240,6 +268,7 @@ Styling chooseStyling(const Survey& survey, int scale)
         styling.rules.clear();
         styling.rowHeight = 0;
     }
+    nameTheTable(survey, styling);
     return styling;
 }
 

@@ -156,20 +156,23 @@ void writeSideBySide(const Raster& raster, const RepeatedRows& repeated, std::sp
 std::vector<Region> tilesOfBand(const Raster& raster, const RepeatedRows& repeated, int top, int bottom)
 {
     const int width = raster.width();
-    std::vector<unsigned char> runStarts(static_cast<std::size_t>(width), 0);
+    GridLines runStarts(0, width);
     for (int y = top; y < bottom; ++y) {
         const Colour* row = raster.row(y).data();
         if (y > top && repeated.repeatsAbove(y))
             continue;
         for (int x = 1; x < width; ++x)
-            runStarts[static_cast<std::size_t>(x)] |= row[x] != row[x - 1];
+            if (row[x] != row[x - 1])
+                runStarts.mark(x);
     }
     std::vector<Region> tiles;
     int left = 0;
     int gridColumns = 1;
-    for (int x = 1; x < width; ++x) {
-        if (!runStarts[static_cast<std::size_t>(x)])
-            continue;
+    int x = 0;
+    for (const long long runs : runStarts.sizes()) {
+        x += static_cast<int>(runs);
+        if (x == width)
+            break;
         if (gridColumns == emailMaxGridColumns) {
             tiles.push_back({left, top, x, bottom});
             left = x;

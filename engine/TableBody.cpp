@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "engine/HeldCores.h"
 #include "engine/OrderedBatches.h"
 #include "engine/RowBlocks.h"
 #include "engine/RowEncoder.h"
@@ -14,14 +14,14 @@ namespace corvalen {
 
 namespace {
 
-// Threads besides the caller's. The fuzz build keeps to the caller's thread,
-// so that an input covers the same code every time it runs.
+// Threads besides the caller's, at the most. The fuzz build keeps to the
+// caller's thread, so that an input covers the same code every time it runs.
 unsigned helperThreads()
 {
 #if defined(CORVALEN_ENGINE_ONE_THREAD)
     return 0;
 #else
-    return std::max(1u, std::thread::hardware_concurrency()) - 1;
+    return HeldCores::machineCores() - 1;
 #endif
 }
 
@@ -115,7 +115,9 @@ private:
     {
         const std::size_t blocksPerBatch = std::clamp<std::size_t>(batchPixels / width, 1, maxBlocksPerBatch);
         const std::size_t pixels = width * static_cast<std::size_t>(raster_.height());
-        const unsigned helpers = pixels <= batchPixels ? 0 : helperThreads();
+        // Only cores that no other conversion holds take a helper.
+        const HeldCores held(pixels <= batchPixels ? 0 : helperThreads());
+        const unsigned helpers = held.count();
         OrderedBatches<RowBatch> batches(
             std::min<std::size_t>(2 * (helpers + 1) + 1, maxSlots),
             [&](RowBatch& batch) { return plan(batch, blocksPerBatch); },

@@ -1,5 +1,7 @@
 #include "input/PictureLoader.h"
 
+#include <optional>
+
 #include "input/BitmapDecoder.h"
 #include "input/FileBytes.h"
 #include "input/GifDecoder.h"
@@ -22,6 +24,7 @@ bool loadPictureWith(Raster& raster, const std::string& path, std::string_view e
     if (kind == PictureKind::none)
         return false;
     const std::vector<std::uint8_t> bytes = readPictureFile(path);
+    std::optional<int> wholeRowsOfCut;
     switch (kind) {
     case PictureKind::bitmap:
         raster = decodeBitmap(bytes);
@@ -36,13 +39,15 @@ bool loadPictureWith(Raster& raster, const std::string& path, std::string_view e
         raster = decodeGifWith(bytes, options);
         break;
     case PictureKind::png:
-        raster = decodePngWith(bytes, options);
+        raster = decodePngWith(bytes, options, &wholeRowsOfCut);
         break;
     case PictureKind::none:
         break;
     }
     // The other decoders tell the raster once it is whole.
     if (told) {
+        if (wholeRowsOfCut)
+            told->cutShort(*wholeRowsOfCut);
         told->sized(raster);
         told->decoded(raster.height());
     }

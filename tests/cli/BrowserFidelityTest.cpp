@@ -99,6 +99,7 @@ struct Placed {
     Raster drawn; // what the browser must show: the picture enlarged by the scale
     int left = 0;
     int top = 0;
+    int scale = 1;
 };
 
 // Shelves of pictures left to right, 10 pixels apart.
@@ -120,7 +121,7 @@ std::vector<Placed> placed(const std::vector<SamplePicture>& pictures, int scale
         pageHeight = std::max(pageHeight, y + drawn.height());
         shelfHeight = std::max(shelfHeight, drawn.height());
         const int width = drawn.width();
-        result.push_back({sample.name, std::move(picture), std::move(drawn), x, y});
+        result.push_back({sample.name, std::move(picture), std::move(drawn), x, y, scale});
         x += width + gap;
     }
     return result;
@@ -184,9 +185,12 @@ std::string page(const ScratchFolder& folder, const std::vector<Placed>& picture
     std::string text = mode == Mode::standards ? "<!DOCTYPE html>\n" : "";
     text += "<html><head><meta charset=\"us-ascii\"><style>body{margin:0;background:" + cssColour(pageColour) +
             "}</style></head><body>\n";
-    for (const Placed& p : pictures)
+    for (const Placed& p : pictures) {
+        Drawing own = drawing;
+        own.scale = p.scale;
         text += "<div style=\"position:absolute;left:" + std::to_string(p.left) + "px;top:" + std::to_string(p.top) +
-                "px\">\n" + fragment(folder, p.picture, drawing) + "</div>\n";
+                "px\">\n" + fragment(folder, p.picture, own) + "</div>\n";
+    }
     return text + "</body></html>\n";
 }
 
@@ -357,6 +361,34 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BrowserFidelity, ::testing::ValuesIn(fidelityC
 // The enlarged pictures have no transparency: one page colour is enough.
 INSTANTIATE_TEST_SUITE_P(Layouts, ScaledFidelity, ::testing::ValuesIn(fidelityCases({white})),
                          [](const auto& info) { return caseName(info.param); });
+
+class OnePage : public ::testing::TestWithParam<const Browser*> {
+protected:
+    void SetUp() override { skipWithout(*GetParam()); }
+};
+
+// One picture at two scales on one page: the compact tables' rules differ
+// (row heights), and each table keeps its own.
+TEST_P(OnePage, CompactTablesOfOnePictureAtTwoScalesKeepTheirOwnRules)
+{
+    ScratchFolder folder;
+    const Raster picture = test::screenshotPicture(200, 120);
+    std::vector<Placed> tables;
+    int width = 0;
+    for (const int scale : {1, 3}) {
+        Raster drawn = test::enlarged(picture, scale);
+        const int drawnWidth = drawn.width();
+        tables.push_back({"scale " + std::to_string(scale), picture, std::move(drawn), width, 0, scale});
+        width += drawnWidth + 10;
+    }
+    test::writeFile(folder / "page.html", page(folder, tables, {"compact", 1, ""}, Mode::standards, white));
+    const Screenshot shot = render(*GetParam(), folder, folder / "page.html", width, 120 * 3);
+    for (const Placed& table : tables)
+        EXPECT_EQ(wrongPixels(shot, table, white), 0u) << table.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Browsers, OnePage, ::testing::Values(&chromium, &firefox, &webkit),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 class ClassicLayout : public ::testing::TestWithParam<const Browser*> {
 protected:

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -51,8 +52,12 @@ class BudgetOptions : public ::testing::Test {
 protected:
     void SetUp() override { test::writeBitmapFile(folder / "photo.bmp", photo); }
 
-    ProgramResult convert(const std::vector<std::string>& arguments)
+    // The classic table, whose attributes (bgcolor="#...", width="...") these
+    // tests read, unless the arguments name another layout.
+    ProgramResult convert(std::vector<std::string> arguments)
     {
+        if (std::ranges::none_of(arguments, [](const std::string& a) { return a == "--layout" || a == "--exact-columns"; }))
+            arguments.insert(arguments.begin(), {"--layout", "classic"});
         return test::runProgram(CORVALEN_CONVERT, arguments, folder.path());
     }
 

@@ -49,8 +49,11 @@ std::string engineText(const fs::path& picture, const TableOptions& options)
     return test::tableText(raster, options);
 }
 
+// What the converter writes unless --layout says otherwise.
+constexpr TableLayout converterDefault = TableLayout::compact;
+
 // What the window would save for the picture in the layout.
-std::string engineText(const fs::path& picture, TableLayout layout = TableLayout::classic)
+std::string engineText(const fs::path& picture, TableLayout layout)
 {
     TableOptions options;
     options.layout = layout;
@@ -76,8 +79,8 @@ TEST_F(Converter, WritesTheHtmlBesideThePictureUnderItsName)
     EXPECT_THAT(run.out, IsEmpty());
     EXPECT_THAT(run.err, IsEmpty());
     EXPECT_THAT(folder.names(), ElementsAre("My.Cat.BMP", "My.Cat.html", "dog.gif", "dog.html"));
-    EXPECT_EQ(test::readFile(folder / "My.Cat.html"), engineText(folder / "My.Cat.BMP"));
-    EXPECT_EQ(test::readFile(folder / "dog.html"), engineText(folder / "dog.gif"));
+    EXPECT_EQ(test::readFile(folder / "My.Cat.html"), engineText(folder / "My.Cat.BMP", converterDefault));
+    EXPECT_EQ(test::readFile(folder / "dog.html"), engineText(folder / "dog.gif", converterDefault));
 }
 
 TEST_F(Converter, PngIsCompositedOnWhite)
@@ -93,7 +96,7 @@ TEST_F(Converter, PngIsCompositedOnWhite)
     onWhite.setPixel(1, 0, rgb(255, 255, 255));
     onWhite.setPixel(0, 1, rgb(127, 127, 127));
     onWhite.setPixel(1, 1, rgb(0, 255, 0));
-    const ProgramResult run = convertIn(folder, {"Logo.PNG"});
+    const ProgramResult run = convertIn(folder, {"--layout", "classic", "Logo.PNG"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(test::readFile(folder / "Logo.html"), test::tableText(onWhite));
 }
@@ -122,6 +125,46 @@ TEST_F(Converter, TransparencyShowsThePageInTheOtherLayouts)
     // The transparent pixel's cell names no colour in the exact layout.
     const ProgramResult exact = convertIn(folder, {"--layout", "exact", "-o", "-", "logo.png"});
     EXPECT_THAT(exact.out, HasSubstr("<tr><td bgcolor=\"#FF0000\"></td><td></td></tr>"));
+}
+
+// The colours --report counts are those of the table written: the classic
+// table draws the transparent pixel white, the exact one lets the page show.
+TEST_F(Converter, ReportCountsTheColoursOfTheTableWritten)
+{
+    saveHalfTransparentPng(folder / "logo.png");
+    for (const char* layout : {"classic", "exact"}) {
+        const ProgramResult run = convertIn(folder, {"--layout", layout, "--report", "-o", "-", "logo.png"});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        std::set<std::string> written;
+        const std::regex colour("bgcolor=\"(#[0-9A-F]{6})\"");
+        for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), colour); it != std::sregex_iterator(); ++it)
+            written.insert((*it)[1]);
+        EXPECT_THAT(run.err, HasSubstr(", 2 x 2, " + std::to_string(written.size()) + " colours, ")) << layout;
+    }
+}
+
+// The rows a cut file never gave are white in every layout, never a cell
+// the page shows through; the converter says how much it kept.
+TEST_F(Converter, PngCutShortIsWhiteWhereItEndsAndSaidSo)
+{
+    const Bytes whole = test::writePng(test::noisyPng(64, 256, 2, 8, false));
+    test::saveFile((folder / "cut.png").string(),
+                   Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)));
+    for (const auto& [name, layout] :
+         {std::pair{"classic", TableLayout::classic}, std::pair{"exact", TableLayout::exact},
+          std::pair{"compact", TableLayout::compact}, std::pair{"email", TableLayout::email}}) {
+        const ProgramResult run =
+            convertIn(folder, {"--layout", name, "--max-bytes", "100000000", "-o", "-", "cut.png"});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_TRUE(std::regex_match(run.err,
+                                     std::regex("corvalen-convert: cut\\.png: cut short: [0-9]+ of 256 rows came "
+                                                "whole, the missing pixels are drawn white\n")))
+            << run.err;
+        EXPECT_TRUE(run.out == engineText(folder / "cut.png", layout)) << name;
+        EXPECT_EQ(run.out.find("<td></td>"), std::string::npos) << name;
+    }
+    const ProgramResult exact = convertIn(folder, {"--layout", "exact", "-o", "-", "cut.png"});
+    EXPECT_NE(exact.out.find(" colspan=\"64\" bgcolor=\"#FFFFFF\"></td></tr>"), std::string::npos);
 }
 
 // Every accepted form of one colour gives the same table: the picture
@@ -162,7 +205,7 @@ TEST_F(Converter, DashOWritesToStandardOutputOnly)
 {
     const ProgramResult run = convertIn(folder, {"-o", "-", "cat.bmp"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.out, engineText(folder / "cat.bmp"));
+    EXPECT_EQ(run.out, engineText(folder / "cat.bmp", converterDefault));
     EXPECT_THAT(folder.names(), ElementsAre("cat.bmp", "dog.gif"));
 }
 
@@ -171,7 +214,7 @@ TEST_F(Converter, DashOWritesTheNamedFile)
     const ProgramResult run = convertIn(folder, {"--output", "picture.txt", "dog.gif"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_THAT(folder.names(), ElementsAre("cat.bmp", "dog.gif", "picture.txt"));
-    EXPECT_EQ(test::readFile(folder / "picture.txt"), engineText(folder / "dog.gif"));
+    EXPECT_EQ(test::readFile(folder / "picture.txt"), engineText(folder / "dog.gif", converterDefault));
 }
 
 TEST_F(Converter, DashDWritesIntoTheFolder)
@@ -180,16 +223,16 @@ TEST_F(Converter, DashDWritesIntoTheFolder)
     const ProgramResult run = convertIn(folder, {"-d", "out", "cat.bmp", (folder / "dog.gif").string()});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_THAT(folder.names(), ElementsAre("cat.bmp", "dog.gif", "out"));
-    EXPECT_EQ(test::readFile(folder / "out" / "cat.html"), engineText(folder / "cat.bmp"));
-    EXPECT_EQ(test::readFile(folder / "out" / "dog.html"), engineText(folder / "dog.gif"));
+    EXPECT_EQ(test::readFile(folder / "out" / "cat.html"), engineText(folder / "cat.bmp", converterDefault));
+    EXPECT_EQ(test::readFile(folder / "out" / "dog.html"), engineText(folder / "dog.gif", converterDefault));
 }
 
 TEST_F(Converter, DashDMakesAMissingFolderWithItsParents)
 {
     const ProgramResult run = convertIn(folder, {"-d", "html/by/kind", "cat.bmp", "dog.gif"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(test::readFile(folder / "html/by/kind/cat.html"), engineText(folder / "cat.bmp"));
-    EXPECT_EQ(test::readFile(folder / "html/by/kind/dog.html"), engineText(folder / "dog.gif"));
+    EXPECT_EQ(test::readFile(folder / "html/by/kind/cat.html"), engineText(folder / "cat.bmp", converterDefault));
+    EXPECT_EQ(test::readFile(folder / "html/by/kind/dog.html"), engineText(folder / "dog.gif", converterDefault));
 }
 
 TEST_F(Converter, DashDThatCannotBeMadeIsReportedOnce)
@@ -216,7 +259,7 @@ TEST_F(Converter, OneFailingPictureStopsNoOther)
     EXPECT_FALSE(fs::exists(folder / "broken.html"));
     EXPECT_FALSE(fs::exists(folder / "missing.html"));
     EXPECT_FALSE(fs::exists(folder / "notes.html"));
-    EXPECT_EQ(test::readFile(folder / "more3.html"), engineText(folder / "more3.bmp"));
+    EXPECT_EQ(test::readFile(folder / "more3.html"), engineText(folder / "more3.bmp", converterDefault));
 
     // One whole line per failure, in whatever order the workers finished.
     std::vector<std::string> lines;
@@ -238,7 +281,7 @@ TEST_F(Converter, PicturesWithTheSameHtmlNameAreWrittenInTheOrderGiven)
     test::writeGifFile(folder / "cat.gif", test::patternedRaster(5, 5, 7));
     const ProgramResult run = convertIn(folder, {"-j", "2", "cat.bmp", "cat.gif"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(test::readFile(folder / "cat.html"), engineText(folder / "cat.gif"));
+    EXPECT_EQ(test::readFile(folder / "cat.html"), engineText(folder / "cat.gif", converterDefault));
 }
 
 struct MessageCase {
@@ -295,6 +338,11 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadUsage, ::testing::Values(
     UsageCase{"OutputAndFolder", {"-o", "x.html", "-d", ".", "cat.bmp"}, "excludes"},
     UsageCase{"EmptyOutputName", {"-o", "", "cat.bmp"}, "-o FILE needs a name"},
     UsageCase{"EmptyFolderName", {"-d", "", "cat.bmp"}, "-d DIR needs a name"},
+    // With "=" and nothing after it, the next argument is not the value.
+    UsageCase{"EmptyOutputAfterEquals", {"--layout", "exact", "--output=", "cat.bmp", "dog.gif"}, "-o FILE needs a name"},
+    UsageCase{"EmptyFolderAfterEquals", {"--directory=", "cat.bmp"}, "-d DIR needs a name"},
+    UsageCase{"EmptyAltAfterEquals", {"--alt=", "--report", "cat.bmp"}, "--alt TEXT needs a text"},
+    UsageCase{"EmptyLayoutAfterEquals", {"--layout=", "compact", "cat.bmp"}, "--layout= needs a value after the '='"},
     UsageCase{"NoWorkers", {"-j", "0", "cat.bmp"}, "--jobs"},
     UsageCase{"WorkersNotANumber", {"-j", "many", "cat.bmp"}, "many"},
     UsageCase{"UnknownOption", {"--fast", "cat.bmp"}, "--fast"},
@@ -306,7 +354,6 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadUsage, ::testing::Values(
     UsageCase{"ScaleNotANumber", {"--layout", "compact", "--scale", "x", "cat.bmp"}, "--scale takes a whole number from 1 to 16, not 'x'"},
     UsageCase{"ScaleWithSign", {"--layout", "compact", "--scale", "+2", "cat.bmp"}, "not '+2'"},
     UsageCase{"ScaleWithoutNumber", {"cat.bmp", "--layout", "compact", "--scale"}, "--scale"},
-    UsageCase{"ScaleOfTheClassicTable", {"--scale", "2", "cat.bmp"}, "--scale needs the exact, compact or email layout"},
     UsageCase{"ScaleOfTheNamedClassicTable", {"--layout", "classic", "--scale", "16", "cat.bmp"}, "--scale needs the exact, compact or email layout"},
     UsageCase{"EmptyAlt", {"--alt", "", "cat.bmp"}, "--alt TEXT needs a text"},
     UsageCase{"BlankAlt", {"--alt", " \t ", "cat.bmp"}, "--alt TEXT needs a text"},
@@ -363,6 +410,8 @@ TEST_F(Converter, EachLayoutIsTheEnginesAndExactColumnsMeansExact)
         texts.insert(run.out);
     }
     EXPECT_EQ(texts.size(), 4u);
+    const ProgramResult byDefault = convertIn(folder, {"-o", "-", "cat.bmp"});
+    EXPECT_EQ(byDefault.out, engineText(folder / "cat.bmp", TableLayout::compact));
 }
 
 // --scale and --alt reach the engine as they are; scale 1 is the picture's own size.
@@ -375,11 +424,13 @@ TEST_F(Converter, ScaleAndAltAreTheEngines)
         std::string alt;
     };
     const Case cases[] = {
-        {{"--scale", "1"}, TableLayout::classic, 1, ""},
+        {{"--layout", "classic", "--scale", "1"}, TableLayout::classic, 1, ""},
+        {{"--scale", "2"}, converterDefault, 2, ""},
         {{"--layout", "exact", "--scale", "2"}, TableLayout::exact, 2, ""},
         {{"--layout", "compact", "--scale", "16"}, TableLayout::compact, 16, ""},
         {{"--layout", "email", "--scale", "3", "--max-bytes", "100000000"}, TableLayout::email, 3, ""},
-        {{"--alt", "A cat & \"friend\""}, TableLayout::classic, 1, "A cat & \"friend\""},
+        {{"--layout", "classic", "--alt", "A cat & \"friend\""}, TableLayout::classic, 1, "A cat & \"friend\""},
+        {{"--alt", "A cat"}, converterDefault, 1, "A cat"},
         {{"--layout", "email", "--scale", "5", "--alt", "Kater \xE2\x80\x94 \xD0\x9A\xD0\xBE\xD1\x82", "--max-bytes", "100000000"},
          TableLayout::email, 5, "Kater \xE2\x80\x94 \xD0\x9A\xD0\xBE\xD1\x82"},
     };
@@ -472,7 +523,8 @@ TEST_F(Converter, VeryWideRowsConvertWithinTheRasterAndABoundedBuffer)
     test::saveFile((folder / "wide.bmp").string(), test::writeBitmap(dib));
 
     constexpr unsigned long long raster = 4ull * width * 2;
-    const ProgramResult run = convertIn(folder, {"wide.bmp"}, {.addressSpace = raster + (192ull << 20)});
+    const ProgramResult run =
+        convertIn(folder, {"--layout", "classic", "wide.bmp"}, {.addressSpace = raster + (192ull << 20)});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
 
     std::string dots;
@@ -511,9 +563,9 @@ TEST_P(EveryKind, StreamedOutputIsTheEnginesText)
     ScratchFolder folder;
     const fs::path picture = folder / GetParam().fileName;
     GetParam().place(picture);
-    const ProgramResult run = convertIn(folder, {GetParam().fileName});
+    const ProgramResult run = convertIn(folder, {"--layout", "classic", GetParam().fileName});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(test::readFile(htmlPathFor(picture.string())), engineText(picture));
+    EXPECT_EQ(test::readFile(htmlPathFor(picture.string())), engineText(picture, TableLayout::classic));
 }
 
 INSTANTIATE_TEST_SUITE_P(Converter, EveryKind, ::testing::Values(
@@ -568,6 +620,21 @@ INSTANTIATE_TEST_SUITE_P(Converter, OutputOverPicture, ::testing::Values(
                  {"cat.bmp"}, "cat.html"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Nor is another picture on the command line written over, whichever job
+// comes first.
+TEST_F(Converter, OutputOverAnotherPictureNamedIsRefused)
+{
+    fs::create_symlink("dog.gif", folder / "cat.html");
+    const std::string dog = test::readFile(folder / "dog.gif");
+    const ProgramResult run = convertIn(folder, {"-j", "1", "cat.bmp", "dog.gif"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err,
+              "corvalen-convert: cat.bmp: the output cat.html is the picture dog.gif, also to be converted; "
+              "nothing written\n");
+    EXPECT_EQ(test::readFile(folder / "dog.gif"), dog);
+    EXPECT_EQ(test::readFile(folder / "dog.html"), engineText(folder / "dog.gif", converterDefault));
+}
+
 struct ShellCase {
     const char* name;
     std::string redirection; // after: corvalen-convert -o TARGET cat.bmp
@@ -590,7 +657,7 @@ TEST_P(DescriptorTarget, IsWrittenStraightThroughTheShellsRedirection)
     const std::string script = "\"$0\" -o " + c.target + " cat.bmp " + c.redirection;
     const ProgramResult run = test::runProgram("/bin/sh", {"-c", script, CORVALEN_CONVERT}, folder.path());
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(test::readFile(folder / c.file), c.before + engineText(folder / "cat.bmp"));
+    EXPECT_EQ(test::readFile(folder / c.file), c.before + engineText(folder / "cat.bmp", converterDefault));
 }
 
 INSTANTIATE_TEST_SUITE_P(Converter, DescriptorTarget, ::testing::Values(

@@ -182,6 +182,39 @@ TEST(CompactLayout, IsAFragmentWhoseClassesBelongToItsPicture)
     EXPECT_NE(a.find("table-layout:fixed"), std::string::npos);
 }
 
+// On one page the later of two rules for one class wins for both tables:
+// tables whose rules differ (another scale, a transparent colour) have
+// classes of their own; the same table keeps its class.
+TEST(CompactLayout, TablesWhoseRulesDifferNeverShareAClass)
+{
+    const Raster picture = test::screenshotPicture(400, 240);
+    Raster withHole = picture;
+    withHole.setPixel(0, 0, transparentOver(picture.pixel(0, 0)));
+    struct Styled {
+        std::string tableClass;
+        std::string rules; // with the class taken out
+    };
+    std::vector<Styled> tables;
+    for (const Raster* raster : {&picture, static_cast<const Raster*>(&withHole)})
+        for (const int scale : {1, 2, 3}) {
+            TableOptions options;
+            options.layout = TableLayout::compact;
+            options.scale = scale;
+            const std::string text = test::tableText(*raster, options);
+            ASSERT_EQ(text, test::tableText(*raster, options));
+            const std::size_t at = text.find(" class=") + 7;
+            Styled styled{text.substr(at, text.find_first_of(" >", at) - at), text.substr(0, text.find("</style>"))};
+            for (std::size_t name = styled.rules.find(styled.tableClass); name != std::string::npos;
+                 name = styled.rules.find(styled.tableClass, name))
+                styled.rules.erase(name, styled.tableClass.size());
+            tables.push_back(styled);
+        }
+    EXPECT_NE(tables[0].rules, tables[2].rules); // the row heights at scale 1 and 3
+    for (const Styled& a : tables)
+        for (const Styled& b : tables)
+            EXPECT_EQ(a.tableClass == b.tableClass, a.rules == b.rules) << a.tableClass << " " << b.tableClass;
+}
+
 TEST(CompactLayout, EmptyPictureIsAnEmptyTable)
 {
     EXPECT_EQ(tableText(Raster(0, 3), TableLayout::compact),
