@@ -104,9 +104,17 @@ def pixels_differing_from(browser, element_id, expected, timeout=60):
 
 
 def screenshot(browser, element_id):
-    """The element as the browser draws it, RGB."""
-    png = browser.element(element_id).screenshot_as_png
-    return Image.open(io.BytesIO(png)).convert("RGB")
+    """The element as the browser draws it, RGB: cut from a drawing of the
+    window (WebKit's own drawing of one element is of the wrong place once
+    the page has been scrolled)."""
+    box = browser.run("""
+        const element = document.getElementById(arguments[0]);
+        element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+        const box = element.getBoundingClientRect();
+        return [box.left, box.top, box.width, box.height].map(Math.round);""", element_id)
+    window = Image.open(io.BytesIO(browser.driver.get_screenshot_as_png())).convert("RGB")
+    left, top, width, height = box
+    return window.crop((left, top, left + width, top + height))
 
 
 def differing_pixels(first, second):
