@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "engine/JoiningThread.h"
 #include "engine/OrderedBatches.h"
 #include "engine/RowBlocks.h"
 #include "engine/RowEncoder.h"
@@ -14,15 +14,10 @@ namespace corvalen {
 
 namespace {
 
-// Threads besides the caller's. The fuzz build keeps to the caller's thread,
-// so that an input covers the same code every time it runs.
+// Threads besides the caller's.
 unsigned helperThreads()
 {
-#if defined(CORVALEN_ENGINE_ONE_THREAD)
-    return 0;
-#else
-    return std::max(1u, std::thread::hardware_concurrency()) - 1;
-#endif
+    return usableCores() - 1;
 }
 
 constexpr std::string_view emptyRow = "<tr></tr>";
@@ -139,7 +134,7 @@ private:
     {
         const std::size_t needed = batch.blocks.size() * (maxRowLineLength(width) + lineBreak.size());
         if (batch.capacity < needed) {
-            batch.text = std::make_unique_for_overwrite<char[]>(needed);
+            batch.text.reset(new char[needed]); // left uninitialised: every byte used is written first
             batch.capacity = needed;
         }
         batch.textEnds.clear();

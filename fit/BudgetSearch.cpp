@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 #include <vector>
 
 #include "common/Error.h"
 #include "common/Messages.h"
+#include "engine/JoiningThread.h"
 #include "fit/ColourQuantiser.h"
 #include "fit/Downscale.h"
 #include "fit/PictureDistance.h"
@@ -120,7 +120,7 @@ BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::ui
     // Sizes are tried a round at a time, one per core. A round sees only the
     // best of the rounds before it, so the outcome does not depend on timing.
     const std::vector<int> scales = distinctScales(picture);
-    const std::size_t perRound = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 2);
+    const std::size_t perRound = std::clamp<std::size_t>(usableCores(), 1, 2);
     std::optional<BudgetFit> best;
     for (std::size_t first = 0; first < scales.size(); first += perRound) {
         const std::size_t count = std::min(perRound, scales.size() - first);
@@ -135,7 +135,7 @@ BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::ui
             }
         };
         {
-            std::vector<std::jthread> helpers;
+            std::vector<JoiningThread> helpers;
             for (std::size_t i = 1; i < count; ++i)
                 helpers.emplace_back(tryScale, i);
             tryScale(0);
