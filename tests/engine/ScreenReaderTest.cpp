@@ -1,7 +1,7 @@
 // What screen readers are told: with an alt text the fragment is one image
 // labelled with it, written in ASCII whatever the text; without one the
 // exact, compact and email tables say they are layout only and the classic
-// table stays as it always was.
+// table carries no role at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>

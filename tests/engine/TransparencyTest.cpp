@@ -1,5 +1,5 @@
 // Transparent pixels: the classic layout draws them as the colour they keep,
-// byte for byte as it always did; the exact layout gives them cells without
+// white, or a GIF's transparent entry in its own colour; the exact layout gives them cells without
 // a colour. (The compact and email layouts are read back in LayoutsTest.)
 #include <gtest/gtest.h>
 
