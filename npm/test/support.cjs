@@ -1,0 +1,48 @@
+'use strict';
+// What the tests share: the checkout's pictures and the native converter.
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { spawnSync } = require('node:child_process');
+
+const root = path.join(__dirname, '..', '..');
+const dataDir = path.join(root, 'tests', 'data');
+const nativeConverter = process.env.CORVALEN_CONVERT ?? path.join(root, 'build', 'cli', 'corvalen-convert');
+const pictureExtension = /\.(bmp|ico|jpe?g|jpe|gif|png)$/i;
+
+// Every picture in tests/data (the reference decodings under ref/ left out), sorted.
+function testPictures() {
+  const found = [];
+  const walk = (folder) => {
+    for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+      const full = path.join(folder, entry.name);
+      if (entry.isDirectory() && !(folder === dataDir && entry.name === 'ref')) walk(full);
+      else if (entry.isFile() && pictureExtension.test(entry.name)) found.push(full);
+    }
+  };
+  walk(dataDir);
+  return found.sort();
+}
+
+function scratchFolder(t) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'corvalen-npm-'));
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  return folder;
+}
+
+// The native converter on one picture: its HTML (or null), and its
+// messages about the picture with the "corvalen-convert: PICTURE: " before
+// them taken off.
+// With withoutSimd, libjpeg-turbo runs its C code alone, as it does in WebAssembly.
+function runNative(picture, args, target, { withoutSimd = false } = {}) {
+  fs.rmSync(target, { force: true });
+  const env = withoutSimd ? { ...process.env, JSIMD_FORCENONE: '1' } : process.env;
+  const run = spawnSync(nativeConverter, ['-o', target, '--report', ...args, picture], { encoding: 'latin1', env });
+  if (run.error) throw run.error;
+  const prefix = `corvalen-convert: ${picture}: `;
+  const messages = run.stderr.split('\n').filter((line) => line.startsWith(prefix)).map((line) => line.slice(prefix.length));
+  const html = fs.existsSync(target) ? fs.readFileSync(target, 'latin1') : null;
+  return { status: run.status, html, messages };
+}
+
+module.exports = { root, dataDir, nativeConverter, testPictures, scratchFolder, runNative };
