@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/ConverterMessages.h"
+#include "cli/LayoutNames.h"
 #include "cli/PictureReport.h"
 #include "common/Error.h"
 #include "common/Messages.h"
@@ -44,22 +45,11 @@ struct Request {
     std::string extension;       // else by this, as the converter tells it by the file name's
 };
 
-TableLayout layoutNamed(const std::string& name)
-{
-    if (name == "exact")
-        return TableLayout::exact;
-    if (name == "compact")
-        return TableLayout::compact;
-    if (name == "email")
-        return TableLayout::email;
-    return TableLayout::classic;
-}
-
 Request requestFrom(const val& options)
 {
     Request request;
     request.layoutName = options["layout"].as<std::string>();
-    request.table.layout = layoutNamed(request.layoutName);
+    request.table.layout = cli::layoutNamed(request.layoutName).value_or(TableLayout::classic);
     request.table.scale = options["scale"].as<int>();
     request.table.alt = options["alt"].as<std::string>();
     if (const val background = options["background"]; background.isNumber())
@@ -152,12 +142,17 @@ val reportOf(const Request& request, const Raster& original, const std::optional
     std::optional<cli::BudgetOutcome> budget;
     if (fit) {
         const std::uint64_t originalColours = countColours(original);
-        budget = cli::BudgetOutcome{request.maxBytes, originalColours,
-                                    fit->changed() ? countColours(fit->picture) : originalColours,
-                                    fit->scaleEighths, fit->closeness, fit->changed()};
+        budget = cli::BudgetOutcome{
+            request.maxBytes,  originalColours, fit->changed() ? countColours(fit->picture) : originalColours,
+            fit->scaleEighths, fit->closeness,  fit->changed()};
     }
-    const cli::PictureReport report{request.layoutName,        written.width(), written.height(), request.table.scale,
-                                    budget ? budget->colours : countColours(written), meter.cells(), meter.bytes()};
+    const cli::PictureReport report{request.layoutName,
+                                    written.width(),
+                                    written.height(),
+                                    request.table.scale,
+                                    budget ? budget->colours : countColours(written),
+                                    meter.cells(),
+                                    meter.bytes()};
     val object = val::object();
     object.set("layout", report.layout);
     object.set("width", report.width);
@@ -169,24 +164,34 @@ val reportOf(const Request& request, const Raster& original, const std::optional
     object.set("bytes", static_cast<double>(report.bytes));
     object.set("budget", budget ? budgetObject(*budget) : val::null());
     object.set("line", cli::reportLine(report, budget));
-    object.set("note", budget && budget->changed ? messages::budgetFitted(budget->originalColours, budget->colours,
-                                                                         budget->scaleEighths, fit->bytes)
-                                                 : std::string());
+    object.set("note",
+               budget && budget->changed
+                   ? messages::budgetFitted(budget->originalColours, budget->colours, budget->scaleEighths, fit->bytes)
+                   : std::string());
     return object;
 }
 
 const char* kindName(ErrorKind kind)
 {
     switch (kind) {
-    case ErrorKind::outOfMemory: return "outOfMemory";
-    case ErrorKind::outOfResources: return "outOfResources";
-    case ErrorKind::tooLarge: return "tooLarge";
-    case ErrorKind::notValid: return "notValid";
-    case ErrorKind::readError: return "readError";
-    case ErrorKind::writeError: return "writeError";
-    case ErrorKind::cannotOpen: return "cannotOpen";
-    case ErrorKind::cannotCreate: return "cannotCreate";
-    case ErrorKind::notAPicture: return "notAPicture";
+    case ErrorKind::outOfMemory:
+        return "outOfMemory";
+    case ErrorKind::outOfResources:
+        return "outOfResources";
+    case ErrorKind::tooLarge:
+        return "tooLarge";
+    case ErrorKind::notValid:
+        return "notValid";
+    case ErrorKind::readError:
+        return "readError";
+    case ErrorKind::writeError:
+        return "writeError";
+    case ErrorKind::cannotOpen:
+        return "cannotOpen";
+    case ErrorKind::cannotCreate:
+        return "cannotCreate";
+    case ErrorKind::notAPicture:
+        return "notAPicture";
     }
     return "notValid";
 }

@@ -10,7 +10,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { convert, CorvalenError } = require('..');
-const { testPictures, scratchFolder, runNative, nativeConverter } = require('./support.cjs');
+const { testPictures, scratchFolder, runNative, nativeConverter, classicPixels, pixelDifference } = require('./support.cjs');
 
 const cases = [
   { args: ['--layout', 'classic'], options: { layout: 'classic' } },
@@ -57,6 +57,10 @@ test('every test picture gives the native converter\'s bytes, report and errors'
       }
       assert.equal(native.status, 0, `${label}: the converter failed with ${native.messages}, the package did not`);
       if (outcome.html !== native.html && /\.jpe?g$/i.test(picture)) {
+        if (options.layout === 'classic') {
+          const { pixels, of, most } = pixelDifference(classicPixels(native.html), classicPixels(outcome.html));
+          t.diagnostic(`${path.basename(picture)}: ${pixels} of ${of} pixels differ from the native decoding, by up to ${most} in one channel`);
+        }
         simdDiffers.add(path.basename(picture));
         native = runNative(picture, args, target, { withoutSimd: true });
       }
@@ -66,7 +70,8 @@ test('every test picture gives the native converter\'s bytes, report and errors'
     }
   }
   t.diagnostic(`JPEGs that libjpeg-turbo's SIMD code decodes otherwise: ${[...simdDiffers].join(', ') || 'none'}`);
-  assert.ok(simdDiffers.size <= 3, `${simdDiffers.size} JPEGs differ: ${[...simdDiffers].join(', ')}`);
+  // A progressive JPEG cut short: block smoothing over the missing coefficients meets the SIMD colour conversion.
+  assert.deepEqual([...simdDiffers], ['peacock.progressive.truncated.jpeg']);
   // The set holds both: pictures that convert and pictures that fail.
   assert.ok(conversions > 500 && failures > 20, `${conversions} conversions, ${failures} failures`);
 });

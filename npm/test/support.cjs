@@ -45,4 +45,38 @@ function runNative(picture, args, target, { withoutSimd = false } = {}) {
   return { status: run.status, html, messages };
 }
 
-module.exports = { root, dataDir, nativeConverter, testPictures, scratchFolder, runNative };
+// The pixels a classic table draws, row by row, each 0xRRGGBB: a row line's
+// cells repeated by their colspan, the line repeated by its rowspan; the
+// empty rows that merging leaves are skipped.
+function classicPixels(html) {
+  const rows = [];
+  for (const line of html.split('\r\n')) {
+    if (!line.startsWith('<tr><td')) continue;
+    const row = [];
+    let rowspan = 1;
+    for (const [, attributes] of line.matchAll(/<td([^>]*)>/g)) {
+      const number = (name, otherwise) => Number(new RegExp(`${name}="(\\d+)"`).exec(attributes)?.[1] ?? otherwise);
+      const colour = parseInt(/bgcolor="#([0-9A-F]{6})"/.exec(attributes)[1], 16);
+      rowspan = number('rowspan', 1);
+      for (let i = number('colspan', 1); i > 0; --i) row.push(colour);
+    }
+    for (let i = 0; i < rowspan; ++i) rows.push(row);
+  }
+  return rows;
+}
+
+// How two pictures of one size differ: the pixels that do and the largest
+// difference of one channel.
+function pixelDifference(a, b) {
+  let pixels = 0;
+  let most = 0;
+  a.forEach((row, y) => row.forEach((colour, x) => {
+    const other = b[y][x];
+    if (colour === other) return;
+    pixels += 1;
+    for (const shift of [0, 8, 16]) most = Math.max(most, Math.abs(((colour >> shift) & 255) - ((other >> shift) & 255)));
+  }));
+  return { pixels, of: a.length * (a[0]?.length ?? 0), most };
+}
+
+module.exports = { classicPixels, pixelDifference, root, dataDir, nativeConverter, testPictures, scratchFolder, runNative };
