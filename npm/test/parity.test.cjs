@@ -70,7 +70,7 @@ test('every test picture gives the native converter\'s bytes, report and errors'
     }
   }
   t.diagnostic(`JPEGs that libjpeg-turbo's SIMD code decodes otherwise: ${[...simdDiffers].join(', ') || 'none'}`);
-  // A progressive JPEG cut short: block smoothing over the missing coefficients meets the SIMD colour conversion.
+  // A progressive JPEG cut short, its missing coefficients estimated: there the two codes part.
   assert.deepEqual([...simdDiffers], ['peacock.progressive.truncated.jpeg']);
   // The set holds both: pictures that convert and pictures that fail.
   assert.ok(conversions > 500 && failures > 20, `${conversions} conversions, ${failures} failures`);
