@@ -20,6 +20,9 @@ public:
     // step has taken a quarter of a second the busy bar and the hourglass show,
     // the button keeping its caption. An exception from work is thrown again here.
     virtual void runLongStep(const std::function<void()>& work) = 0;
+    // A conversion in a long step has encoded `rows` of the picture's
+    // `height` rows: the busy bar shows how far it is. Called from any thread.
+    virtual void showRowsEncoded(int rows, int height) = 0;
 };
 
 // The window busy for the life of the scope, whichever way the scope is left.

@@ -32,6 +32,20 @@ QString shownText(std::string_view message)
     return QFile::decodeName(QByteArray(message.data(), static_cast<qsizetype>(message.size())));
 }
 
+// The table's options with the rows encoded told to the window, each
+// hundredth of the picture once: the window need not hear of every row.
+TableOptions withProgress(TableOptions options, CommandWindow& window, int height)
+{
+    options.rowsEncoded = [&window, height, shown = -1](int rows) mutable {
+        const int hundredths = height > 0 ? static_cast<int>(std::int64_t{rows} * 100 / height) : 100;
+        if (hundredths == shown)
+            return;
+        shown = hundredths;
+        window.showRowsEncoded(rows, height);
+    };
+    return options;
+}
+
 } // namespace
 
 ConversionCommand::ConversionCommand(Desktop& desktop, CommandWindow& window, PictureLoad load)
@@ -77,7 +91,7 @@ void ConversionCommand::runSteps()
     window_.pumpMessages();
 
     window_.runLongStep([&] {
-        writeTable(raster, TableOptions{}, html.sink());
+        writeTable(raster, withProgress(TableOptions{}, window_, raster.height()), html.sink());
         html.finish();
     });
     desktop_.beep();
@@ -96,7 +110,9 @@ void ConversionCommand::runSteps()
             if (options.layout == TableLayout::classic)
                 html.saveAs(targetPath);
             else
-                writeFileReplacing(targetPath, [&](ByteSink& sink) { writeTable(raster, options, sink); });
+                writeFileReplacing(targetPath, [&](ByteSink& sink) {
+                    writeTable(raster, withProgress(options, window_, raster.height()), sink);
+                });
         });
         savedFile_ = target->path;
     }

@@ -55,6 +55,7 @@ inline constexpr const char* targetFilters[] = {
 inline constexpr const char* pictureLabel = "Picture:";
 inline constexpr const char* pictureSize = " (%1x%2)";
 inline constexpr const char* noPicture = "(None)";
+inline constexpr const char* loadingPicture = "(Loading...)";
 inline constexpr const char* preview = "Preview";
 
 } // namespace corvalen::app::texts

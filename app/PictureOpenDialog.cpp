@@ -8,8 +8,7 @@
 
 namespace corvalen::app {
 
-PictureOpenDialog::PictureOpenDialog(PictureLoad load, QWidget* parent)
-    : QFileDialog(parent), preview_(nullptr)
+PictureOpenDialog::PictureOpenDialog(QWidget* parent) : QFileDialog(parent), preview_(nullptr)
 {
     setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
                QFileDialog::DontConfirmOverwrite);
@@ -20,7 +19,7 @@ PictureOpenDialog::PictureOpenDialog(PictureLoad load, QWidget* parent)
         filters << QString::fromUtf8(filter);
     setNameFilters(filters);
 
-    preview_ = new PicturePreview(std::move(load), this);
+    preview_ = new PicturePreview(this);
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(preview_, 0, 3, grid->rowCount(), 1);
     connect(this, &QFileDialog::currentChanged, this, &PictureOpenDialog::follow);
@@ -36,6 +35,13 @@ void PictureOpenDialog::showEvent(QShowEvent* event)
     // Read again: the file may have changed since the dialog last showed.
     followed_.clear();
     follow(selectedFiles().value(0));
+}
+
+void PictureOpenDialog::hideEvent(QHideEvent* event)
+{
+    QFileDialog::hideEvent(event);
+    followed_.clear();
+    preview_->clear();
 }
 
 void PictureOpenDialog::follow(const QString& path)

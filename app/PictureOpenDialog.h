@@ -2,8 +2,6 @@
 
 #include <QFileDialog>
 
-#include "app/ConversionCommand.h"
-
 namespace corvalen::app {
 
 class PicturePreview;
@@ -15,13 +13,15 @@ class PicturePreview;
 class PictureOpenDialog : public QFileDialog {
     Q_OBJECT
 public:
-    PictureOpenDialog(PictureLoad load, QWidget* parent = nullptr);
+    explicit PictureOpenDialog(QWidget* parent = nullptr);
 
     PicturePreview* preview() const { return preview_; }
 
 protected:
     // The picture offered on opening (the last one confirmed) shows at once.
     void showEvent(QShowEvent* event) override;
+    // The preview's picture goes with the dialog, and a read still running stops.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // The file the preview shows: asked of the pane only when it changes.

@@ -15,6 +15,7 @@
 
 #include "app/FormTexts.h"
 #include "input/PictureExtension.h"
+#include "input/PictureSample.h"
 
 namespace corvalen::app {
 
@@ -23,10 +24,12 @@ namespace {
 constexpr QSize paneSize(160, 160);
 // The preview window's least picture area; small pictures grow towards it.
 constexpr QSize windowRoom(320, 240);
+// The preview window's largest picture where the screen is unknown.
+constexpr QSize defaultScreenRoom(800, 600);
 
 bool previewable(std::string_view extension)
 {
-    constexpr std::array<std::string_view, 5> kinds = {".bmp", ".ico", ".jpg", ".jpeg", ".gif"};
+    constexpr std::array<std::string_view, 6> kinds = {".bmp", ".ico", ".jpg", ".jpeg", ".gif", ".png"};
     return std::find(kinds.begin(), kinds.end(), extension) != kinds.end();
 }
 
@@ -48,15 +51,20 @@ QImage enlarged(const QImage& picture, const QSize& room)
     return picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
+std::optional<PictureSample> readSmall(const std::string& path, std::string_view extension, QSize bound,
+                                       const StopAsked& stopAsked)
+{
+    return samplePicture(path, extension, bound.width(), bound.height(), stopAsked);
+}
+
 } // namespace
 
-PicturePreview::PicturePreview(PictureLoad load, QWidget* parent)
-    : QWidget(parent),
-      load_(std::move(load)),
-      sizeLabel_(new QLabel(this)),
-      imageArea_(new QLabel(this)),
+PicturePreview::PicturePreview(QWidget* parent)
+    : QWidget(parent), read_(readSmall), sizeLabel_(new QLabel(this)), imageArea_(new QLabel(this)),
       previewButton_(new QPushButton(QString::fromUtf8(texts::preview), this)),
-      decoder_(this, [this](int request, const QImage& picture) { decoded(request, picture); })
+      decoder_(this, [this](int request, const QImage& picture, QSize pictureSize) {
+          decoded(request, picture, pictureSize);
+      })
 {
     imageArea_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     imageArea_->setAlignment(Qt::AlignCenter);
@@ -68,36 +76,78 @@ PicturePreview::PicturePreview(PictureLoad load, QWidget* parent)
     layout->addWidget(previewButton_, 0, Qt::AlignRight);
     layout->addStretch();
     connect(previewButton_, &QPushButton::clicked, this, &PicturePreview::showPreviewWindow);
-    showPicture({});
+    showPicture({}, {});
+}
+
+void PicturePreview::setPictureLoad(PictureLoad load)
+{
+    setPreviewRead([load = std::move(load)](const std::string& path, std::string_view extension, QSize bound,
+                                            const StopAsked&) -> std::optional<PictureSample> {
+        PictureSample sample;
+        if (!load(sample.pixels, path, extension))
+            return std::nullopt;
+        sample.width = sample.pixels.width();
+        sample.height = sample.pixels.height();
+        sample.pixels = sampleRaster(std::move(sample.pixels), bound.width(), bound.height());
+        return sample;
+    });
+}
+
+// What the preview window shows at most: three quarters of the screen.
+QSize PicturePreview::pictureBound() const
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return (screen ? screen->availableSize() * 3 / 4 : defaultScreenRoom).expandedTo(windowRoom);
 }
 
 void PicturePreview::showFile(const QString& path)
 {
     const int request = ++request_;
-    showPicture({});
     const std::string localPath = QFile::encodeName(path).toStdString();
     const std::string extension = pictureExtension(localPath);
-    if (previewable(extension) && QFileInfo(path).isFile())
-        decoder_.decode(request, localPath, extension, load_);
-    else
+    if (previewable(extension) && QFileInfo(path).isFile()) {
+        showLoading();
+        decoder_.decode(request, localPath, extension, pictureBound(), read_);
+    } else {
+        decoder_.cancel();
         shownRequest_ = request;
+        showPicture({}, {});
+    }
 }
 
-void PicturePreview::decoded(int request, const QImage& picture)
+void PicturePreview::clear()
+{
+    decoder_.cancel();
+    shownRequest_ = ++request_;
+    showPicture({}, {});
+}
+
+void PicturePreview::decoded(int request, const QImage& picture, QSize pictureSize)
 {
     // The answer to a file asked for before the last one is dropped.
     if (request != request_)
         return;
     shownRequest_ = request;
-    showPicture(picture);
+    showPicture(picture, pictureSize);
 }
 
-void PicturePreview::showPicture(QImage picture)
+// The last picture goes at once, so that it is not kept while the next is read.
+void PicturePreview::showLoading()
+{
+    picture_ = QImage();
+    sizeLabel_->setText(QString::fromUtf8(texts::pictureLabel));
+    imageArea_->setText(QString::fromUtf8(texts::loadingPicture));
+    previewButton_->setEnabled(false);
+}
+
+void PicturePreview::showPicture(QImage picture, QSize pictureSize)
 {
     picture_ = std::move(picture);
+    pictureSize_ = pictureSize;
     const bool shown = !picture_.isNull();
-    sizeLabel_->setText(shown ? QString::fromUtf8(texts::pictureSize).arg(picture_.width()).arg(picture_.height())
-                              : QString::fromUtf8(texts::pictureLabel));
+    sizeLabel_->setText(shown
+                            ? QString::fromUtf8(texts::pictureSize).arg(pictureSize_.width()).arg(pictureSize_.height())
+                            : QString::fromUtf8(texts::pictureLabel));
     if (shown)
         imageArea_->setPixmap(fitted(picture_, imageArea_->contentsRect().size()));
     else
@@ -115,9 +165,7 @@ void PicturePreview::showPreviewWindow()
     auto* image = new QLabel(&window);
     image->setAlignment(Qt::AlignCenter);
     image->setMinimumSize(windowRoom);
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QSize room = screen ? screen->availableSize() * 3 / 4 : QSize(800, 600);
-    image->setPixmap(fitted(enlarged(picture_, windowRoom), room));
+    image->setPixmap(fitted(enlarged(picture_, windowRoom), pictureBound()));
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(image);
     window.exec();

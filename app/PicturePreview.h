@@ -13,15 +13,24 @@ namespace corvalen::app {
 
 // The preview pane of the picture-open dialog: the picture's size above, the
 // picture scaled to fit (or "(None)"), and a button that shows it larger.
-// Pictures are read by the program's own decoders, off the dialog's thread;
-// the pane shows the picture of the file asked for last, never an older one.
+// Pictures are read by the program's own decoders, off the dialog's thread,
+// and small: no larger than the preview window shows them, so that a big
+// picture costs the preview a few megabytes, not its full size. The pane
+// shows the picture of the file asked for last, never an older one, and
+// "(Loading...)" until it is read.
 class PicturePreview : public QWidget {
     Q_OBJECT
 public:
-    explicit PicturePreview(PictureLoad load, QWidget* parent = nullptr);
+    explicit PicturePreview(QWidget* parent = nullptr);
 
-    void setPictureLoad(PictureLoad load) { load_ = std::move(load); }
+    // Pictures read whole by load and sampled down, in place of the decoders'
+    // small reads (tests read their own pictures).
+    void setPictureLoad(PictureLoad load);
+    // Another reader of small pictures, called on the decoder's thread.
+    void setPreviewRead(PreviewRead read) { read_ = std::move(read); }
+    // The picture as read for the pane: no larger than pictureBound().
     const QImage& picture() const { return picture_; }
+    QSize pictureBound() const;
     // A picture asked for is still being read.
     bool decoding() const { return shownRequest_ != request_; }
     QLabel* sizeLabel() const { return sizeLabel_; }
@@ -34,19 +43,23 @@ signals:
 
 public slots:
     // Shows the file when it is a picture the pane previews (bmp, ico, jpg,
-    // jpeg, gif) and reads without error; otherwise the empty pane. The pane
-    // is empty until the picture has been read.
+    // jpeg, gif, png) and reads without error; otherwise the empty pane.
     void showFile(const QString& path);
     void showPreviewWindow();
+    // Empties the pane and stops a picture still being read, without waiting
+    // for it: the dialog closed.
+    void clear();
 
 private:
-    void showPicture(QImage picture);
-    void decoded(int request, const QImage& picture);
+    void showPicture(QImage picture, QSize pictureSize);
+    void showLoading();
+    void decoded(int request, const QImage& picture, QSize pictureSize);
 
-    PictureLoad load_;
+    PreviewRead read_;
     int request_ = 0;
     int shownRequest_ = 0;
     QImage picture_;
+    QSize pictureSize_;
     QLabel* sizeLabel_;
     QLabel* imageArea_;
     QPushButton* previewButton_;

@@ -5,6 +5,8 @@ namespace corvalen::app {
 QImage toImage(const Raster& raster)
 {
     QImage image(raster.width(), raster.height(), QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
     for (int y = 0; y < raster.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         const auto row = raster.row(y);

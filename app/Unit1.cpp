@@ -168,7 +168,7 @@ void TForm1::createContextMenu()
 
 void TForm1::createDialogs()
 {
-    OPD = new PictureOpenDialog(load_, this);
+    OPD = new PictureOpenDialog(this);
     OPD->setObjectName(QStringLiteral("OPD"));
 
     SD = new QFileDialog(this);
@@ -376,6 +376,9 @@ void TForm1::showWaitCursor(bool wait)
 void TForm1::showLongStep(bool shown)
 {
     longStepShown_ = shown;
+    // A step starts as a busy indicator, until a conversion tells its rows.
+    if (!shown)
+        Prg_Busy->setRange(0, 0);
     Prg_Busy->setVisible(shown);
     showWaitCursor(busy_ || longStepShown_);
 }
@@ -389,6 +392,21 @@ void TForm1::runLongStep(const std::function<void()>& work)
 {
     const QScopedValueRollback running(stepRunning_, true);
     runOffThread(work, [this](bool shown) { showLongStep(shown); });
+    Prg_Busy->setRange(0, 0);
+}
+
+void TForm1::showRowsEncoded(int rows, int height)
+{
+    // Told from the conversion's threads; the bar is set on the window's.
+    QMetaObject::invokeMethod(
+        this,
+        [this, rows, height] {
+            if (!stepRunning_)
+                return;
+            Prg_Busy->setRange(0, height);
+            Prg_Busy->setValue(rows);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace corvalen::app

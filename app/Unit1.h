@@ -2,6 +2,24 @@
 
 // Unit1: the unit of the main window; the name is kept because the window's
 // form, handlers and tests know the window by it.
+//
+// Glossary of the window's short names (a kind prefix, then a role):
+//   TForm1, Form1   the main window's class (T for a type) and its object
+//   Bevel1          the sunken frame round the window's client area
+//   Lab_PName       label: the product's name and version
+//   Lab_Site        link label: the author's web site
+//   Lab_Post        link label: the author's mail address ("post")
+//   Lab_Date        label: the place and the date
+//   Lab_Opisan      label: the program's description ("opisanie")
+//   But_File        button: choose a picture and convert it
+//   Prg_Busy        the busy bar shown while a long step runs
+//   Pop_Saved       the context menu for the file saved last
+//   Act_...         that menu's entries
+//   OPD             the picture-open dialog, with its preview pane
+//   SD              the save dialog
+//   FormCreate, FormPaint, FormKeyDown, <control>Click
+//                   the handlers: the window created, painted, a key down;
+//                   a control clicked
 #include <QWidget>
 
 #include <memory>
@@ -47,6 +65,7 @@ public:
     void setBusy(bool busy) override;
     void pumpMessages() override;
     void runLongStep(const std::function<void()>& work) override;
+    void showRowsEncoded(int rows, int height) override;
 
     // Controls in the order they are created, so later ones lie over earlier ones.
     QFrame* Bevel1;
@@ -56,7 +75,7 @@ public:
     QLabel* Lab_PName;     // label, the product's name and version
     LinkLabel* Lab_Site;   // label, the author's web site: opens it in the browser
     QPushButton* But_File;
-    QProgressBar* Prg_Busy;
+    QProgressBar* Prg_Busy; // the busy bar of a long step: how far a conversion is
     // The context menu (right click, the menu key) for the file saved last.
     QMenu* Pop_Saved;
     QAction* Act_OpenInBrowser;

@@ -1,5 +1,6 @@
 // Fitting a 1000 x 1000 picture's table into a mail-sized byte budget: the
-// whole search (downscaling, quantising, measuring), and its parts alone.
+// whole search (downscaling, quantising, measuring; in the email and compact
+// layouts cutting into rectangles too), and its parts alone.
 #include <benchmark/benchmark.h>
 
 #include "fit/BudgetSearch.h"
@@ -41,23 +42,39 @@ const Raster& noise()
     return raster;
 }
 
-void fitPicture(benchmark::State& state, const Raster& picture)
+void fitPicture(benchmark::State& state, const Raster& picture, TableLayout layout = TableLayout::classic)
 {
     const auto budget = static_cast<std::uint64_t>(state.range(0));
+    TableOptions options;
+    options.layout = layout;
     BudgetFit fit;
     for (auto _ : state) {
-        fit = fitToBudget(picture, TableOptions{}, budget);
+        fit = fitToBudget(picture, options, budget);
         benchmark::DoNotOptimize(fit);
     }
     state.counters["colours"] = fit.colourLimit.value_or(0);
     state.counters["scale_percent"] = fit.scaleEighths * 12.5;
     state.counters["bytes"] = static_cast<double>(fit.bytes);
     state.counters["psnr_dB"] = fit.closeness;
+    state.counters["smallest_block"] = fit.smallestBlock;
 }
 
 void BM_FitPhoto(benchmark::State& state) { fitPicture(state, photo()); }
 void BM_FitLogo(benchmark::State& state) { fitPicture(state, logo()); }
 void BM_FitNoise(benchmark::State& state) { fitPicture(state, noise()); }
+// The layouts that state sizes keep the drawn size: rectangles of one colour.
+void BM_FitPhotoEmail(benchmark::State& state)
+{
+    fitPicture(state, photo(), TableLayout::email);
+}
+void BM_FitPhotoCompact(benchmark::State& state)
+{
+    fitPicture(state, photo(), TableLayout::compact);
+}
+void BM_FitLogoEmail(benchmark::State& state)
+{
+    fitPicture(state, logo(), TableLayout::email);
+}
 
 void BM_QuantisePhoto(benchmark::State& state)
 {
@@ -75,6 +92,9 @@ void BM_DownscalePhotoByThreeEighths(benchmark::State& state)
 BENCHMARK(BM_FitPhoto)->Arg(80'000)->Arg(500'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FitLogo)->Arg(80'000)->Arg(500'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FitNoise)->Arg(500'000)->Arg(4'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FitPhotoEmail)->Arg(80'000)->Arg(500'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FitPhotoCompact)->Arg(80'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FitLogoEmail)->Arg(80'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuantisePhoto)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DownscalePhotoByThreeEighths)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -19,18 +19,22 @@ plasma_photo -quality 90 "$work/photo.jpg"
 echo "module: $(stat -c %s "$root/npm/dist/corvalen-module.wasm") bytes of .wasm, $(gzip -9c "$root/npm/dist/corvalen-module.wasm" | wc -c) gzipped"
 
 echo "1. engine, bitmap to classic table (target: WebAssembly within 1.5 x native on one core)"
-read -r wasm_ms wasm_bytes < <(node "$root/bench/wasm-engine.cjs" "$work/photo.bmp" classic "$runs")
-native_ms=
+read -r wasm_wall wasm_cpu wasm_bytes < <(node "$root/bench/wasm-engine.cjs" "$work/photo.bmp" classic "$runs")
+TIMEFORMAT='%3R %3U %3S'
+native_wall= native_cpu=
 for ((round = 0; round < runs; ++round)); do
-  start=$(date +%s%N)
-  taskset -c 0 "$converter" -j 1 -o - "$work/photo.bmp" >/dev/null
-  ms=$((($(date +%s%N) - start) / 1000000))
-  if [ -z "$native_ms" ] || [ "$ms" -lt "$native_ms" ]; then native_ms=$ms; fi
+  read -r wall user system < <( { time taskset -c 0 "$converter" -j 1 -o - "$work/photo.bmp" >/dev/null; } 2>&1 )
+  wall=$(awk -v s="$wall" 'BEGIN { printf "%.0f", s * 1000 }')
+  cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.0f", (u + s) * 1000 }')
+  if [ -z "$native_wall" ] || [ "$wall" -lt "$native_wall" ]; then native_wall=$wall; fi
+  if [ -z "$native_cpu" ] || [ "$cpu" -lt "$native_cpu" ]; then native_cpu=$cpu; fi
 done
-echo "best of $runs: WebAssembly $wasm_ms ms, native on one core $native_ms ms ($wasm_bytes bytes of HTML); ratio $(awk -v a="$wasm_ms" -v b="$native_ms" 'BEGIN { printf "%.2f", a / b }')"
+echo "best of $runs: WebAssembly $wasm_wall ms wall, $wasm_cpu ms processor; native on one core $native_wall ms wall," \
+  "$native_cpu ms processor ($wasm_bytes bytes of HTML); wall ratio" \
+  "$(awk -v a="$wasm_wall" -v b="$native_wall" 'BEGIN { printf "%.2f", a / b }'), processor ratio" \
+  "$(awk -v a="$wasm_cpu" -v b="$native_cpu" 'BEGIN { printf "%.2f", a / b }')"
 
 echo "2. JPEG to a file, classic layout (target: the package within 2.5 x the native converter)"
-TIMEFORMAT='%3R %3U %3S'
 for ((round = 0; round < runs; ++round)); do
   ours=$( { time node "$package_bin" -o "$work/ours.html" "$work/photo.jpg" >/dev/null; } 2>&1 )
   theirs=$( { time "$converter" -o "$work/theirs.html" "$work/photo.jpg" >/dev/null; } 2>&1 )

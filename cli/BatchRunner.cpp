@@ -7,6 +7,7 @@
 #include <new>
 #include <thread>
 
+#include "cli/NamedPictures.h"
 #include "common/Error.h"
 #include "common/Messages.h"
 
@@ -40,13 +41,16 @@ private:
 };
 
 // Returns whether the picture was converted.
-bool runJob(const PictureJob& job, const Settings& settings, Console& console)
+bool runJob(const PictureJob& job, const NamedPictures& pictures, const Settings& settings, Console& console)
 {
     PictureProgress progress(console);
     bool converted = false;
     try {
+        pictures.refuseAsTarget(job);
         const PictureOutcome outcome =
             convertPicture(job, settings, [&](int rows, int height) { progress.rows(rows, height); });
+        if (!outcome.cutNote.empty())
+            console.message(job.picture, outcome.cutNote);
         if (!outcome.budgetNote.empty())
             console.message(job.picture, outcome.budgetNote);
         if (!outcome.report.empty())
@@ -86,12 +90,13 @@ std::vector<std::vector<std::size_t>> groupsBySameTarget(const std::vector<Pictu
 std::size_t runJobs(const std::vector<PictureJob>& jobs, const Settings& settings, Console& console)
 {
     const std::vector<std::vector<std::size_t>> groups = groupsBySameTarget(jobs);
+    const NamedPictures pictures(jobs);
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> failures{0};
     auto work = [&] {
         for (std::size_t g = next++; g < groups.size(); g = next++) {
             for (const std::size_t i : groups[g])
-                if (!runJob(jobs[i], settings, console))
+                if (!runJob(jobs[i], pictures, settings, console))
                     ++failures;
         }
     };

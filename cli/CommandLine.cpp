@@ -207,6 +207,32 @@ std::optional<std::string> settle(Settings& settings, const OptionTexts& texts)
     return std::nullopt;
 }
 
+// "--output=" with nothing after the "=" would otherwise take the next
+// argument (a picture, another option) as its value. Arguments after "--"
+// are pictures, whatever they look like.
+std::optional<std::string> emptyValueAfterEquals(const CLI::App& app, int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--")
+            return std::nullopt;
+        if (!argument.starts_with("--") || argument.find('=') != argument.size() - 1)
+            continue;
+        const std::string option(argument.substr(0, argument.size() - 1));
+        const CLI::Option* known = app.get_option_no_throw(option);
+        if (known == nullptr || known->get_expected_min() == 0)
+            continue;
+        if (option == "--output")
+            return emptyOutputName;
+        if (option == "--directory")
+            return emptyDirectoryName;
+        if (option == "--alt")
+            return emptyAlt;
+        return emptyOptionValue(option);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ParsedCommandLine parseCommandLine(int argc, char** argv)
@@ -221,6 +247,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     addWhereOptions(app, settings, texts);
     addTableOptions(app, settings, texts);
     addLimitOptions(app, texts);
+    if (const std::optional<std::string> problem = emptyValueAfterEquals(app, argc, argv))
+        return {std::nullopt, reportUsageError(*problem)};
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {

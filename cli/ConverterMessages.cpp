@@ -9,6 +9,17 @@ Error outputIsThePicture(const std::string& target)
     return {ErrorKind::cannotCreate, "the output " + target + " is this picture itself; nothing written"};
 }
 
+Error outputIsAnotherPicture(const std::string& target, const std::string& picture)
+{
+    return {ErrorKind::cannotCreate,
+            "the output " + target + " is the picture " + picture + ", also to be converted; nothing written"};
+}
+
+std::string emptyOptionValue(const std::string& option)
+{
+    return option + "= needs a value after the '='";
+}
+
 std::string unknownLayout(const std::string& name)
 {
     return "unknown layout '" + name + "'; the layouts are classic, exact, compact and email";
@@ -27,6 +38,12 @@ std::string notAScale(const std::string& given, int maxScale)
 std::string notAColour(const std::string& option, const std::string& given)
 {
     return option + " takes a colour as #RRGGBB or #RGB, not '" + given + "'";
+}
+
+std::string pictureCutShort(int wholeRows, int height)
+{
+    return "cut short: " + std::to_string(wholeRows) + " of " + std::to_string(height) +
+        " rows came whole, the missing pixels are drawn white";
 }
 
 Error cannotCreateFolder(const std::string& reason)

@@ -14,6 +14,8 @@ inline constexpr Message notAPicture{ErrorKind::notAPicture,
 inline constexpr const char* outputTakesOnePicture = "-o FILE takes one picture; use -d DIR for several";
 inline constexpr const char* emptyOutputName = "-o FILE needs a name (\"-\" for standard output)";
 inline constexpr const char* emptyDirectoryName = "-d DIR needs a name";
+// "--layout= needs a value after the '='"
+std::string emptyOptionValue(const std::string& option);
 // "unknown layout 'x'; the layouts are classic, exact, compact and email"
 std::string unknownLayout(const std::string& name);
 // "--max-bytes takes a whole number of bytes above 0, not 'x'"
@@ -30,6 +32,11 @@ inline constexpr const char* altNotUtf8 = "--alt TEXT is not UTF-8 text";
 
 // The target is the picture's own file (same device and inode).
 Error outputIsThePicture(const std::string& target);
+// The target is the file of another picture named on the command line.
+Error outputIsAnotherPicture(const std::string& target, const std::string& picture);
+
+// "cut short: 95 of 200 rows came whole, the missing pixels are drawn white"
+std::string pictureCutShort(int wholeRows, int height);
 
 // The -d folder could not be made; reason is the system's word for why.
 Error cannotCreateFolder(const std::string& reason);

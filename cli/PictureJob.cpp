@@ -1,6 +1,5 @@
 #include "cli/PictureJob.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -25,27 +24,19 @@ namespace corvalen::cli {
 
 namespace {
 
-BudgetOutcome budgetOutcome(const Raster& original, const BudgetFit& fit, std::uint64_t maxBytes)
+// The classic table draws transparent pixels in the colour they keep; the
+// other layouts show the page through them.
+TransparentPixels transparentIn(TableLayout layout)
 {
-    const std::uint64_t originalColours = countColours(original);
-    return {maxBytes, originalColours, fit.changed() ? countColours(fit.picture) : originalColours,
-            fit.scaleEighths, fit.closeness, fit.changed()};
+    return layout == TableLayout::classic ? TransparentPixels::drawnAsClassic : TransparentPixels::showThePage;
 }
 
-// Writing the HTML over the picture would destroy what it was made from.
-// Names can differ and still be one file (links, "./"), so the file itself
-// is compared. A target that does not exist yet is no picture.
-void refuseOutputOverPicture(const PictureJob& job)
+BudgetOutcome budgetOutcome(const Raster& original, const BudgetFit& fit, const Settings& settings)
 {
-    struct stat picture {};
-    struct stat target {};
-    if (::stat(job.picture.c_str(), &picture) != 0)
-        return;
-    const bool toStandardOutput = job.target == standardOutput;
-    const bool targetExists =
-        toStandardOutput ? ::fstat(STDOUT_FILENO, &target) == 0 : ::stat(job.target.c_str(), &target) == 0;
-    if (targetExists && S_ISREG(target.st_mode) && picture.st_dev == target.st_dev && picture.st_ino == target.st_ino)
-        throw outputIsThePicture(toStandardOutput ? "(standard output)" : job.target);
+    const TransparentPixels transparent = transparentIn(settings.layout);
+    const std::uint64_t originalColours = countColours(original, transparent);
+    const std::uint64_t colours = fit.changed() ? countColours(fit.picture, transparent) : originalColours;
+    return {settings.maxBytes, originalColours, colours, fit.scaleEighths, fit.closeness, fit.changed()};
 }
 
 TableOptions tableOptionsFor(const Settings& settings)
@@ -80,12 +71,13 @@ void describe(PictureOutcome& outcome, const Settings& settings, const Raster& o
     const Raster& written = fit ? fit->picture : original;
     std::optional<BudgetOutcome> budget;
     if (fit && (fit->changed() || settings.report))
-        budget = budgetOutcome(original, *fit, settings.maxBytes);
+        budget = budgetOutcome(original, *fit, settings);
     if (budget && budget->changed && !settings.report)
         outcome.budgetNote = messages::budgetFitted(budget->originalColours, budget->colours, fit->scaleEighths, fit->bytes);
     if (settings.report) {
+        const std::uint64_t colours = budget ? budget->colours : countColours(written, transparentIn(settings.layout));
         const PictureReport report{std::string(nameOf(settings.layout)), written.width(), written.height(), settings.scale,
-                                   budget ? budget->colours : countColours(written), meter.cells(), meter.bytes()};
+                                   colours, meter.cells(), meter.bytes()};
         outcome.report = reportLine(report, budget);
     }
 }
@@ -94,7 +86,6 @@ void describe(PictureOutcome& outcome, const Settings& settings, const Raster& o
 
 PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, const RowProgress& progress)
 {
-    refuseOutputOverPicture(job);
     ConcurrentDecode decode([&](Raster& raster, RowsDecoded& told) {
         return loadPictureWith(raster, job.picture, pictureExtension(job.picture), DecodeOptions{settings.background},
                                &told);
@@ -128,6 +119,8 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
     PictureOutcome outcome;
     outcome.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     describe(outcome, settings, raster, fit, meter);
+    if (const std::optional<int> wholeRows = decode.wholeRowsOfCut())
+        outcome.cutNote = pictureCutShort(*wholeRows, raster.height());
     return outcome;
 }
 

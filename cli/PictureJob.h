@@ -18,6 +18,7 @@ using RowProgress = std::function<void(int rowsEncoded, int height)>;
 
 struct PictureOutcome {
     std::chrono::milliseconds elapsed{0}; // fitting, encoding and writing
+    std::string cutNote;                  // of a file cut short, how much of the picture it held
     std::string budgetNote;               // what --max-bytes changed, unless the report says it
     std::string report;                   // the --report line; empty without --report
 };

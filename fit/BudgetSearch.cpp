@@ -1,22 +1,27 @@
 #include "fit/BudgetSearch.h"
 
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 #include "common/Error.h"
 #include "common/Messages.h"
-#include "engine/JoiningThread.h"
 #include "fit/ColourQuantiser.h"
 #include "fit/Downscale.h"
 #include "fit/PictureDistance.h"
+#include "fit/RectangleSearch.h"
+#include "fit/RunTogether.h"
 #include "fit/TableMeter.h"
+#include "input/PixelLimit.h"
 
 namespace corvalen {
 
 namespace {
 
-int scaledSide(int side, int eighths) { return std::max(1, (side * eighths + 4) / 8); }
+// 64 bits: a side can be 2^30 pixels, and eight of them do not fit an int.
+int scaledSide(int side, int eighths)
+{
+    return static_cast<int>(std::max<std::int64_t>(1, (std::int64_t{side} * eighths + 4) / 8));
+}
 
 Raster shrunk(const Raster& picture, int eighths)
 {
@@ -25,15 +30,20 @@ Raster shrunk(const Raster& picture, int eighths)
     return downscale(picture, scaledSide(picture.width(), eighths), scaledSide(picture.height(), eighths));
 }
 
+bool better(const BudgetFit& a, const BudgetFit& b)
+{
+    return a.closeness > b.closeness || (a.closeness == b.closeness && a.scaleEighths > b.scaleEighths);
+}
+
 bool better(const BudgetFit& a, const std::optional<BudgetFit>& b)
 {
-    return !b || a.closeness > b->closeness || (a.closeness == b->closeness && a.scaleEighths > b->scaleEighths);
+    return !b || better(a, *b);
 }
 
 class Search {
 public:
-    Search(const Raster& original, const TableOptions& layout, std::uint64_t maxBytes)
-        : original_(original), layout_(layout), maxBytes_(maxBytes)
+    Search(const Raster& original, const TableOptions& layout, std::uint64_t maxBytes, bool keepsDrawnSize)
+        : original_(original), layout_(layout), maxBytes_(maxBytes), keepsDrawnSize_(keepsDrawnSize)
     {
     }
 
@@ -41,13 +51,14 @@ public:
     std::optional<BudgetFit> bestAt(int eighths, double mustBeat) const
     {
         Raster scaled = shrunk(original_, eighths);
+        Raster enlarged;
         if (eighths != 8) {
             // Fewer colours only move a picture further away (all but by
             // chance), so shrinking alone bounds how close this size can come.
             const double bound = peakSignalToNoise(original_, scaled);
             if (bound <= mustBeat)
                 return std::nullopt;
-            if (const auto bytes = fits(scaled))
+            if (const auto bytes = fits(scaled, enlarged))
                 return BudgetFit{std::move(scaled), eighths, std::nullopt, *bytes, bound};
         }
         const ColourQuantiser quantiser(scaled);
@@ -63,7 +74,7 @@ public:
         while (low <= high) {
             const int middle = found ? low + (high - low + 1) / 2 : low;
             Raster reduced = quantiser.reduce(middle);
-            if (const auto bytes = fits(reduced)) {
+            if (const auto bytes = fits(reduced, enlarged)) {
                 found = BudgetFit{std::move(reduced), eighths, middle, *bytes, 0};
                 low = middle + 1;
             } else if (!found) {
@@ -76,9 +87,28 @@ public:
         return found;
     }
 
-    std::optional<std::uint64_t> fits(const Raster& candidate) const
+    // Measures the candidate as drawn; enlarged holds its enlargement, kept
+    // from call to call so that a search allocates it once.
+    std::optional<std::uint64_t> fits(const Raster& candidate, Raster& enlarged) const
     {
-        return tableBytesWithin(candidate, layout_, maxBytes_);
+        if (!enlarges(candidate))
+            return tableBytesWithin(candidate, layout_, maxBytes_);
+        if (enlarged.width() != original_.width() || enlarged.height() != original_.height())
+            enlarged = Raster(original_.width(), original_.height());
+        enlargeInto(candidate, enlarged);
+        return tableBytesWithin(enlarged, layout_, maxBytes_);
+    }
+
+    bool enlarges(const Raster& candidate) const
+    {
+        return keepsDrawnSize_ && (candidate.width() != original_.width() || candidate.height() != original_.height());
+    }
+
+    // What the layout writes for a candidate: itself, or enlarged back to the
+    // original's size in blocks.
+    Raster drawn(const Raster& candidate) const
+    {
+        return enlarges(candidate) ? enlarge(candidate, original_.width(), original_.height()) : candidate;
     }
 
     // The smallest table the search can make, for the message when nothing fits.
@@ -86,13 +116,14 @@ public:
     {
         const Raster scaled = shrunk(original_, smallestScaleEighths);
         const Raster reduced = ColourQuantiser(scaled).reduce(fewestBudgetColours);
-        return *tableBytesWithin(reduced, layout_, std::numeric_limits<std::uint64_t>::max());
+        return *tableBytesWithin(drawn(reduced), layout_, std::numeric_limits<std::uint64_t>::max());
     }
 
 private:
     const Raster& original_;
     const TableOptions& layout_;
     std::uint64_t maxBytes_;
+    bool keepsDrawnSize_;
 };
 
 // The sizes worth trying, whole first: those whose pixel size differs from the one before.
@@ -109,47 +140,87 @@ std::vector<int> distinctScales(const Raster& picture)
     return scales;
 }
 
-} // namespace
-
-BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes)
+// Each size tried at once holds a shrunk copy, its reduced colours and the
+// best of them (a copy enlarged to the original's size when the drawn size
+// is kept), and the search the best so far.
+void checkMemoryForShrinking(const Raster& picture, std::size_t atOnce, bool keepsDrawnSize)
 {
-    const Search search(picture, layout, maxBytes);
-    if (const auto bytes = search.fits(picture))
-        return BudgetFit{picture, 8, std::nullopt, *bytes};
+    const std::uint64_t raster = rasterBytes(picture.width(), picture.height());
+    checkMemoryFor(raster * (atOnce * (keepsDrawnSize ? 4 : 3) + 1));
+}
 
+// The closest setting that fits and comes closer than mustBeat, if any.
+std::optional<BudgetFit> bestShrunk(const Search& search, const Raster& picture, bool keepsDrawnSize,
+                                    double mustBeat = -std::numeric_limits<double>::infinity())
+{
     // Sizes are tried a round at a time, one per core. A round sees only the
     // best of the rounds before it, so the outcome does not depend on timing.
     const std::vector<int> scales = distinctScales(picture);
-    const std::size_t perRound = std::clamp<std::size_t>(usableCores(), 1, 2);
+    const bool large = rasterBytes(picture.width(), picture.height()) > largePictureBytes;
+    const std::size_t perRound = large ? 1 : tasksAtOnce(scales.size());
+    checkMemoryForShrinking(picture, perRound, keepsDrawnSize);
     std::optional<BudgetFit> best;
     for (std::size_t first = 0; first < scales.size(); first += perRound) {
         const std::size_t count = std::min(perRound, scales.size() - first);
-        const double mustBeat = best ? best->closeness : -std::numeric_limits<double>::infinity();
+        const double bound = best ? best->closeness : mustBeat;
         std::vector<std::optional<BudgetFit>> found(count);
-        std::vector<std::exception_ptr> failed(count);
-        const auto tryScale = [&](std::size_t i) {
-            try {
-                found[i] = search.bestAt(scales[first + i], mustBeat);
-            } catch (...) {
-                failed[i] = std::current_exception();
-            }
-        };
-        {
-            std::vector<JoiningThread> helpers;
-            for (std::size_t i = 1; i < count; ++i)
-                helpers.emplace_back(tryScale, i);
-            tryScale(0);
-        }
-        for (const std::exception_ptr& failure : failed)
-            if (failure)
-                std::rethrow_exception(failure);
+        runTogether(count, [&](std::size_t i) { found[i] = search.bestAt(scales[first + i], bound); });
         for (std::optional<BudgetFit>& fit : found)
             if (fit && better(*fit, best))
                 best = std::move(fit);
     }
+    if (best && keepsDrawnSize && best->scaleEighths != 8) {
+        best->smallestBlock =
+            std::min(picture.width() / best->picture.width(), picture.height() / best->picture.height());
+        best->picture = search.drawn(best->picture);
+        best->inBlocks = true;
+    }
+    return best;
+}
+
+BudgetFit shrinkToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, bool keepsDrawnSize)
+{
+    const Search search(picture, layout, maxBytes, keepsDrawnSize);
+    std::optional<BudgetFit> best = bestShrunk(search, picture, keepsDrawnSize);
     if (!best)
         throw messages::doesNotFitBudget(maxBytes, search.smallestBytes());
     return std::move(*best);
+}
+
+} // namespace
+
+FitMethod fitMethodFor(const TableOptions& layout)
+{
+    return layout.layout == TableLayout::classic ? FitMethod::shrink : FitMethod::rectangles;
+}
+
+BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes)
+{
+    return fitToBudget(picture, layout, maxBytes, fitMethodFor(layout));
+}
+
+BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, FitMethod method)
+{
+    if (const auto bytes = tableBytesWithin(picture, layout, maxBytes))
+        return BudgetFit{picture, 8, std::nullopt, *bytes};
+    switch (method) {
+    case FitMethod::shrink:
+        return shrinkToBudget(picture, layout, maxBytes, false);
+    case FitMethod::uniformBlocks:
+        return shrinkToBudget(picture, layout, maxBytes, true);
+    case FitMethod::rectangles:
+        break;
+    }
+    // One rectangle is the smallest table there is: when it does not fit,
+    // this fails. Where the budget leaves room for the whole size in fewer
+    // colours, uniform blocks (of one pixel) can beat any cutting: the
+    // closer wins. A large picture keeps to one candidate at a time.
+    BudgetFit rectangles = fitInRectangles(picture, layout, maxBytes);
+    if (rasterBytes(picture.width(), picture.height()) > largePictureBytes)
+        return rectangles;
+    const Search search(picture, layout, maxBytes, true);
+    std::optional<BudgetFit> blocks = bestShrunk(search, picture, true, rectangles.closeness);
+    return blocks && better(*blocks, rectangles) ? std::move(*blocks) : std::move(rectangles);
 }
 
 } // namespace corvalen

@@ -17,23 +17,53 @@ inline constexpr int smallestScaleEighths = 1;
 // What the search settled on.
 struct BudgetFit {
     Raster picture;                 // what to write
-    int scaleEighths = 8;           // its size, in eighths of the original's
+    int scaleEighths = 8;           // its pixels, in eighths of the original's per side (blocks of 8 / scaleEighths)
     std::optional<int> colourLimit; // the palette size, when colours were reduced
     std::uint64_t bytes = 0;        // its table, as the layout writes it
     double closeness = std::numeric_limits<double>::infinity(); // peak signal-to-noise against the original, dB
+    // Drawn at the original's size, as rectangles of one colour; the shorter
+    // side of the smallest of them, in the original's pixels.
+    bool inBlocks = false;
+    int smallestBlock = 1;
 
-    bool changed() const { return scaleEighths != 8 || colourLimit.has_value(); }
+    bool changed() const { return scaleEighths != 8 || colourLimit.has_value() || inBlocks; }
 };
 
+// How a picture too large for its budget is made smaller.
+enum class FitMethod {
+    // The picture drawn smaller: sizes from the whole down to one eighth.
+    // The classic layout, which states no sizes, takes it.
+    shrink,
+    // Drawn at its own size in blocks of one shrunk pixel each (7 and 8
+    // pixels a side where the factor is not whole): the shrink search with
+    // the drawn size kept. For comparison.
+    uniformBlocks,
+    // Drawn at its own size in rectangles of one colour, small where the
+    // picture has detail (SplitTree), with the quantiser's colours. The
+    // layouts that state sizes take it.
+    rectangles,
+};
+
+// The method the layout takes: the sizes it states keep the drawn size.
+FitMethod fitMethodFor(const TableOptions& layout);
+
 // Makes the picture's table fit in maxBytes as the given layout writes it.
-// A picture that fits already comes back unchanged. Otherwise the settings
-// tried are the colours reduced to 2 up to 256 (or kept) at sizes from the
-// whole down to one eighth in steps of one eighth; of those that fit, the one
-// closest to the original (peakSignalToNoise) wins, the larger size on a tie.
-// Sizes are measured by writing the table into a counter, never held; the
-// colour count per size is found by binary search, and a size is skipped when
-// its shrinking alone already loses more than the best setting found so far.
-// Fails with the system's message when not even 2 colours at one eighth fit.
+// A picture that fits already comes back unchanged. Otherwise the method
+// (by default the layout's own) makes it smaller:
+//
+// Shrinking and uniform blocks try the colours reduced to 2 up to 256 (or
+// kept) at sizes from the whole down to one eighth in steps of one eighth;
+// of those that fit, the one closest to the original (peakSignalToNoise)
+// wins, the larger size on a tie. Sizes are measured by writing the table
+// into a counter, never held; the colour count per size is found by binary
+// search, and a size is skipped when its shrinking alone already loses more
+// than the best setting found so far.
+//
+// Rectangles: see RectangleSearch.h.
+//
+// Checks first that the memory it needs is there ("Out of memory" if not);
+// fails with the system's message when nothing the method tries fits.
 BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes);
+BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, FitMethod method);
 
 } // namespace corvalen

@@ -223,14 +223,14 @@ Colour rounded(const std::array<double, 3>& channels)
 
 } // namespace
 
-std::size_t countColours(const Raster& picture)
+std::size_t countColours(const Raster& picture, TransparentPixels transparent)
 {
+    const bool skipTransparent = transparent == TransparentPixels::showThePage;
     std::vector<std::uint64_t> seen(std::size_t{1} << 18);
     std::size_t count = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (const Colour pixel : picture.row(y)) {
-            // A transparent pixel shows the page, not a colour.
-            if (isTransparent(pixel))
+            if (skipTransparent && isTransparent(pixel))
                 continue;
             const Colour colour = pixel & 0xFFFFFFu;
             std::uint64_t& word = seen[colour >> 6];
@@ -242,15 +242,20 @@ std::size_t countColours(const Raster& picture)
     return count;
 }
 
-ColourQuantiser::ColourQuantiser(const Raster& picture) : picture_(picture)
+void ColourQuantiser::addExactColours(const std::vector<std::pair<Colour, double>>& colours)
 {
-    const auto own = ownColours(picture, exactColourLimit);
-    exact_ = own.has_value();
-    if (exact_) {
-        for (const auto& [colour, count] : *own) {
-            exactColours_.push_back(colour);
-            swatches_.push_back({{double(channelOf(colour, 0)), double(channelOf(colour, 1)), double(channelOf(colour, 2))}, count});
-        }
+    exact_ = true;
+    for (const auto& [colour, count] : colours) {
+        exactColours_.push_back(colour);
+        swatches_.push_back(
+            {{double(channelOf(colour, 0)), double(channelOf(colour, 1)), double(channelOf(colour, 2))}, count});
+    }
+}
+
+ColourQuantiser::ColourQuantiser(const Raster& picture) : picture_(&picture)
+{
+    if (const auto own = ownColours(picture, exactColourLimit)) {
+        addExactColours(*own);
         return;
     }
     std::vector<std::array<double, 4>> cubes(cubeCount, std::array<double, 4>{});
@@ -264,6 +269,36 @@ ColourQuantiser::ColourQuantiser(const Raster& picture) : picture_(picture)
             cube[3] += 1;
         }
     }
+    addCubes(cubes);
+}
+
+ColourQuantiser::ColourQuantiser(std::vector<std::pair<Colour, double>> weightedColours)
+{
+    std::erase_if(weightedColours, [](const auto& entry) { return isTransparent(entry.first); });
+    std::sort(weightedColours.begin(), weightedColours.end());
+    std::vector<std::pair<Colour, double>> merged;
+    for (const auto& [colour, weight] : weightedColours) {
+        if (!merged.empty() && merged.back().first == colour)
+            merged.back().second += weight;
+        else
+            merged.emplace_back(colour, weight);
+    }
+    if (merged.size() <= exactColourLimit) {
+        addExactColours(merged);
+        return;
+    }
+    std::vector<std::array<double, 4>> cubes(cubeCount, std::array<double, 4>{});
+    for (const auto& [colour, weight] : merged) {
+        std::array<double, 4>& cube = cubes[cubeOf(colour)];
+        for (int c = 0; c < 3; ++c)
+            cube[static_cast<std::size_t>(c)] += weight * channelOf(colour, c);
+        cube[3] += weight;
+    }
+    addCubes(cubes);
+}
+
+void ColourQuantiser::addCubes(const std::vector<std::array<double, 4>>& cubes)
+{
     swatchOfCube_.assign(cubeCount, -1);
     for (std::size_t i = 0; i < cubeCount; ++i) {
         const std::array<double, 4>& cube = cubes[i];
@@ -282,13 +317,10 @@ Colour ColourQuantiser::paletteColourFor(Colour pixel, const std::vector<Colour>
     return paletteOfSwatch[static_cast<std::size_t>(found - exactColours_.begin())];
 }
 
-Raster ColourQuantiser::reduce(int maxColours) const
+ColourQuantiser::Recolouring ColourQuantiser::recolouring(int maxColours) const
 {
     if (maxColours < 1)
         throw std::invalid_argument("a palette needs at least one colour");
-    if (exact_ && swatches_.size() <= static_cast<std::size_t>(maxColours))
-        return picture_;
-
     std::vector<std::array<double, 3>> palette = medianCut(swatches_, static_cast<std::size_t>(maxColours));
     refine(swatches_, palette);
     std::vector<std::array<double, 3>> finalPalette;
@@ -300,19 +332,37 @@ Raster ColourQuantiser::reduce(int maxColours) const
     paletteOfSwatch.reserve(swatches_.size());
     for (const Swatch& swatch : swatches_)
         paletteOfSwatch.push_back(rounded(finalPalette[nearest(swatch, finalPalette)]));
+    return Recolouring(*this, std::move(paletteOfSwatch));
+}
 
-    Raster reduced(picture_.width(), picture_.height());
-    if (picture_.mayHoldTransparency())
+Colour ColourQuantiser::Recolouring::operator()(Colour pixel) const
+{
+    return isTransparent(pixel) ? pixel : quantiser_->paletteColourFor(pixel, paletteOfSwatch_);
+}
+
+Raster ColourQuantiser::reduce(int maxColours) const
+{
+    if (maxColours < 1)
+        throw std::invalid_argument("a palette needs at least one colour");
+    if (picture_ == nullptr)
+        throw std::logic_error("a quantiser of colours alone has no picture to reduce");
+    if (exact_ && swatches_.size() <= static_cast<std::size_t>(maxColours))
+        return *picture_;
+
+    const Recolouring recolour = recolouring(maxColours);
+    const Raster& picture = *picture_;
+    Raster reduced(picture.width(), picture.height());
+    if (picture.mayHoldTransparency())
         reduced.noteTransparency();
-    for (int y = 0; y < picture_.height(); ++y) {
-        const std::span<const Colour> in = picture_.row(y);
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::span<const Colour> in = picture.row(y);
         const std::span<Colour> out = reduced.row(y);
         Colour previous = invalidColour;
         Colour mapped = 0;
         for (std::size_t x = 0; x < in.size(); ++x) {
             if (in[x] != previous) {
                 previous = in[x];
-                mapped = isTransparent(in[x]) ? in[x] : paletteColourFor(in[x], paletteOfSwatch);
+                mapped = recolour(in[x]);
             }
             out[x] = mapped;
         }

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "picture/Raster.h"
 
 namespace corvalen {
 
-// How many different colours the picture holds; transparent pixels hold none.
-std::size_t countColours(const Raster& picture);
+// What a transparent pixel counts as: the page showing through (no colour),
+// or the colour the classic layout draws for it.
+enum class TransparentPixels { showThePage, drawnAsClassic };
+
+// How many different colours the picture holds, as a table of the layout draws them.
+std::size_t countColours(const Raster& picture, TransparentPixels transparent = TransparentPixels::showThePage);
 
 // Reduces a picture to a few colours: median cut picks the palette, a few
 // k-means passes refine it, and every pixel takes its nearest palette colour.
@@ -32,8 +38,29 @@ public:
     // picture must outlive the quantiser.
     explicit ColourQuantiser(const Raster& picture);
 
+    // Colours each weighted by the pixels it stands for (the rectangles of
+    // a partition, say), without a picture: only recolouring() serves.
+    explicit ColourQuantiser(std::vector<std::pair<Colour, double>> weightedColours);
+
     // The picture with at most maxColours colours (1 or more).
     Raster reduce(int maxColours) const;
+
+    // What reduce does to each colour: the nearest of at most maxColours
+    // palette colours; a transparent pixel stays as it is.
+    class Recolouring {
+    public:
+        Colour operator()(Colour pixel) const;
+
+    private:
+        friend class ColourQuantiser;
+        Recolouring(const ColourQuantiser& quantiser, std::vector<Colour> paletteOfSwatch)
+            : quantiser_(&quantiser), paletteOfSwatch_(std::move(paletteOfSwatch))
+        {
+        }
+        const ColourQuantiser* quantiser_;
+        std::vector<Colour> paletteOfSwatch_;
+    };
+    Recolouring recolouring(int maxColours) const;
 
     // The picture's number of colours when it is at most exactColourLimit
     // (each then clustered as itself); nothing for a picture of more.
@@ -50,7 +77,10 @@ public:
 private:
     Colour paletteColourFor(Colour pixel, const std::vector<Colour>& paletteOfSwatch) const;
 
-    const Raster& picture_;
+    void addExactColours(const std::vector<std::pair<Colour, double>>& colours);
+    void addCubes(const std::vector<std::array<double, 4>>& cubes);
+
+    const Raster* picture_ = nullptr;
     bool exact_ = false;
     std::vector<Swatch> swatches_;
     std::vector<Colour> exactColours_;       // sorted, one per swatch, when exact_

@@ -4,35 +4,25 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
-#include <vector>
 
 namespace corvalen {
 
 namespace {
 
-// The source pixels one target pixel covers along one axis, with whole-number
-// weights: source pixel j spans [j * target, (j + 1) * target) and target
-// pixel i spans [i * source, (i + 1) * source), so the weights are the
-// overlaps and always add up to source.
-struct Coverage {
-    int first = 0;
-    std::vector<std::uint32_t> weights;
-};
-
-std::vector<Coverage> coverageAlong(int source, int target)
+// Visits the source pixels target pixel i covers along one axis, with
+// whole-number weights: source pixel j spans [j * target, (j + 1) * target)
+// and target pixel i spans [i * source, (i + 1) * source), so the weights are
+// the overlaps and always add up to source. Worked out where needed, never
+// held: a row can be 2^30 pixels long.
+template <typename Visit>
+void forEachCovered(int i, int source, int target, Visit&& visit)
 {
-    std::vector<Coverage> coverage(static_cast<std::size_t>(target));
-    for (int i = 0; i < target; ++i) {
-        const std::int64_t begin = std::int64_t{i} * source;
-        const std::int64_t end = begin + source;
-        Coverage& c = coverage[static_cast<std::size_t>(i)];
-        c.first = static_cast<int>(begin / target);
-        for (std::int64_t j = c.first; j * target < end; ++j) {
-            const std::int64_t overlap = std::min(end, (j + 1) * target) - std::max(begin, j * target);
-            c.weights.push_back(static_cast<std::uint32_t>(overlap));
-        }
+    const std::int64_t begin = std::int64_t{i} * source;
+    const std::int64_t end = begin + source;
+    for (std::int64_t j = begin / target; j * target < end; ++j) {
+        const std::int64_t overlap = std::min(end, (j + 1) * target) - std::max(begin, j * target);
+        visit(static_cast<int>(j), static_cast<std::uint64_t>(overlap));
     }
-    return coverage;
 }
 
 // Weighted sums of red, green, blue and the weight itself, for the opaque
@@ -40,23 +30,13 @@ std::vector<Coverage> coverageAlong(int source, int target)
 using ChannelSums = std::array<std::uint64_t, 8>;
 constexpr std::size_t transparentPart = 4;
 
-// One source row shrunk along x, each target pixel as weighted channel sums.
-void shrinkRow(std::span<const Colour> row, const std::vector<Coverage>& across, std::vector<ChannelSums>& out)
+void addWeighted(ChannelSums& sums, Colour pixel, std::uint64_t weight)
 {
-    for (std::size_t i = 0; i < across.size(); ++i) {
-        ChannelSums sums{};
-        const Coverage& c = across[i];
-        for (std::size_t k = 0; k < c.weights.size(); ++k) {
-            const Colour pixel = row[static_cast<std::size_t>(c.first) + k];
-            const std::uint64_t weight = c.weights[k];
-            const std::size_t part = isTransparent(pixel) ? transparentPart : 0;
-            sums[part] += weight * (pixel & 0xFFu);
-            sums[part + 1] += weight * (pixel >> 8 & 0xFFu);
-            sums[part + 2] += weight * (pixel >> 16 & 0xFFu);
-            sums[part + 3] += weight;
-        }
-        out[i] = sums;
-    }
+    const std::size_t part = isTransparent(pixel) ? transparentPart : 0;
+    sums[part] += weight * (pixel & 0xFFu);
+    sums[part + 1] += weight * (pixel >> 8 & 0xFFu);
+    sums[part + 2] += weight * (pixel >> 16 & 0xFFu);
+    sums[part + 3] += weight;
 }
 
 unsigned roundedMean(std::uint64_t sum, std::uint64_t total) { return static_cast<unsigned>((sum + total / 2) / total); }
@@ -85,25 +65,21 @@ Raster downscale(const Raster& picture, int width, int height)
     if (width < 1 || height < 1 || width > picture.width() || height > picture.height())
         throw std::invalid_argument("downscale needs a size from 1 x 1 up to the picture's");
 
-    const std::vector<Coverage> across = coverageAlong(picture.width(), width);
-    const std::vector<Coverage> down = coverageAlong(picture.height(), height);
     Raster result(width, height);
     if (picture.mayHoldTransparency())
         result.noteTransparency();
-    std::vector<ChannelSums> shrunk(static_cast<std::size_t>(width));
-    std::vector<ChannelSums> sums(static_cast<std::size_t>(width));
     for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), ChannelSums{});
-        const Coverage& rows = down[static_cast<std::size_t>(y)];
-        for (std::size_t k = 0; k < rows.weights.size(); ++k) {
-            shrinkRow(picture.row(rows.first + static_cast<int>(k)), across, shrunk);
-            for (std::size_t x = 0; x < sums.size(); ++x)
-                for (std::size_t channel = 0; channel < sums[x].size(); ++channel)
-                    sums[x][channel] += rows.weights[k] * shrunk[x][channel];
+        const std::span<Colour> out = result.row(y);
+        for (int x = 0; x < width; ++x) {
+            ChannelSums sums{};
+            forEachCovered(y, picture.height(), height, [&](int sourceY, std::uint64_t rowWeight) {
+                const Colour* row = picture.row(sourceY).data();
+                forEachCovered(x, picture.width(), width, [&](int sourceX, std::uint64_t columnWeight) {
+                    addWeighted(sums, row[sourceX], rowWeight * columnWeight);
+                });
+            });
+            out[static_cast<std::size_t>(x)] = shrunkPixel(sums);
         }
-        std::span<Colour> out = result.row(y);
-        for (std::size_t x = 0; x < sums.size(); ++x)
-            out[x] = shrunkPixel(sums[x]);
     }
     return result;
 }

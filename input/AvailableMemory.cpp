@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
 
 namespace corvalen {
 
@@ -22,28 +22,59 @@ std::optional<std::uint64_t> parseNumber(std::string_view text)
     return value;
 }
 
-// "Name:   1234 kB" anywhere in text, as bytes.
-std::optional<std::uint64_t> kilobytesField(std::string_view text, std::string_view name)
+// The text after "name" followed by `separator` at the start of a line, up to
+// the line's end.
+std::optional<std::string_view> fieldText(std::string_view text, std::string_view name, char separator)
 {
     std::size_t at = 0;
     while ((at = text.find(name, at)) != std::string_view::npos) {
         const bool startsLine = at == 0 || text[at - 1] == '\n';
-        const std::size_t colon = at + name.size();
-        if (startsLine && colon < text.size() && text[colon] == ':') {
-            const std::optional<std::uint64_t> kilobytes = parseNumber(text.substr(colon + 1));
-            if (kilobytes && *kilobytes <= UINT64_MAX / 1024)
-                return *kilobytes * 1024;
-            return std::nullopt;
+        const std::size_t after = at + name.size();
+        if (startsLine && after < text.size() && text[after] == separator) {
+            const std::string_view rest = text.substr(after + 1);
+            return rest.substr(0, rest.find('\n'));
         }
-        at = colon;
+        at = after;
     }
     return std::nullopt;
 }
 
-std::string readSmallFile(const char* path)
+// "Name:   1234 kB" anywhere in text, as bytes.
+std::optional<std::uint64_t> kilobytesField(std::string_view text, std::string_view name)
+{
+    const std::optional<std::string_view> field = fieldText(text, name, ':');
+    const std::optional<std::uint64_t> kilobytes = field ? parseNumber(*field) : std::nullopt;
+    if (kilobytes && *kilobytes <= UINT64_MAX / 1024)
+        return *kilobytes * 1024;
+    return std::nullopt;
+}
+
+std::string readSmallFile(const std::filesystem::path& path)
 {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// This process's control group (version 2), from its "0::" line: "/a/b".
+std::string controlGroupPath(const std::string& groups)
+{
+    const std::size_t at = groups.rfind("0::", 0) == 0 ? 0 : groups.find("\n0::");
+    if (at == std::string::npos)
+        return "";
+    const std::size_t start = groups.find('/', at);
+    if (start == std::string::npos)
+        return "";
+    const std::size_t end = groups.find('\n', start);
+    return groups.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+GroupMemory readGroup(const std::filesystem::path& folder)
+{
+    GroupMemory group;
+    group.limit = parseNumber(readSmallFile(folder / "memory.max"));
+    group.usage = parseNumber(readSmallFile(folder / "memory.current"));
+    group.reclaimable = reclaimableIn(readSmallFile(folder / "memory.stat"));
+    return group;
 }
 
 } // namespace
@@ -54,31 +85,33 @@ void readMemInfo(std::string_view text, MemoryReport& report)
     report.freeSwap = kilobytesField(text, "SwapFree");
 }
 
+std::uint64_t reclaimableIn(std::string_view memoryStat)
+{
+    std::uint64_t total = 0;
+    for (const std::string_view name : {"active_file", "inactive_file"}) {
+        const std::optional<std::string_view> field = fieldText(memoryStat, name, ' ');
+        const std::uint64_t pages = field ? parseNumber(*field).value_or(0) : 0;
+        total = pages > UINT64_MAX - total ? UINT64_MAX : total + pages;
+    }
+    return total;
+}
+
 std::optional<std::uint64_t> availableMemory(const MemoryReport& report)
 {
     std::optional<std::uint64_t> result;
     if (report.available)
         result = *report.available + report.freeSwap.value_or(0);
-    if (report.groupLimit && report.groupUsage) {
-        const std::uint64_t left = *report.groupLimit - std::min(*report.groupLimit, *report.groupUsage);
+    for (const GroupMemory& group : report.groups) {
+        if (!group.limit || !group.usage)
+            continue;
+        const std::uint64_t used = *group.usage - std::min(*group.usage, group.reclaimable);
+        const std::uint64_t left = *group.limit - std::min(*group.limit, used);
         result = result ? std::min(*result, left) : left;
     }
     return result;
 }
 
-// The folder of this process's control group (version 2), from its "0::" line.
-std::string controlGroupFolder()
-{
-    const std::string groups = readSmallFile("/proc/self/cgroup");
-    const std::size_t at = groups.rfind("0::", 0) == 0 ? 0 : groups.find("\n0::");
-    if (at == std::string::npos)
-        return "";
-    const std::size_t start = groups.find('/', at);
-    const std::size_t end = groups.find('\n', start);
-    return "/sys/fs/cgroup" + groups.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-MemoryReport currentMemoryReport()
+MemoryReport currentMemoryReport(const std::string& root)
 {
     MemoryReport report;
 #if defined(CORVALEN_FUZZING)
@@ -86,13 +119,23 @@ MemoryReport currentMemoryReport()
     // run. Its pixel limit keeps every picture small anyway.
     return report;
 #endif
-    readMemInfo(readSmallFile("/proc/meminfo"), report);
-    const std::string group = controlGroupFolder();
-    if (!group.empty()) {
-        // A control group without a limit says "max", which parses as nothing.
-        report.groupLimit = parseNumber(readSmallFile((group + "/memory.max").c_str()));
-        report.groupUsage = parseNumber(readSmallFile((group + "/memory.current").c_str()));
+    const std::filesystem::path base(root);
+    readMemInfo(readSmallFile(base / "proc/meminfo"), report);
+    const std::string group = controlGroupPath(readSmallFile(base / "proc/self/cgroup"));
+    if (group.empty())
+        return report;
+    // The hierarchy's root has no limit of its own; within a container it is
+    // the container's group, which has. A group outside this view ("/../x")
+    // is known only by the groups it lies under.
+    std::vector<std::filesystem::path> folders{base / "sys/fs/cgroup"};
+    for (const std::filesystem::path& part : std::filesystem::path(group).relative_path()) {
+        if (part == "..")
+            break;
+        if (!part.empty() && part != ".")
+            folders.push_back(folders.back() / part);
     }
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        report.groups.push_back(readGroup(*folder));
     return report;
 }
 

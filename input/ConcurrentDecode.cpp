@@ -45,6 +45,18 @@ void ConcurrentDecode::decoded(int rows)
     changed_.notify_all();
 }
 
+void ConcurrentDecode::cutShort(int wholeRows)
+{
+    const std::lock_guard lock(mutex_);
+    wholeRowsOfCut_ = wholeRows;
+}
+
+std::optional<int> ConcurrentDecode::wholeRowsOfCut()
+{
+    const std::lock_guard lock(mutex_);
+    return wholeRowsOfCut_;
+}
+
 // A decoder that tells nothing (not a picture, or one that failed) still ends
 // every wait: the raster is then whole, or there is a failure to throw.
 void ConcurrentDecode::finish(bool loaded, std::exception_ptr failure)

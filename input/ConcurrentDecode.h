@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 
@@ -36,10 +37,14 @@ public:
     int awaitRows(int rows);
     // The raster being filled: read only rows awaitRows has returned.
     const Raster& raster() const { return raster_; }
+    // Of a file cut short, the rows that came whole; none for a whole file.
+    // Known once awaitRows has returned the raster's height.
+    std::optional<int> wholeRowsOfCut();
 
 private:
     void sized(const Raster& raster) override;
     void decoded(int rows) override;
+    void cutShort(int wholeRows) override;
     void run(const Load& load);
     void finish(bool loaded, std::exception_ptr failure);
     void throwIfFailed() const;
@@ -51,6 +56,7 @@ private:
     bool ended_ = false;
     bool loaded_ = false;
     int rows_ = 0;
+    std::optional<int> wholeRowsOfCut_;
     std::exception_ptr failure_;
     std::stop_source stop_;
     std::jthread thread_; // last: starts once everything above exists

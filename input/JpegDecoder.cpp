@@ -76,10 +76,10 @@ enum class Layout { rgb, grey, cmyk };
 
 // Everything not set here keeps the library's defaults (fancy upsampling,
 // Floyd-Steinberg dithering, no buffered-image mode).
-Layout setParameters(jpeg_decompress_struct& info)
+Layout setParameters(jpeg_decompress_struct& info, unsigned scaleDenominator)
 {
     info.scale_num = 1;
-    info.scale_denom = 1;
+    info.scale_denom = scaleDenominator;
     info.do_block_smoothing = TRUE;
     info.dct_method = JDCT_ISLOW;
     switch (info.out_color_space) {
@@ -181,19 +181,54 @@ void readConvertedRows(Decompressor& decompressor, Raster& raster, RowsDecoded* 
 // whole picture, which it fills before the first row comes out.
 std::uint64_t memoryNeeded(const jpeg_decompress_struct& info)
 {
-    std::uint64_t bytes = rasterBytes(info.image_width, info.image_height);
+    const auto reduced = [&](JDIMENSION side) { return (side + info.scale_denom - 1) / info.scale_denom; };
+    std::uint64_t bytes = rasterBytes(reduced(info.image_width), reduced(info.image_height));
     if (info.progressive_mode)
         for (int i = 0; i < info.num_components; ++i)
             bytes += std::uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks * sizeof(JBLOCK);
     return bytes;
 }
 
-void decodePicture(std::span<const std::uint8_t> file, Raster& raster, RowsDecoded* told)
+// The largest of 1/1, 1/2, 1/4 and 1/8 that leaves the picture no smaller
+// than fitted within the bound.
+unsigned scaleDenominatorFor(const jpeg_decompress_struct& info, int maxWidth, int maxHeight)
+{
+    const SampleSize fitted =
+        fitWithin(static_cast<int>(info.image_width), static_cast<int>(info.image_height), maxWidth, maxHeight);
+    unsigned denominator = 1;
+    while (denominator < 8 && info.image_width / (denominator * 2) >= static_cast<unsigned>(fitted.width) &&
+           info.image_height / (denominator * 2) >= static_cast<unsigned>(fitted.height))
+        denominator *= 2;
+    return denominator;
+}
+
+// The decoding stops when its rows' listener throws this.
+struct DecodeStopped {};
+
+class StopBetweenRows final : public RowsDecoded {
+public:
+    explicit StopBetweenRows(const StopAsked& stopAsked) : stopAsked_(stopAsked) {}
+    void sized(const Raster&) override {}
+    void decoded(int) override
+    {
+        if (stopAsked_ && stopAsked_())
+            throw DecodeStopped{};
+    }
+
+private:
+    const StopAsked& stopAsked_;
+};
+
+// bound: the picture is decoded reduced towards its size fitted within it;
+// without one, at full size.
+void decodePicture(std::span<const std::uint8_t> file, Raster& raster, RowsDecoded* told,
+                   const SampleSize* bound = nullptr)
 {
     Decompressor decompressor(file);
     jpeg_decompress_struct& info = decompressor.info();
     decompressor.readHeader();
-    const Layout layout = setParameters(info);
+    const unsigned denominator = bound ? scaleDenominatorFor(info, bound->width, bound->height) : 1;
+    const Layout layout = setParameters(info, denominator);
     checkMemoryFor(memoryNeeded(info));
     decompressor.start();
     raster = allocateRaster(info.output_width, info.output_height);
@@ -231,6 +266,29 @@ void decodeJpegInto(std::span<const std::uint8_t> file, Raster& raster, RowsDeco
         if (!file.empty())
             checkHeader(file);
         decodePicture(file, raster, told);
+    } catch (const std::bad_alloc&) {
+        throw Error(messages::outOfMemory);
+    }
+}
+
+Raster decodeJpegReduced(std::span<const std::uint8_t> file, int maxWidth, int maxHeight, int& width, int& height,
+                         const StopAsked& stopAsked)
+{
+    try {
+        if (!file.empty()) {
+            Decompressor decompressor(file);
+            decompressor.readHeader();
+            checkPictureSize(decompressor.info().image_width, decompressor.info().image_height);
+            width = static_cast<int>(decompressor.info().image_width);
+            height = static_cast<int>(decompressor.info().image_height);
+        }
+        Raster raster;
+        StopBetweenRows stop(stopAsked);
+        const SampleSize bound{maxWidth, maxHeight};
+        decodePicture(file, raster, &stop, &bound);
+        return raster;
+    } catch (const DecodeStopped&) {
+        return Raster();
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }

@@ -1,5 +1,7 @@
 #include "input/PictureLoader.h"
 
+#include <optional>
+
 #include "input/BitmapDecoder.h"
 #include "input/FileBytes.h"
 #include "input/GifDecoder.h"
@@ -28,6 +30,7 @@ bool loadPictureWith(Raster& raster, const std::string& path, std::string_view e
 void decodePictureBytes(Raster& raster, std::span<const std::uint8_t> bytes, PictureKind kind,
                         const DecodeOptions& options, RowsDecoded* told)
 {
+    std::optional<int> wholeRowsOfCut;
     switch (kind) {
     case PictureKind::bitmap:
         raster = decodeBitmap(bytes);
@@ -42,13 +45,15 @@ void decodePictureBytes(Raster& raster, std::span<const std::uint8_t> bytes, Pic
         raster = decodeGifWith(bytes, options);
         break;
     case PictureKind::png:
-        raster = decodePngWith(bytes, options);
+        raster = decodePngWith(bytes, options, &wholeRowsOfCut);
         break;
     case PictureKind::none:
         break;
     }
     // The other decoders tell the raster once it is whole.
     if (told) {
+        if (wholeRowsOfCut)
+            told->cutShort(*wholeRowsOfCut);
         told->sized(raster);
         told->decoded(raster.height());
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <optional>
 
 #include "common/Error.h"
 #include "common/Messages.h"
@@ -156,7 +157,8 @@ void keepColumns(const std::uint8_t* row, const std::vector<std::size_t>& column
     }
 }
 
-RgbaPicture sample(PngSession& png, std::size_t columns, std::size_t rows)
+// stopAsked, asked between rows, ends the sampling with an empty picture.
+RgbaPicture sample(PngSession& png, std::size_t columns, std::size_t rows, const StopAsked& stopAsked = {})
 {
     const std::vector<std::size_t> sourceRows = nearestSources(rows, png.height());
     const std::vector<std::size_t> sourceColumns = nearestSources(columns, png.width());
@@ -170,6 +172,8 @@ RgbaPicture sample(PngSession& png, std::size_t columns, std::size_t rows)
     std::vector<std::uint8_t> scratch(png.width() * rgbaBytes);
     for (int pass = 0; pass < png.passes(); ++pass)
         for (std::size_t y = 0; y < png.height(); ++y) {
+            if (stopAsked && y % 64 == 0 && stopAsked())
+                return RgbaPicture{};
             const auto row = kept.find(y);
             if (!png.readRow(row == kept.end() ? scratch.data() : row->second.data()))
                 throw Error(messages::pngNotValid);
@@ -179,24 +183,74 @@ RgbaPicture sample(PngSession& png, std::size_t columns, std::size_t rows)
     return picture;
 }
 
+// The Adam7 pass (0 to 6) that carries the pixel.
+int interlacePass(int x, int y)
+{
+    if (y % 2 == 1)
+        return 6;
+    if (x % 2 == 1)
+        return 5;
+    if (y % 4 == 2)
+        return 4;
+    if (x % 4 == 2)
+        return 3;
+    if (y % 8 == 4)
+        return 2;
+    return x % 8 == 4 ? 1 : 0;
+}
+
+// Where a file cut short ended: the pass and the row of it never read.
+struct CutPoint {
+    int pass = 0;
+    int row = 0;
+    bool reached(int x, int y, bool interlaced) const
+    {
+        const int pixelPass = interlaced ? interlacePass(x, y) : 0;
+        return pixelPass < pass || (pixelPass == pass && y < row);
+    }
+};
+
+// Pixels a cut file never reaches are opaque white in every layout; the rows
+// that came whole are counted.
+int whitenUnreached(Raster& raster, const CutPoint& cut, bool interlaced)
+{
+    int wholeRows = 0;
+    for (int y = 0; y < raster.height(); ++y) {
+        bool whole = true;
+        const std::span<Colour> row = raster.row(y);
+        for (int x = 0; x < raster.width(); ++x)
+            if (!cut.reached(x, y, interlaced)) {
+                row[static_cast<std::size_t>(x)] = rgb(255, 255, 255);
+                whole = false;
+            }
+        wholeRows += whole ? 1 : 0;
+    }
+    return wholeRows;
+}
+
 // The raster's own memory takes libpng's RGBA rows, four bytes a pixel like
 // a colour, so every pass of an interlaced file combines there; each row is
 // composited in place once the last pass is read. A picture costs
 // its raster and libpng's two rows, interlaced or not; an interlaced one
 // costs seven row calls a row instead of one.
-Raster paint(PngSession& png, const DecodeOptions& options)
+Raster paint(PngSession& png, const DecodeOptions& options, std::optional<int>* wholeRowsOfCut)
 {
     Raster raster = allocateRaster(png.width(), png.height());
     if (!options.background)
         raster.noteTransparency();
-    bool complete = true;
-    for (int pass = 0; pass < png.passes() && complete; ++pass)
-        for (int y = 0; y < raster.height() && complete; ++y)
-            complete = png.readRow(reinterpret_cast<std::uint8_t*>(raster.row(y).data()));
-    // Pixels a cut file never reaches are still 0 bytes, alpha 0.
+    std::optional<CutPoint> cut;
+    for (int pass = 0; pass < png.passes() && !cut; ++pass)
+        for (int y = 0; y < raster.height() && !cut; ++y)
+            if (!png.readRow(reinterpret_cast<std::uint8_t*>(raster.row(y).data())))
+                cut = CutPoint{pass, y};
     for (int y = 0; y < raster.height(); ++y)
         for (Colour& pixel : raster.row(y))
             pixel = compositeRgba(reinterpret_cast<const std::uint8_t*>(&pixel), options);
+    if (cut) {
+        const int wholeRows = whitenUnreached(raster, *cut, png.passes() > 1);
+        if (wholeRowsOfCut)
+            *wholeRowsOfCut = wholeRows;
+    }
     return raster;
 }
 
@@ -219,13 +273,30 @@ RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows
     }
 }
 
-Raster decodePngWith(std::span<const std::uint8_t> file, const DecodeOptions& options)
+RgbaPicture samplePngToFit(std::span<const std::uint8_t> bytes, int maxColumns, int maxRows, int& width, int& height,
+                           const StopAsked& stopAsked)
+{
+    try {
+        PngSession png(bytes);
+        png.readHeader();
+        width = static_cast<int>(png.width());
+        height = static_cast<int>(png.height());
+        const SampleSize size = fitWithin(width, height, maxColumns, maxRows);
+        png.startRows(0);
+        return sample(png, static_cast<std::size_t>(size.width), static_cast<std::size_t>(size.height), stopAsked);
+    } catch (const std::bad_alloc&) {
+        throw Error(messages::outOfMemory);
+    }
+}
+
+Raster decodePngWith(std::span<const std::uint8_t> file, const DecodeOptions& options,
+                     std::optional<int>* wholeRowsOfCut)
 {
     try {
         PngSession png(file);
         png.readHeader();
         png.startRows(rasterBytes(png.width(), png.height()));
-        return paint(png, options);
+        return paint(png, options, wholeRowsOfCut);
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }

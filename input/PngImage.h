@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "input/DecodeOptions.h"
+#include "input/PictureSample.h"
 #include "picture/Raster.h"
 
 namespace corvalen {
@@ -30,6 +32,12 @@ bool hasPngSignature(std::span<const std::uint8_t> bytes);
 // pixel limit, "Out of memory" when the rows do not fit.
 RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows);
 
+// The same, sampled to the picture's size fitted within maxColumns x maxRows
+// (its own where it fits); width and height get its own size. Empty once
+// stopAsked() says so (asked between rows).
+RgbaPicture samplePngToFit(std::span<const std::uint8_t> bytes, int maxColumns, int maxRows, int& width, int& height,
+                           const StopAsked& stopAsked);
+
 // The whole PNG file at its own size: pixels of alpha 0 transparent, others
 // composited onto white by their alpha, or every pixel onto the options'
 // background when they give one (see DecodeOptions). The size is checked
@@ -37,8 +45,10 @@ RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows
 // Throws Error with "PNG image is not valid" for a file libpng refuses, "Out
 // of system resources" or "Out of memory". A file cut short keeps the rows
 // decoded before the cut (libpng reads image data in blocks of up to 8 KiB,
-// whole); the pixels it does not reach come out as alpha 0.
-Raster decodePngWith(std::span<const std::uint8_t> file, const DecodeOptions& options);
+// whole); the pixels it does not reach come out opaque white, and
+// wholeRowsOfCut, when given, is set to the number of rows that came whole.
+Raster decodePngWith(std::span<const std::uint8_t> file, const DecodeOptions& options,
+                     std::optional<int>* wholeRowsOfCut = nullptr);
 
 // The same without options: one function, to be passed around by its name.
 inline Raster decodePng(std::span<const std::uint8_t> file)

@@ -18,6 +18,10 @@ public:
     virtual void sized(const Raster& raster) = 0;
     // Its first `rows` rows hold their final pixels.
     virtual void decoded(int rows) = 0;
+    // The file ended before the picture did: `wholeRows` rows came whole from
+    // it, and the pixels it never reached are opaque white. Told before the
+    // last decoded().
+    virtual void cutShort(int wholeRows) { (void)wholeRows; }
 };
 
 } // namespace corvalen

@@ -5,7 +5,7 @@ const { checkOptions } = require('./lib/options.cjs');
 const { checkInput } = require('./lib/input.cjs');
 const { CorvalenError } = require('./lib/errors.cjs');
 const { loadModule } = require('./lib/module.cjs');
-const { runConversion } = require('./lib/run.cjs');
+const { runConversion, pieceText } = require('./lib/run.cjs');
 const { streamConversion } = require('./lib/stream.cjs');
 
 // Throws TypeError or RangeError at once for bad options or input; the
@@ -17,8 +17,8 @@ function convert(input, options = {}) {
   return loadModule().then((module) => {
     const pieces = [];
     const report = runConversion(module, picture, { ...settings, onProgress: options.onProgress },
-      (piece) => pieces.push(piece), () => signal?.aborted === true);
-    return { html: Buffer.concat(pieces).toString('latin1'), report };
+      (view) => pieces.push(pieceText(view)), () => signal?.aborted === true);
+    return { html: pieces.join(''), report };
   });
 }
 

@@ -57,6 +57,8 @@ export interface Report {
   line: string;
   /** What a budget changed, as the converter notes it without --report; '' when nothing. */
   note: string;
+  /** For a picture file cut short, what the converter notes: the rows that came whole. '' otherwise. */
+  cutNote: string;
 }
 
 export type ErrorKind =

@@ -81,6 +81,17 @@ void takeOverAttributes(int fd, const struct stat& old)
     ::fchmod(fd, old.st_mode & 07777);
 }
 
+// A rename is on disk only once the folder holding the new entry is: without
+// this a power cut may bring the old file back. The rename itself is done,
+// so a folder that cannot be synced (one the process may not read) does not
+// fail the write.
+void syncFolder(int folder)
+{
+    const Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.valid())
+        ::fsync(readable.get());
+}
+
 bool folderRefusesNewFiles(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // A rename over the target may be refused where writing to it is allowed:
@@ -141,9 +152,13 @@ public:
             source.st_dev != fresh.st_dev)
             return false;
         takeOverAttributes(finished.fd, exists_ ? old_ : fresh);
-        if (::fsync(finished.fd) != 0)
+        // The file was made when the picture was converted; it is saved now.
+        if (::futimens(finished.fd, nullptr) != 0 || ::fsync(finished.fd) != 0)
             throw Error(messages::streamWriteError);
-        return ::renameat(finished.folder, finished.name, folder_.get(), name_.c_str()) == 0;
+        if (::renameat(finished.folder, finished.name, folder_.get(), name_.c_str()) != 0)
+            return false;
+        syncFolder(folder_.get());
+        return true;
     }
 
 private:
@@ -154,8 +169,10 @@ private:
         produceInto(temporary.fd(), produce, true);
         if (::fsync(temporary.fd()) != 0)
             throw Error(messages::streamWriteError);
-        if (::renameat(folder_.get(), temporary.name(), folder_.get(), name_.c_str()) == 0)
-            return temporary.kept();
+        if (::renameat(folder_.get(), temporary.name(), folder_.get(), name_.c_str()) == 0) {
+            temporary.kept();
+            return syncFolder(folder_.get());
+        }
         if (!exists_ || !renameRefused(errno))
             throw Error(messages::streamWriteError);
         copyInPlace(temporary.fd(), target_.get());

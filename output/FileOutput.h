@@ -12,7 +12,8 @@ namespace corvalen {
 //
 // A regular file or a missing name: the bytes go to a temporary file beside
 // the target (a hidden name of bounded length), which replaces the target by
-// rename only once complete and on disk. The target is never created or
+// rename only once complete and on disk; the folder is synced after the
+// rename, so that the new name survives a power cut. The target is never created or
 // touched before that. A replaced file keeps its permissions and, where the
 // process may set them, its owner and group. Where a rename cannot serve (the
 // folder is read-only, or the file has several hard links that a rename
@@ -47,7 +48,8 @@ struct NamedFile {
 // would write it. Where the file can simply be renamed onto the target (same
 // file system, a regular target with one name or none, a folder that takes
 // new files) it is, taking the owner, group and permissions the written file
-// would have had: true then, and the file's own name is gone. Otherwise its
+// would have had and the time of the save as its modification time: true
+// then, and the file's own name is gone. Otherwise its
 // bytes are copied, it keeps its name, and false is returned.
 bool moveFileReplacing(const std::string& path, const NamedFile& finished);
 

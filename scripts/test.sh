@@ -8,6 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 "$root/scripts/setup.sh" test
+# The page's converter module into web/module/, for the page's browser tests.
+"$root/scripts/web.sh" --build
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 # The npm package: its WebAssembly module built as a clean clone builds it,

@@ -25,6 +25,7 @@
 #include "input/Compositing.h"
 #include "input/PictureLoader.h"
 #include "input/PictureSignature.h"
+#include "input/RowsDecoded.h"
 #include "input/PixelLimit.h"
 #include "wasm/JsSink.h"
 
@@ -90,17 +91,29 @@ Raster rasterFromRgba(const val& picture, const DecodeOptions& options)
     return raster;
 }
 
-Raster decodedPicture(const val& input, const Request& request)
+// What a decoder tells besides the pixels: a picture cut short.
+class CutShort final : public RowsDecoded {
+public:
+    void sized(const Raster&) override {}
+    void decoded(int) override {}
+    void cutShort(int wholeRows) override { wholeRows_ = wholeRows; }
+    std::optional<int> wholeRows() const { return wholeRows_; }
+
+private:
+    std::optional<int> wholeRows_;
+};
+
+Raster decodedPicture(const val& input, const Request& request, CutShort& cut)
 {
     lowerPixelLimit(request.maxPixels == 0 ? maxPicturePixels : request.maxPixels);
-    if (input["data"].isUndefined() == false)
+    if (!input["data"].isUndefined())
         return rasterFromRgba(input, request.decode);
     const std::vector<std::uint8_t> bytes = bytesOf(input);
     const PictureKind kind = request.sniff ? pictureKindOf(bytes) : pictureKindFor(request.extension);
     if (kind == PictureKind::none)
         throw Error(cli::notAPicture);
     Raster raster;
-    decodePictureBytes(raster, bytes, kind, request.decode);
+    decodePictureBytes(raster, bytes, kind, request.decode, &cut);
     return raster;
 }
 
@@ -136,21 +149,28 @@ val budgetObject(const cli::BudgetOutcome& budget)
 
 // What --report prints, as an object, with the converter's line and note.
 val reportOf(const Request& request, const Raster& original, const std::optional<BudgetFit>& fit,
-             const TableMeter& meter)
+             const TableMeter& meter, const CutShort& cut)
 {
     const Raster& written = fit ? fit->picture : original;
+    // The classic table draws transparent pixels in the colour they keep.
+    const TransparentPixels transparent = request.table.layout == TableLayout::classic
+                                              ? TransparentPixels::drawnAsClassic
+                                              : TransparentPixels::showThePage;
     std::optional<cli::BudgetOutcome> budget;
     if (fit) {
-        const std::uint64_t originalColours = countColours(original);
-        budget = cli::BudgetOutcome{
-            request.maxBytes,  originalColours, fit->changed() ? countColours(fit->picture) : originalColours,
-            fit->scaleEighths, fit->closeness,  fit->changed()};
+        const std::uint64_t originalColours = countColours(original, transparent);
+        budget = cli::BudgetOutcome{request.maxBytes,
+                                    originalColours,
+                                    fit->changed() ? countColours(fit->picture, transparent) : originalColours,
+                                    fit->scaleEighths,
+                                    fit->closeness,
+                                    fit->changed()};
     }
     const cli::PictureReport report{request.layoutName,
                                     written.width(),
                                     written.height(),
                                     request.table.scale,
-                                    budget ? budget->colours : countColours(written),
+                                    budget ? budget->colours : countColours(written, transparent),
                                     meter.cells(),
                                     meter.bytes()};
     val object = val::object();
@@ -168,6 +188,7 @@ val reportOf(const Request& request, const Raster& original, const std::optional
                budget && budget->changed
                    ? messages::budgetFitted(budget->originalColours, budget->colours, budget->scaleEighths, fit->bytes)
                    : std::string());
+    object.set("cutNote", cut.wholeRows() ? cli::pictureCutShort(*cut.wholeRows(), original.height()) : std::string());
     return object;
 }
 
@@ -213,7 +234,8 @@ val convertPicture(const val& input, const val& options, const val& write, const
 {
     try {
         Request request = requestFrom(options);
-        const Raster picture = decodedPicture(input, request);
+        CutShort cut;
+        const Raster picture = decodedPicture(input, request, cut);
         const std::optional<BudgetFit> fit = fitted(picture, request);
         const Raster& written = fit ? fit->picture : picture;
         if (progress.typeOf().as<std::string>() == "function")
@@ -224,7 +246,7 @@ val convertPicture(const val& input, const val& options, const val& write, const
         sink.flush();
         val result = val::object();
         result.set("ok", true);
-        result.set("report", reportOf(request, picture, fit, meter));
+        result.set("report", reportOf(request, picture, fit, meter, cut));
         return result;
     } catch (const Stopped&) {
         return failure("stopped", "stopped");

@@ -71,6 +71,7 @@ async function convertOne(picture, target, options, report) {
   if (target === '-') await pipeline(stream, process.stdout, { end: false });
   else await writeReplacing(target, stream);
   const outcome = await stream.report;
+  if (outcome.cutNote) tell(picture, outcome.cutNote);
   if (report) tell(picture, outcome.line);
   else if (outcome.note) tell(picture, outcome.note);
 }

@@ -1,6 +1,8 @@
 'use strict';
-// One conversion in a loaded module: pieces of HTML go to takePiece (a copy
-// of each, as a Uint8Array); returns the report or throws CorvalenError.
+// One conversion in a loaded module: each piece of HTML goes to takePiece as
+// a view into the module's memory, which takePiece copies before it returns
+// (the memory is reused for the next piece). Returns the report or throws
+// CorvalenError.
 const { CorvalenError } = require('./errors.cjs');
 
 function runConversion(module, input, settings, takePiece, shouldStop = () => false) {
@@ -8,7 +10,7 @@ function runConversion(module, input, settings, takePiece, shouldStop = () => fa
   const write = (view) => {
     if (shouldStop()) return false;
     try {
-      takePiece(view.slice());
+      takePiece(view);
       return true;
     } catch (error) {
       consumerFailure = error;
@@ -25,4 +27,18 @@ function runConversion(module, input, settings, takePiece, shouldStop = () => fa
   return outcome.report;
 }
 
-module.exports = { runConversion };
+// The view's bytes (ASCII) as a string, read from the module's memory directly.
+function pieceText(view) {
+  return Buffer.from(view.buffer, view.byteOffset, view.length).toString('latin1');
+}
+
+// A copy of the view in an ArrayBuffer of its own, to be transferred (never
+// a slice of Buffer's shared pool). Its bytes are left unset until set()
+// fills them; a zeroed buffer, or slice() on the module's memory, costs more.
+function pieceCopy(view) {
+  const copy = Buffer.allocUnsafeSlow(view.length);
+  copy.set(view);
+  return copy;
+}
+
+module.exports = { runConversion, pieceText, pieceCopy };

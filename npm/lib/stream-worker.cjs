@@ -4,13 +4,14 @@
 // that memory stays bounded whatever the table's size.
 const { parentPort, workerData } = require('node:worker_threads');
 const { loadModule } = require('./module.cjs');
-const { runConversion } = require('./run.cjs');
+const { runConversion, pieceCopy } = require('./run.cjs');
 
 const { input, settings, shared, mostUnread } = workerData;
 // [0]: bytes posted and not yet read; [1]: 1 once the reader stops.
 const state = new Int32Array(shared);
 
-function takePiece(piece) {
+function takePiece(view) {
+  const piece = pieceCopy(view);
   parentPort.postMessage({ piece }, [piece.buffer]);
   let unread = Atomics.add(state, 0, piece.length) + piece.length;
   while (unread > mostUnread && Atomics.load(state, 1) === 0) {

@@ -65,7 +65,7 @@ test('every test picture gives the native converter\'s bytes, report and errors'
         native = runNative(picture, args, target, { withoutSimd: true });
       }
       assert.ok(outcome.html === native.html, `${label}: the HTML differs`);
-      assert.deepEqual(native.messages, [outcome.report.line], label);
+      assert.deepEqual(native.messages, [outcome.report.cutNote, outcome.report.line].filter(Boolean), label);
       conversions += 1;
     }
   }

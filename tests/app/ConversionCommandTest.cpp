@@ -28,6 +28,7 @@
 #include "common/Messages.h"
 #include "engine/Conversion.h"
 #include "input/PictureLoader.h"
+#include "tests/support/SamplePictures.h"
 
 namespace corvalen::app::test {
 
@@ -226,6 +227,43 @@ private slots:
         QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
         QCOMPARE(desktop_->report, report(QStringLiteral("0,001")));
         QCOMPARE(entries(), QStringList{QStringLiteral("saved.html")});
+        expectIdle();
+    }
+
+    // Each conversion tells the busy bar how many of the picture's rows it
+    // has encoded, up to all of them: the first, and a save into another
+    // layout, which converts again. Afterwards the bar is a plain busy
+    // indicator again.
+    void conversionsShowTheirRowsOnTheBusyBar()
+    {
+        const Raster picture = corvalen::test::enlarged(fixtureRaster(), 50); // 200 x 150
+        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view) {
+            raster = picture;
+            return true;
+        });
+        desktop_->picture = path(QStringLiteral("cat.bmp"));
+        desktop_->target = path(QStringLiteral("saved.html"));
+        desktop_->targetFileType = 4; // compact
+        QList<int> shown;
+        QList<int> maxima;
+        connect(form_->Prg_Busy, &QProgressBar::valueChanged, this, [&](int value) {
+            shown << value;
+            maxima << form_->Prg_Busy->maximum();
+        });
+        QList<int> shownBeforeTheReport;
+        desktop_->duringReport = [&] { shownBeforeTheReport = shown; };
+
+        form_->But_FileClick();
+
+        QVERIFY(!shownBeforeTheReport.isEmpty());
+        QCOMPARE(shownBeforeTheReport.last(), 150);
+        QCOMPARE(shown.last(), 150);
+        QVERIFY(shown.size() > shownBeforeTheReport.size());
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QCOMPARE(maxima[i], 150);
+            QVERIFY(shown[i] >= 0 && shown[i] <= 150);
+        }
+        QCOMPARE(form_->Prg_Busy->maximum(), 0);
         expectIdle();
     }
 

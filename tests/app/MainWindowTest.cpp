@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -42,6 +43,8 @@
 #include "common/Error.h"
 #include "common/Messages.h"
 #include "output/FileOutput.h"
+#include "tests/support/ByteWriter.h"
+#include "tests/support/PngWriter.h"
 
 namespace corvalen::app::test {
 
@@ -477,7 +480,8 @@ private slots:
         QTest::newRow("jpeg") << "a.jpeg" << true;
         QTest::newRow("gif") << "a.gif" << true;
         QTest::newRow("jpe is not previewed") << "a.jpe" << false;
-        QTest::newRow("not a picture") << "a.png" << false;
+        QTest::newRow("png") << "a.png" << true;
+        QTest::newRow("not a picture") << "a.txt" << false;
         QTest::newRow("missing file") << "missing.bmp" << false;
     }
 
@@ -513,6 +517,86 @@ private slots:
         QCOMPARE(pane->picture().pixelColor(0, 0), QColor(255, 0, 0));
         QCOMPARE(pane->picture().pixelColor(0, 2), QColor(0, 128, 0));
         QVERIFY(!pane->imageArea()->pixmap().isNull());
+    }
+
+    // Read small by the decoders themselves: a big picture costs the pane no
+    // more than the preview window shows, its size label telling its own size.
+    void previewReadsBigPicturesSmall_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bitmap") << "big.bmp";
+        QTest::newRow("png") << "big.png";
+    }
+
+    void previewReadsBigPicturesSmall()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (name.endsWith(QStringLiteral(".png"))) {
+            corvalen::test::PngPicture png = corvalen::test::noisyPng(2000, 1500, 2, 8, false);
+            corvalen::test::saveFile(path.toStdString(), corvalen::test::writePng(png));
+        } else {
+            writeBitmap(path, Raster(2000, 1500, rgb(0, 0, 255)));
+        }
+        PicturePreview* pane = form_->OPD->preview();
+        QVERIFY(previewed(pane, path));
+        QCOMPARE(pane->sizeLabel()->text(), QStringLiteral(" (2000x1500)"));
+        const QSize bound = pane->pictureBound();
+        QVERIFY(!pane->picture().isNull());
+        QVERIFY2(pane->picture().width() <= bound.width() && pane->picture().height() <= bound.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(pane->picture().width()).arg(pane->picture().height())));
+        QVERIFY(pane->picture().width() == bound.width() || pane->picture().height() == bound.height());
+        QVERIFY(pane->previewButton()->isEnabled());
+    }
+
+    // While a picture is read the pane says so; the dialog closing empties the
+    // pane at once and stops the read, never waiting for it.
+    void previewShowsItIsLoadingAndStopsWithTheDialog()
+    {
+        QTemporaryDir dir;
+        writeText(dir.filePath(QStringLiteral("big.jpg")), "read by the test's reader only");
+        PictureOpenDialog* dialog = form_->OPD;
+        PicturePreview* pane = dialog->preview();
+        std::atomic<bool> reading{false}, stopped{false};
+        pane->setPreviewRead([&](const std::string&, std::string_view, QSize, const StopAsked& stopAsked) {
+            reading = true;
+            while (!stopAsked())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stopped = true;
+            return std::optional<PictureSample>();
+        });
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(dir.filePath(QStringLiteral("big.jpg")));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTRY_VERIFY(reading);
+        QVERIFY(pane->decoding());
+        QCOMPARE(pane->imageArea()->text(), QStringLiteral("(Loading...)"));
+        QCOMPARE(pane->sizeLabel()->text(), QStringLiteral("Picture:"));
+        QVERIFY(!pane->previewButton()->isEnabled());
+
+        dialog->reject();
+        QVERIFY(!pane->decoding());
+        QCOMPARE(pane->imageArea()->text(), QStringLiteral("(None)"));
+        QTRY_VERIFY(stopped);
+    }
+
+    // The picture shown goes when the dialog closes, not when the next shows.
+    void previewPictureGoesWithTheDialog()
+    {
+        QTemporaryDir dir;
+        writeBitmap(dir.filePath(QStringLiteral("real.bmp")), fixtureRaster());
+        PictureOpenDialog* dialog = form_->OPD;
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(dir.filePath(QStringLiteral("real.bmp")));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTRY_COMPARE(dialog->preview()->sizeLabel()->text(), QStringLiteral(" (4x3)"));
+        QVERIFY(!dialog->preview()->picture().isNull());
+        dialog->reject();
+        QVERIFY(dialog->preview()->picture().isNull());
+        QVERIFY(dialog->preview()->imageArea()->pixmap().isNull());
     }
 
     void previewOfAnUnreadablePictureIsEmpty()

@@ -124,6 +124,46 @@ TEST_F(Converter, TransparencyShowsThePageInTheOtherLayouts)
     EXPECT_THAT(exact.out, HasSubstr("<tr><td bgcolor=\"#FF0000\"></td><td></td></tr>"));
 }
 
+// The colours --report counts are those of the table written: the classic
+// table draws the transparent pixel white, the exact one lets the page show.
+TEST_F(Converter, ReportCountsTheColoursOfTheTableWritten)
+{
+    saveHalfTransparentPng(folder / "logo.png");
+    for (const char* layout : {"classic", "exact"}) {
+        const ProgramResult run = convertIn(folder, {"--layout", layout, "--report", "-o", "-", "logo.png"});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        std::set<std::string> written;
+        const std::regex colour("bgcolor=\"(#[0-9A-F]{6})\"");
+        for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), colour); it != std::sregex_iterator(); ++it)
+            written.insert((*it)[1]);
+        EXPECT_THAT(run.err, HasSubstr(", 2 x 2, " + std::to_string(written.size()) + " colours, ")) << layout;
+    }
+}
+
+// The rows a cut file never gave are white in every layout, never a cell
+// the page shows through; the converter says how much it kept.
+TEST_F(Converter, PngCutShortIsWhiteWhereItEndsAndSaidSo)
+{
+    const Bytes whole = test::writePng(test::noisyPng(64, 256, 2, 8, false));
+    test::saveFile((folder / "cut.png").string(),
+                   Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)));
+    for (const auto& [name, layout] :
+         {std::pair{"classic", TableLayout::classic}, std::pair{"exact", TableLayout::exact},
+          std::pair{"compact", TableLayout::compact}, std::pair{"email", TableLayout::email}}) {
+        const ProgramResult run =
+            convertIn(folder, {"--layout", name, "--max-bytes", "100000000", "-o", "-", "cut.png"});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_TRUE(std::regex_match(run.err,
+                                     std::regex("corvalen-convert: cut\\.png: cut short: [0-9]+ of 256 rows came "
+                                                "whole, the missing pixels are drawn white\n")))
+            << run.err;
+        EXPECT_TRUE(run.out == engineText(folder / "cut.png", layout)) << name;
+        EXPECT_EQ(run.out.find("<td></td>"), std::string::npos) << name;
+    }
+    const ProgramResult exact = convertIn(folder, {"--layout", "exact", "-o", "-", "cut.png"});
+    EXPECT_NE(exact.out.find(" colspan=\"64\" bgcolor=\"#FFFFFF\"></td></tr>"), std::string::npos);
+}
+
 // Every accepted form of one colour gives the same table: the picture
 // flattened onto it, nothing transparent, in every layout.
 TEST_F(Converter, BackgroundFlattensEveryPixelOntoItsColour)
@@ -295,6 +335,11 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadUsage, ::testing::Values(
     UsageCase{"OutputAndFolder", {"-o", "x.html", "-d", ".", "cat.bmp"}, "excludes"},
     UsageCase{"EmptyOutputName", {"-o", "", "cat.bmp"}, "-o FILE needs a name"},
     UsageCase{"EmptyFolderName", {"-d", "", "cat.bmp"}, "-d DIR needs a name"},
+    // With "=" and nothing after it, the next argument is not the value.
+    UsageCase{"EmptyOutputAfterEquals", {"--layout", "exact", "--output=", "cat.bmp", "dog.gif"}, "-o FILE needs a name"},
+    UsageCase{"EmptyFolderAfterEquals", {"--directory=", "cat.bmp"}, "-d DIR needs a name"},
+    UsageCase{"EmptyAltAfterEquals", {"--alt=", "--report", "cat.bmp"}, "--alt TEXT needs a text"},
+    UsageCase{"EmptyLayoutAfterEquals", {"--layout=", "compact", "cat.bmp"}, "--layout= needs a value after the '='"},
     UsageCase{"NoWorkers", {"-j", "0", "cat.bmp"}, "--jobs"},
     UsageCase{"WorkersNotANumber", {"-j", "many", "cat.bmp"}, "many"},
     UsageCase{"UnknownOption", {"--fast", "cat.bmp"}, "--fast"},
@@ -567,6 +612,21 @@ INSTANTIATE_TEST_SUITE_P(Converter, OutputOverPicture, ::testing::Values(
     SameFileCase{"SymlinkAsHtmlName", [](const ScratchFolder& f) { fs::create_symlink("cat.bmp", f / "cat.html"); },
                  {"cat.bmp"}, "cat.html"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Nor is another picture on the command line written over, whichever job
+// comes first.
+TEST_F(Converter, OutputOverAnotherPictureNamedIsRefused)
+{
+    fs::create_symlink("dog.gif", folder / "cat.html");
+    const std::string dog = test::readFile(folder / "dog.gif");
+    const ProgramResult run = convertIn(folder, {"-j", "1", "cat.bmp", "dog.gif"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err,
+              "corvalen-convert: cat.bmp: the output cat.html is the picture dog.gif, also to be converted; "
+              "nothing written\n");
+    EXPECT_EQ(test::readFile(folder / "dog.gif"), dog);
+    EXPECT_EQ(test::readFile(folder / "dog.html"), engineText(folder / "dog.gif"));
+}
 
 struct ShellCase {
     const char* name;

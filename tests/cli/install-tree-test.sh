@@ -3,7 +3,7 @@
 # what a machine gets: the converter that runs from there, its manual page
 # (compressed, rendered without warnings), the licence, and with the desktop
 # program its desktop entry, metainfo (valid for AppStream) and every icon that
-# app/icons holds.
+# app/icons holds; the page, with its converter module when web/module/ is built.
 # Arguments: BUILD_DIR SOURCE_DIR HAS_DESKTOP_PROGRAM(0|1)
 set -euo pipefail
 build=$1 source=$2 desktop=$3
@@ -22,6 +22,12 @@ need share/man/man1/corvalen-convert.1.gz
 gzip -t "$prefix/share/man/man1/corvalen-convert.1.gz" || fail "the manual page is not a valid gzip file"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/corvalen-convert.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+
+need share/corvalen/web/index.html
+need share/corvalen/web/app.js
+if [ -d "$source/web/module" ]; then
+  need share/corvalen/web/module
+fi
 
 need share/doc/corvalen/copyright
 grep -q '^License: Expat' "$prefix/share/doc/corvalen/copyright" || fail "the copyright file does not name the MIT (Expat) licence"

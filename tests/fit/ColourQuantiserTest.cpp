@@ -185,6 +185,12 @@ TEST(ColourQuantiser, TransparentPixelsStayAndCountAsNoColour)
         }
     }
     EXPECT_EQ(countColours(Raster(3, 3, transparentOver(rgb(255, 255, 255)))), 0u);
+    // The classic table draws them in the colour they keep: one more where no pixel has it.
+    Raster mixed(3, 1, rgb(255, 255, 255));
+    mixed.setPixel(1, 0, transparentOver(rgb(255, 255, 255)));
+    mixed.setPixel(2, 0, transparentOver(rgb(1, 2, 3)));
+    EXPECT_EQ(countColours(mixed), 1u);
+    EXPECT_EQ(countColours(mixed, TransparentPixels::drawnAsClassic), 2u);
     const Raster allTransparent(4, 2, transparentOver(rgb(1, 2, 3)));
     EXPECT_TRUE(samePixels(ColourQuantiser(allTransparent).reduce(2), allTransparent));
 }

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FolderSyncs.h"
 #include "OutputFolder.h"
 #include "common/Error.h"
 #include "common/Messages.h"
@@ -95,6 +96,26 @@ TEST_F(FileOutput, FollowsSymlinksAndKeepsPermissions)
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.html"));
     EXPECT_EQ(contents(real), "new");
     EXPECT_EQ(statOf(real).st_mode & 07777, 0640u);
+}
+
+// The rename is on disk once the folder is: it is synced after the rename,
+// and a folder that fails to sync does not fail the write, which is done.
+TEST_F(FileOutput, SyncsTheFolderAfterTheRename)
+{
+    const fs::path target = dir_ / "a.html";
+    writeText(target, "old");
+    for (const int failure : {0, EIO}) {
+        const std::string text = "synced, failing with " + std::to_string(failure);
+        std::vector<std::string> seen;
+        {
+            const FolderSyncs syncs(dir_, target, failure);
+            EXPECT_NO_THROW(writeText(target, text));
+            seen = syncs.seen();
+        }
+        EXPECT_THAT(seen, ElementsAre(text));
+        EXPECT_EQ(contents(target), text);
+        EXPECT_THAT(names(), ElementsAre("a.html"));
+    }
 }
 
 TEST_F(FileOutput, WritesLargeTextsWhole)

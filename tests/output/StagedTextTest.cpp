@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+
+#include "FolderSyncs.h"
 #include "OutputFolder.h"
 #include "common/Error.h"
 #include "output/FileOutput.h"
@@ -62,7 +66,8 @@ struct RenameCase {
 class StagedTextRename : public StagedTextTest, public ::testing::WithParamInterface<RenameCase> {};
 
 // On the target's file system the file itself becomes the target: no copy,
-// and with the permissions a written file would have had.
+// with the permissions a written file would have had and the time of the
+// save, and on disk with the folder synced after the rename.
 TEST_P(StagedTextRename, IsRenamedOntoTheTarget)
 {
     const fs::path target = dir_ / "page.html";
@@ -76,10 +81,22 @@ TEST_P(StagedTextRename, IsRenamedOntoTheTarget)
     StagedText staged(cache().string());
     staged.sink().write(text);
     const ino_t inode = statOf(stagedFile()).st_ino;
+    // Converted an hour before it is saved.
+    const struct timespec converted[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stagedFile().c_str(), converted, 0), 0);
+    const time_t saved = ::time(nullptr);
 
-    staged.saveAs(target.string());
+    std::vector<std::string> seen;
+    {
+        const FolderSyncs syncs(dir_, target);
+        staged.saveAs(target.string());
+        seen = syncs.seen();
+    }
 
     EXPECT_EQ(contents(target), text);
+    ASSERT_THAT(seen, SizeIs(1)) << "folder syncs";
+    EXPECT_TRUE(seen.front() == text) << "the folder was synced before the rename";
+    EXPECT_GE(statOf(target).st_mtim.tv_sec, saved);
     EXPECT_EQ(statOf(target).st_ino, inode);
     EXPECT_EQ(statOf(target).st_mode & 07777, GetParam().targetExists ? 0640u : statOf(written).st_mode & 07777);
     EXPECT_THAT(names(cache()), IsEmpty());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "common/Messages.h"
@@ -153,14 +154,21 @@ TEST(PngDecoder, SixteenBitSamplesRoundToNearest)
     EXPECT_EQ(firstDifference(decodePng(file), roundedSixteenBitSamples(picture)), "same");
 }
 
+Bytes firstPart(const Bytes& whole, double share)
+{
+    return Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(whole.size()) * share));
+}
+
 // libpng reads image data in blocks of up to 8 KiB and needs each whole, so
-// the rows of the block the cut falls in are lost with it.
-TEST(PngDecoder, FileCutShortKeepsItsWholeRowsAndLeavesTheRestTransparent)
+// the rows of the block the cut falls in are lost with it. The rest is
+// opaque white, in every layout: the page never shows through a lost row.
+TEST(PngDecoder, FileCutShortKeepsItsWholeRowsAndWhitensTheRest)
 {
     // Noise does not compress: half the file holds about half the rows (768 bytes each).
     const Bytes whole = test::writePng(test::noisyPng(256, 256, PNG_COLOR_TYPE_RGB, 8, false));
     const Raster reference = decodePng(whole);
-    const Raster cut = decodePng(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)));
+    std::optional<int> wholeRows;
+    const Raster cut = decodePngWith(firstPart(whole, 0.5), DecodeOptions{}, &wholeRows);
     ASSERT_EQ(cut.width(), 256);
     ASSERT_EQ(cut.height(), 256);
     int kept = 0;
@@ -168,9 +176,46 @@ TEST(PngDecoder, FileCutShortKeepsItsWholeRowsAndLeavesTheRestTransparent)
         ++kept;
     EXPECT_GT(kept, 128 - 8192 / 768 - 2);
     EXPECT_LT(kept, 128);
+    EXPECT_EQ(wholeRows, kept);
     for (int y = kept; y < 256; ++y)
         for (Colour pixel : cut.row(y))
-            ASSERT_EQ(pixel, transparentOver(rgb(255, 255, 255))) << y;
+            ASSERT_EQ(pixel, rgb(255, 255, 255)) << y;
+}
+
+// Cut in the last pass, which carries the odd rows: every even row is whole,
+// the odd ones up to the cut too, and every pixel is either the picture's
+// or opaque white, never one left transparent.
+TEST(PngDecoder, InterlacedFileCutShortKeepsEveryPixelOfThePassesRead)
+{
+    const Bytes whole = test::writePng(test::noisyPng(256, 256, PNG_COLOR_TYPE_RGB, 8, true));
+    const Raster reference = decodePng(whole);
+    std::optional<int> wholeRows;
+    const Raster cut = decodePngWith(firstPart(whole, 0.75), DecodeOptions{}, &wholeRows);
+    int rowsLikeThePicture = 0;
+    for (int y = 0; y < 256; ++y) {
+        int same = 0;
+        for (int x = 0; x < 256; ++x) {
+            const Colour pixel = cut.pixel(x, y);
+            ASSERT_TRUE(pixel == reference.pixel(x, y) || pixel == rgb(255, 255, 255)) << x << ", " << y;
+            same += pixel == reference.pixel(x, y);
+        }
+        if (y % 2 == 0) {
+            ASSERT_EQ(same, 256) << y;
+        }
+        rowsLikeThePicture += same == 256;
+    }
+    ASSERT_TRUE(wholeRows.has_value());
+    EXPECT_EQ(*wholeRows, rowsLikeThePicture);
+    EXPECT_GT(*wholeRows, 128);
+    EXPECT_LT(*wholeRows, 256);
+}
+
+// A whole file is not cut short.
+TEST(PngDecoder, WholeFileSaysNoCut)
+{
+    std::optional<int> wholeRows;
+    decodePngWith(test::writePng(test::noisyPng(16, 16, PNG_COLOR_TYPE_RGB, 8, true)), DecodeOptions{}, &wholeRows);
+    EXPECT_FALSE(wholeRows.has_value());
 }
 
 struct TransparencyCase {

@@ -1,0 +1,109 @@
+#!/usr/bin/python3
+"""Times the page in headless Chromium converting the benchmarks' 12-megapixel
+photo-like JPEG to its compact table, against the native converter on the same
+machine in the same run, and reads the tab's peak memory (the renderer
+process's peak resident size, the worker included) against the raster's size.
+
+    bench/web-vs-native.py [build-dir]     (RUNS rounds, default 3)
+Needs web/module/ (scripts/web.sh --build), chromium and chromium-driver.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+import browsers  # noqa: E402
+import page  # noqa: E402
+
+BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build")
+CONVERTER = os.path.join(BUILD, "cli", "corvalen-convert")
+RUNS = int(os.environ.get("RUNS", "3"))
+WIDTH, HEIGHT = 4000, 3000
+
+
+def make_photo(folder):
+    photo = os.path.join(folder, "photo12.jpg")
+    subprocess.run(["bash", "-c", 'set -euo pipefail; source "$0"; plasma_photo ppm:- | cjpeg -quality 90 > "$1"',
+                    os.path.join(ROOT, "bench", "common.sh"), photo], check=True)
+    return photo
+
+
+def native_ms(photo, folder):
+    started = time.monotonic()
+    subprocess.run([CONVERTER, "--layout", "compact", "-o", os.path.join(folder, "native.html"), photo], check=True)
+    return (time.monotonic() - started) * 1000
+
+
+def renderers():
+    """Chromium's renderer processes: the tab and its worker run in one."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as file:
+                command = file.read().split(b"\0")
+        except OSError:
+            continue
+        if command and command[0].endswith(b"chromium") and b"--type=renderer" in command:
+            found.append(pid)
+    return found
+
+
+def peak_resident_mb(pid):
+    with open(f"/proc/{pid}/status") as file:
+        for line in file:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0
+
+
+def page_run(browser, address, photo):
+    """One conversion on a fresh page: wall ms from choosing to the result, the
+    page's own reported ms, the tab's peak resident MB."""
+    browser.open(address)
+    before = page.finished(browser)
+    started = time.monotonic()
+    browser.element("file").send_keys(photo)
+    shown = page.settle(browser, before, timeout=1200)
+    wall = (time.monotonic() - started) * 1000
+    if shown["error"]:
+        sys.exit(f"the page failed: {shown['error']}")
+    peak = max(peak_resident_mb(pid) for pid in renderers())
+    reported = float(shown["status"].split("time ")[1].split(" ")[0]) * 1000
+    return wall, reported, peak
+
+
+def main():
+    if not os.path.isdir(os.path.join(ROOT, "web", "module")):
+        sys.exit("web/module/ is missing: run scripts/web.sh --build first")
+    folder = tempfile.mkdtemp(prefix="corvalen-web-bench-")
+    photo = make_photo(folder)
+    raster_mb = WIDTH * HEIGHT * 4 / 2**20
+    print(f"photo: {os.path.getsize(photo)} bytes, {WIDTH} x {HEIGHT}, raster {raster_mb:.0f} MB")
+    best_native = best_wall = best_reported = float("inf")
+    worst_peak = 0
+    with browsers.served(os.path.join(ROOT, "web")) as address:
+        for round_number in range(1, RUNS + 1):
+            ours = native_ms(photo, folder)
+            # A fresh browser a round, so that the peak is this round's.
+            browser = browsers.Browser("Chromium")
+            try:
+                wall, reported, peak = page_run(browser, address, photo)
+            finally:
+                browser.quit()
+            print(f"round {round_number}: native {ours:.0f} ms; page {wall:.0f} ms from choosing to the result "
+                  f"({reported:.0f} ms in the worker), tab peak {peak:.0f} MB")
+            best_native, best_wall = min(best_native, ours), min(best_wall, wall)
+            best_reported, worst_peak = min(best_reported, reported), max(worst_peak, peak)
+    size = os.path.getsize(os.path.join(folder, "native.html"))
+    print(f"compact table: {size} bytes")
+    print(f"best of {RUNS}: native {best_native:.0f} ms, page {best_wall:.0f} ms "
+          f"({best_reported:.0f} ms in the worker); ratio {best_wall / best_native:.2f} (target: at most 3)")
+    limit = 3 * raster_mb + 300
+    print(f"tab peak memory, worst round: {worst_peak:.0f} MB (target: at most 3 x {raster_mb:.0f} + 300 = {limit:.0f} MB)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,169 @@
+#include "fit/RectangleSearch.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "common/Messages.h"
+#include "fit/ColourQuantiser.h"
+#include "fit/PictureDistance.h"
+#include "fit/RunTogether.h"
+#include "fit/SplitTree.h"
+#include "fit/TableMeter.h"
+#include "input/PixelLimit.h"
+
+namespace corvalen {
+
+namespace {
+
+// The palettes tried: the rectangles' own colours (0), then fewer, which
+// let more neighbours merge into one cell.
+constexpr int paletteSizes[] = {0, 64, 16};
+
+// The fewest bytes a cut can add to a table (an empty "<td>").
+constexpr std::uint64_t fewestBytesPerCell = 1;
+constexpr std::size_t mostCuts = std::size_t{1} << 18;
+
+bool isLarge(const Raster& picture)
+{
+    return rasterBytes(picture.width(), picture.height()) > largePictureBytes;
+}
+
+// The rectangles after some cuts, in a palette of that many colours.
+struct Setting {
+    int paletteSize = 0;
+    std::size_t cuts = 0;
+    std::uint64_t bytes = 0;
+    double closeness = 0;
+};
+
+class RectangleSearch {
+public:
+    RectangleSearch(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes)
+        : picture_(picture), layout_(layout), maxBytes_(maxBytes), tree_(picture, maxCutsFor(picture, maxBytes))
+    {
+    }
+
+    // The picture drawn after the cuts, in the palette (chosen from the
+    // rectangles' colours, each weighted by its pixels); drawn is the
+    // candidate's storage, reused from setting to setting.
+    void draw(std::size_t cuts, int paletteSize, Raster& drawn) const
+    {
+        if (paletteSize == 0)
+            return tree_.render(cuts, drawn);
+        const ColourQuantiser quantiser(tree_.colours(cuts));
+        const std::optional<std::size_t> colours = quantiser.exactColourCount();
+        if (colours && *colours <= static_cast<std::size_t>(paletteSize))
+            return tree_.render(cuts, drawn);
+        tree_.render(cuts, drawn, quantiser.recolouring(paletteSize));
+    }
+
+    // The most cuts that fit in the palette, if even none do.
+    std::optional<Setting> bestWith(int paletteSize) const
+    {
+        Raster drawn(picture_.width(), picture_.height());
+        const auto bytesAt = [&](std::size_t cuts) {
+            draw(cuts, paletteSize, drawn);
+            return tableBytesWithin(drawn, layout_, maxBytes_);
+        };
+        std::optional<std::uint64_t> bytes = bytesAt(tree_.cuts());
+        std::size_t fitting = tree_.cuts();
+        if (!bytes) {
+            bytes = bytesAt(0);
+            if (!bytes)
+                return std::nullopt;
+            // Invariant: low cuts fit, high do not.
+            std::size_t low = 0;
+            std::size_t high = tree_.cuts();
+            while (high - low > 1) {
+                const std::size_t middle = low + (high - low) / 2;
+                if (const auto found = bytesAt(middle)) {
+                    low = middle;
+                    bytes = found;
+                } else {
+                    high = middle;
+                }
+            }
+            fitting = low;
+        }
+        draw(fitting, paletteSize, drawn);
+        return Setting{paletteSize, fitting, *bytes, peakSignalToNoise(picture_, drawn)};
+    }
+
+    BudgetFit fitFor(const Setting& setting) const
+    {
+        BudgetFit fit;
+        fit.picture = Raster(picture_.width(), picture_.height());
+        draw(setting.cuts, setting.paletteSize, fit.picture);
+        if (setting.paletteSize != 0)
+            fit.colourLimit = setting.paletteSize;
+        fit.bytes = setting.bytes;
+        fit.closeness = setting.closeness;
+        fit.inBlocks = true;
+        fit.smallestBlock = tree_.smallestSide(setting.cuts);
+        return fit;
+    }
+
+    // The smallest table the search can make, for the message when nothing fits.
+    std::uint64_t smallestBytes() const
+    {
+        Raster drawn(picture_.width(), picture_.height());
+        draw(0, 0, drawn);
+        return *tableBytesWithin(drawn, layout_, std::numeric_limits<std::uint64_t>::max());
+    }
+
+private:
+    const Raster& picture_;
+    const TableOptions& layout_;
+    std::uint64_t maxBytes_;
+    SplitTree tree_;
+};
+
+std::vector<int> palettesFor(const Raster& picture)
+{
+    if (isLarge(picture))
+        return {paletteSizes[0]};
+    return {std::begin(paletteSizes), std::end(paletteSizes)};
+}
+
+// The candidates at once, the tree, and the writer's own working set, some
+// 16 bytes a column.
+void checkMemoryForSearch(const Raster& picture, std::uint64_t maxBytes, std::size_t atOnce)
+{
+    const std::uint64_t candidate = rasterBytes(picture.width(), picture.height());
+    const std::uint64_t tree = static_cast<std::uint64_t>(maxCutsFor(picture, maxBytes)) * SplitTree::bytesPerCut;
+    const std::uint64_t writer = 16 * static_cast<std::uint64_t>(picture.width());
+    checkMemoryFor(atOnce * candidate + tree + writer);
+}
+
+} // namespace
+
+std::size_t maxCutsFor(const Raster& picture, std::uint64_t maxBytes)
+{
+    const std::uint64_t pixels =
+        static_cast<std::uint64_t>(picture.width()) * static_cast<std::uint64_t>(picture.height());
+    return static_cast<std::size_t>(std::min<std::uint64_t>({maxBytes / fewestBytesPerCell, pixels, mostCuts}));
+}
+
+BudgetFit fitInRectangles(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes)
+{
+    const std::vector<int> palettes = palettesFor(picture);
+    const std::size_t atOnce = tasksAtOnce(palettes.size());
+    checkMemoryForSearch(picture, maxBytes, atOnce);
+
+    const RectangleSearch search(picture, layout, maxBytes);
+    std::vector<std::optional<Setting>> found(palettes.size());
+    for (std::size_t first = 0; first < palettes.size(); first += atOnce)
+        runTogether(std::min(atOnce, palettes.size() - first),
+                    [&](std::size_t i) { found[first + i] = search.bestWith(palettes[first + i]); });
+
+    std::optional<Setting> best;
+    for (const std::optional<Setting>& setting : found)
+        if (setting && (!best || setting->closeness > best->closeness))
+            best = setting;
+    if (!best)
+        throw messages::doesNotFitBudget(maxBytes, search.smallestBytes());
+    return search.fitFor(*best);
+}
+
+} // namespace corvalen

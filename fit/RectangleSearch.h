@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/TableOptions.h"
+#include "fit/BudgetSearch.h"
+#include "picture/Raster.h"
+
+namespace corvalen {
+
+// Fits a picture's table into maxBytes at the picture's own size: a
+// SplitTree cuts it into rectangles of one colour, the most useful cut
+// first, and for each palette tried (the colours kept, 64, 16) a binary
+// search finds the most cuts whose table, as the layout writes it, fits.
+// Of those, the closest to the original wins. Neighbours that come out in
+// one colour are merged by the layout's writer, which is what the bytes are
+// measured on.
+//
+// Memory, besides the picture: one candidate raster of its size per palette
+// tried at once (two, or one for a picture of over largePictureBytes, which
+// tries only its own colours), and the tree, at most maxCutsFor cuts of
+// SplitTree::bytesPerCut. Checked before anything is allocated.
+// Fails with the system's message when not even one rectangle fits.
+BudgetFit fitInRectangles(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes);
+
+// A raster this large (256 MiB) is fitted with one candidate at a time.
+inline constexpr std::uint64_t largePictureBytes = std::uint64_t{256} << 20;
+
+// The most cuts worth making for a budget: a cell takes at least a few bytes.
+std::size_t maxCutsFor(const Raster& picture, std::uint64_t maxBytes);
+
+} // namespace corvalen

@@ -1,0 +1,39 @@
+#include "fit/RunTogether.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "engine/JoiningThread.h"
+
+namespace corvalen {
+
+std::size_t tasksAtOnce(std::size_t count)
+{
+    return std::clamp<std::size_t>(std::min<std::size_t>(usableCores(), count), 1,
+                                   mostFittingThreads);
+}
+
+void runTogether(std::size_t count, const std::function<void(std::size_t)>& task)
+{
+    std::vector<std::exception_ptr> failed(count);
+    const auto guarded = [&](std::size_t i) {
+        try {
+            task(i);
+        } catch (...) {
+            failed[i] = std::current_exception();
+        }
+    };
+    {
+        std::vector<JoiningThread> helpers;
+        for (std::size_t i = 1; i < count; ++i)
+            helpers.emplace_back(guarded, i);
+        if (count > 0)
+            guarded(0);
+    }
+    for (const std::exception_ptr& failure : failed)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+} // namespace corvalen

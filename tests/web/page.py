@@ -1,0 +1,94 @@
+"""Operating the page as a user does, and reading what it shows."""
+import io
+
+from PIL import Image
+from selenium.webdriver.common.by import By
+
+STATE = """
+const shown = (id) => !document.getElementById(id).hidden;
+const text = (id) => document.getElementById(id).textContent;
+const download = document.getElementById('download');
+return {
+  finished: Number(document.body.dataset.finished || 0),
+  busy: document.querySelector('.result').hasAttribute('aria-busy'),
+  progress: shown('busy'),
+  error: shown('error') ? text('error') : null,
+  offered: shown('actions'),
+  preview: shown('preview'),
+  drawn: shown('preview') && shown('table') && document.getElementById('table').hasAttribute('src'),
+  notDrawn: shown('not-drawn') ? text('not-drawn') : null,
+  status: text('status'),
+  href: download.getAttribute('href'),
+  name: download.getAttribute('download'),
+  figures: [...document.querySelectorAll('#figures dd')].map((dd) => dd.textContent),
+};"""
+
+
+def state(browser):
+    return browser.run(STATE)
+
+
+def finished(browser):
+    return state(browser)["finished"]
+
+
+def settle(browser, before, timeout=300):
+    """Waits for the conversion after `before` finished ones to end; its state."""
+    browser.wait_for("return Number(document.body.dataset.finished || 0) > arguments[0]", before,
+                     timeout=timeout, what="a conversion to end")
+    return state(browser)
+
+
+def choose(browser, path, timeout=300):
+    """Chooses the picture with the file chooser; the state once converted."""
+    before = finished(browser)
+    browser.element("file").send_keys(str(path))
+    return settle(browser, before, timeout)
+
+
+def change(browser, element_id, timeout=300):
+    """Clicks an option (a radio button or a check box); the state once converted again."""
+    before = finished(browser)
+    browser.element(element_id).click()
+    return settle(browser, before, timeout)
+
+
+def type_into(browser, element_id, text, timeout=300):
+    """Puts the text into a field at once, as typing that pauses only at its
+    end would; the state once converted again. (Keystrokes one by one could
+    let a conversion of the text typed so far end before the rest came.)"""
+    before = finished(browser)
+    browser.run("""
+        const field = document.getElementById(arguments[0]);
+        field.focus();
+        field.value = arguments[1];
+        field.dispatchEvent(new Event('input', { bubbles: true }));""", element_id, text)
+    return settle(browser, before, timeout)
+
+
+def set_layout(browser, layout, timeout=300):
+    """Chooses the layout; the state once converted again (at once when it was chosen)."""
+    radio = browser.driver.find_element(By.CSS_SELECTOR, f'input[name="layout"][value="{layout}"]')
+    if radio.is_selected():
+        return state(browser)
+    before = finished(browser)
+    radio.click()
+    return settle(browser, before, timeout)
+
+
+def offered_html(browser):
+    """The bytes behind "Download .html"."""
+    return browser.fetch_bytes(state(browser)["href"])
+
+
+def screenshot(browser, element_id):
+    """The element as the browser draws it, RGB."""
+    png = browser.element(element_id).screenshot_as_png
+    return Image.open(io.BytesIO(png)).convert("RGB")
+
+
+def differing_pixels(first, second):
+    """How many pixels differ, all of them when the sizes differ."""
+    if first.size != second.size:
+        return max(first.width * first.height, second.width * second.height)
+    return sum(a != b for a, b in zip(first.getdata(), second.getdata()))

@@ -1,0 +1,202 @@
+#!/usr/bin/python3
+"""The page with the converter module (web/module/, from scripts/web.sh
+--build), in Chromium and WebKit: for pictures of every format and every
+layout, the HTML it offers is the native converter's, byte for byte, and its
+preview draws the picture pixel for pixel; copy and download give those bytes;
+a damaged picture shows the converter's message and nothing stale; the page
+answers a click while a 12-megapixel photo converts.
+
+    page_fidelity_test.py WEB_FOLDER PICTURE_FOLDER CONVERTER
+Exits with 77 (skipped) when the module is not built.
+"""
+import hashlib
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from PIL import Image
+
+import browsers
+import page
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WEB, PICTURES, CONVERTER = (os.path.abspath(argument) for argument in sys.argv[1:4])
+del sys.argv[1:4]
+COMMON_SH = os.path.join(HERE, "..", "..", "bench", "common.sh")
+
+# Pictures of every format the programs read, and where an opaque one has a
+# reference decode, the picture the preview must draw.
+FORMATS = [
+    ("bmp/g/rgb24.bmp", "ref/bmp/g/rgb24.bmp.ppm"),
+    ("ico/wuffs/hippopotamus.regular.ico", None),
+    ("jpeg/libjpeg-turbo/testorig.jpg", "ref/jpeg/libjpeg-turbo/testorig.jpg.ppm"),
+    ("gif/wuffs/hat.gif", "ref/gif/wuffs/hat.gif.ppm"),
+    ("ico/wuffs/hippopotamus.regular.png", None),
+]
+LAYOUTS = ["compact", "email", "exact", "classic"]
+DAMAGED = "bmp/b/badbitcount.bmp"
+
+
+def picture(name):
+    return os.path.join(PICTURES, name)
+
+
+def native(path, *arguments):
+    """The native converter's HTML for the picture, and its report line."""
+    run = subprocess.run([CONVERTER, "--report", *arguments, "-o", "-", path], capture_output=True, check=False)
+    return run.stdout, run.stderr.decode().strip()
+
+
+def native_message(path):
+    run = subprocess.run([CONVERTER, "-o", "-", path], capture_output=True, check=False)
+    assert run.returncode == 1, run
+    return run.stderr.decode().strip().split(f"{path}: ", 1)[1]
+
+
+def module_built():
+    return os.path.isdir(os.path.join(WEB, "module")) and any(
+        name.endswith(".wasm") for _, _, names in os.walk(os.path.join(WEB, "module")) for name in names)
+
+
+class FidelityTest(browsers.PageCase):
+    @classmethod
+    def site(cls):
+        return WEB
+
+    def assert_preview_draws(self, reference=None, scale=1):
+        """The table as drawn is the picture on the page, pixel for pixel; and
+        that picture is the reference decode, enlarged by the scale."""
+        table = page.screenshot(self.browser, "table")
+        shown = page.screenshot(self.browser, "picture")
+        self.assertEqual(page.differing_pixels(table, shown), 0, "the table differs from the picture")
+        if reference:
+            expected = Image.open(picture(reference)).convert("RGB")
+            expected = expected.resize((expected.width * scale, expected.height * scale), Image.NEAREST)
+            self.assertEqual(page.differing_pixels(shown, expected), 0, "the picture differs from its reference")
+
+    def test_every_format_in_every_layout_is_the_converters(self):
+        for name, reference in FORMATS:
+            path = picture(name)
+            shown = page.choose(self.browser, path)
+            for layout in LAYOUTS:
+                with self.subTest(picture=name, layout=layout):
+                    shown = page.set_layout(self.browser, layout)
+                    self.assertIsNone(shown["error"])
+                    html, report = native(path, "--layout", layout)
+                    self.assertEqual(page.offered_html(self.browser), html)
+                    self.assertEqual(shown["name"], os.path.splitext(os.path.basename(name))[0] + ".html")
+                    # The figures are the report's: bytes, cells, colours.
+                    self.assertIn(f"{shown['figures'][3]} colours, {shown['figures'][2]} cells, "
+                                  f"{shown['figures'][1]} bytes", report)
+                    budget_kept_all = "within" not in report or report.endswith("as it is")
+                    if layout != "classic" and budget_kept_all:
+                        self.assert_preview_draws(reference)
+
+    def test_options_as_the_converter_takes_them(self):
+        path = picture("gif/wuffs/hat.gif")
+        page.choose(self.browser, path)
+        page.set_layout(self.browser, "exact")
+        page.type_into(self.browser, "scale", "3")
+        page.type_into(self.browser, "alt", "A hat & its \"label\"")
+        html, _ = native(path, "--layout", "exact", "--scale", "3", "--alt", "A hat & its \"label\"")
+        self.assertEqual(page.offered_html(self.browser), html)
+        self.assert_preview_draws("ref/gif/wuffs/hat.gif.ppm", scale=3)
+
+        path = picture("ico/wuffs/hippopotamus.regular.png")
+        page.choose(self.browser, path)
+        page.change(self.browser, "background-on")
+        page.type_into(self.browser, "background-text", "#F80")
+        html, _ = native(path, "--layout", "exact", "--scale", "3", "--alt", "A hat & its \"label\"",
+                         "--background", "#FF8800")
+        self.assertEqual(page.offered_html(self.browser), html)
+
+    def test_a_budget_and_what_it_did(self):
+        path = picture("jpeg/libjpeg-turbo/testorig.jpg")
+        page.choose(self.browser, path)
+        page.change(self.browser, "budget-on")
+        shown = page.type_into(self.browser, "budget", "20000")
+        html, report = native(path, "--layout", "compact", "--max-bytes", "20000")
+        self.assertEqual(page.offered_html(self.browser), html)
+        self.assertTrue(report.endswith("; " + shown["figures"][4]), (report, shown["figures"]))
+
+        shown = page.type_into(self.browser, "budget", "300")
+        self.assertRegex(shown["error"], r"^cannot fit in 300 bytes: even 2 colours at 12\.5 % take [\d ]+ bytes\.$")
+        self.assertFalse(shown["offered"] or shown["preview"])
+
+    def test_a_damaged_picture_shows_its_message_and_nothing_stale(self):
+        page.choose(self.browser, picture("gif/wuffs/hat.gif"))
+        shown = page.choose(self.browser, picture(DAMAGED))
+        self.assertEqual(shown["error"], native_message(picture(DAMAGED)) + ".")
+        self.assertFalse(shown["offered"] or shown["preview"], shown)
+        self.assertIsNone(shown["href"])
+
+    def test_a_click_is_answered_while_a_12_megapixel_photo_converts(self):
+        photo = twelve_megapixel_photo()
+        before = page.finished(self.browser)
+        self.browser.element("file").send_keys(photo)
+        self.browser.wait_for("return !document.getElementById('busy').hidden", timeout=30,
+                              what="progress to show")
+        language = self.browser.run("return document.documentElement.lang")
+        clicked = time.monotonic()
+        self.browser.element("language").click()
+        self.browser.wait_for("return document.documentElement.lang !== arguments[0]", language, timeout=5,
+                              what="the language button to answer")
+        answered = time.monotonic() - clicked
+        self.assertTrue(page.state(self.browser)["busy"], "the conversion ended before the click was answered")
+        self.assertLess(answered, 1.0)
+        self.browser.element("language").click()
+        shown = page.settle(self.browser, before, timeout=900)
+        self.assertIsNone(shown["error"])
+        digest = self.browser.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            fetch(arguments[0]).then((r) => r.arrayBuffer()).then((b) => crypto.subtle.digest('SHA-256', b))
+              .then((d) => done([...new Uint8Array(d)].map((x) => x.toString(16).padStart(2, '0')).join('')));""",
+            shown["href"])
+        html, _ = native(photo, "--layout", "compact")
+        self.assertEqual(digest, hashlib.sha256(html).hexdigest())
+        if len(html) > 20_000_000:
+            self.assertFalse(shown["drawn"])
+            self.assertIn("not shown here", shown["notDrawn"])
+        else:
+            self.assertTrue(shown["drawn"])
+
+
+_photo = None
+
+
+def twelve_megapixel_photo():
+    """The benchmarks' 4000 x 3000 photo-like JPEG, made once."""
+    global _photo
+    if _photo is None:
+        _photo = os.path.join(tempfile.mkdtemp(prefix="corvalen-photo-"), "photo12.jpg")
+        subprocess.run(["bash", "-c", 'set -euo pipefail; source "$0"; plasma_photo ppm:- | cjpeg -quality 90 > "$1"',
+                        COMMON_SH, _photo], check=True)
+    return _photo
+
+
+class Chromium(FidelityTest, unittest.TestCase):
+    browser_name = "Chromium"
+
+    def test_copy_and_download_give_the_converters_bytes(self):
+        path = picture("jpeg/libjpeg-turbo/testorig.jpg")
+        page.choose(self.browser, path)
+        html, _ = native(path, "--layout", "compact")
+        self.browser.element("copy").click()
+        self.browser.wait_for("return document.getElementById('copy-status').textContent !== ''")
+        self.assertEqual(self.browser.clipboard_text().encode(), html)
+        self.browser.element("download").click()
+        self.assertEqual(self.browser.downloaded("testorig.html"), html)
+
+
+class WebKit(FidelityTest, unittest.TestCase):
+    browser_name = "WebKit"
+
+
+if __name__ == "__main__":
+    if not module_built():
+        print(f"SKIPPED: the converter module is not built into {WEB}/module (scripts/web.sh --build builds it)")
+        sys.exit(77)
+    unittest.main(verbosity=2)
