@@ -7,9 +7,8 @@
 //
 //   corvalen_fit_comparison [--layout exact|compact|email] [--max-bytes N] [--write DIR] picture...
 //
-// With --write, every result is also written to DIR as a PPM at the
-// picture's own size (a smaller one enlarged by nearest neighbour, the page
-// white), for docs/make-fitting-figure.sh.
+// With --write, the picture and every result are also written to DIR as PPMs
+// at the size they are drawn (the page white), for docs/make-fitting-figure.py.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -89,7 +88,8 @@ int main(int argc, char** argv)
     }
     std::printf("%-18s %-10s %11s %8s %8s %8s\n", "picture", "method", "drawn", "bytes", "PSNR dB", "ms");
     std::vector<double> sums(std::size(methods), 0.0);
-    int counted = 0;
+    int counted = 0; // pictures that needed fitting
+    int fitAsTheyAre = 0;
     for (const std::string& path : pictures) {
         Raster picture;
         try {
@@ -99,24 +99,31 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: %s\n", path.c_str(), error.what());
             return 1;
         }
+        if (!writeTo.empty())
+            writePpm(picture, writeTo + "/" + baseName(path) + ".ppm");
+        std::vector<double> closeness(std::size(methods));
         for (std::size_t m = 0; m < std::size(methods); ++m) {
             const auto start = std::chrono::steady_clock::now();
             const BudgetFit fit = fitToBudget(picture, layout, maxBytes, methods[m].method);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            const double closeness = peakSignalToNoise(picture, fit.picture);
+            closeness[m] = peakSignalToNoise(picture, fit.picture);
             const std::string drawn = std::to_string(fit.picture.width()) + "x" + std::to_string(fit.picture.height());
             std::printf("%-18s %-10s %11s %8llu %8.2f %8.0f\n", baseName(path).c_str(), methods[m].name, drawn.c_str(),
-                        static_cast<unsigned long long>(fit.bytes), closeness, ms);
-            sums[m] += std::isinf(closeness) ? 99.0 : closeness;
+                        static_cast<unsigned long long>(fit.bytes), closeness[m], ms);
             if (!writeTo.empty())
-                writePpm(enlarge(fit.picture, picture.width(), picture.height()),
-                         writeTo + "/" + baseName(path) + "-" + methods[m].name + ".ppm");
+                writePpm(fit.picture, writeTo + "/" + baseName(path) + "-" + methods[m].name + ".ppm");
         }
+        if (std::isinf(closeness[0])) {
+            ++fitAsTheyAre;
+            continue;
+        }
+        for (std::size_t m = 0; m < std::size(methods); ++m)
+            sums[m] += closeness[m];
         ++counted;
     }
+    std::printf("mean PSNR over the %d pictures that needed fitting (%d fit as they are):\n", counted, fitAsTheyAre);
     for (std::size_t m = 0; m < std::size(methods); ++m)
-        std::printf("mean PSNR %-10s %6.2f dB (an identical picture counted as 99)\n", methods[m].name,
-                    counted ? sums[m] / counted : 0.0);
+        std::printf("  %-10s %6.2f dB\n", methods[m].name, counted ? sums[m] / counted : 0.0);
     return 0;
 }

@@ -37,16 +37,39 @@ def native_ms(photo, folder):
     return (time.monotonic() - started) * 1000
 
 
-def renderers():
-    """Chromium's renderer processes: the tab and its worker run in one."""
-    found = []
+def descendants(root):
+    """The processes under root, at any depth."""
+    children = {}
     for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/stat") as file:
+                parent = file.read().rsplit(")", 1)[1].split()[1]
+        except OSError:
+            continue
+        children.setdefault(parent, []).append(pid)
+    found, waiting = [], [str(root)]
+    while waiting:
+        for child in children.get(waiting.pop(), []):
+            found.append(child)
+            waiting.append(child)
+    return found
+
+
+def chromium_processes(browser, kind):
+    """This browser's processes of a kind: b"--type=renderer" for the tab (its
+    worker runs in the same process), None for the browser process (which
+    holds the Blobs' bytes)."""
+    found = []
+    for pid in descendants(browser.driver.service.process.pid):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as file:
                 command = file.read().split(b"\0")
         except OSError:
             continue
-        if command and command[0].endswith(b"chromium") and b"--type=renderer" in command:
+        if not command[0].endswith(b"chromium"):
+            continue
+        types = [argument for argument in command if argument.startswith(b"--type=")]
+        if (kind is None and not types) or kind in types:
             found.append(pid)
     return found
 
@@ -70,9 +93,10 @@ def page_run(browser, address, photo):
     wall = (time.monotonic() - started) * 1000
     if shown["error"]:
         sys.exit(f"the page failed: {shown['error']}")
-    peak = max(peak_resident_mb(pid) for pid in renderers())
+    peak = max(peak_resident_mb(pid) for pid in chromium_processes(browser, b"--type=renderer"))
+    browser_peak = max(peak_resident_mb(pid) for pid in chromium_processes(browser, None))
     reported = float(shown["status"].split("time ")[1].split(" ")[0]) * 1000
-    return wall, reported, peak
+    return wall, reported, peak, browser_peak
 
 
 def main():
@@ -90,11 +114,12 @@ def main():
             # A fresh browser a round, so that the peak is this round's.
             browser = browsers.Browser("Chromium")
             try:
-                wall, reported, peak = page_run(browser, address, photo)
+                wall, reported, peak, browser_peak = page_run(browser, address, photo)
             finally:
                 browser.quit()
             print(f"round {round_number}: native {ours:.0f} ms; page {wall:.0f} ms from choosing to the result "
-                  f"({reported:.0f} ms in the worker), tab peak {peak:.0f} MB")
+                  f"({reported:.0f} ms in the worker), tab peak {peak:.0f} MB, browser process peak "
+                  f"{browser_peak:.0f} MB")
             best_native, best_wall = min(best_native, ours), min(best_wall, wall)
             best_reported, worst_peak = min(best_reported, reported), max(worst_peak, peak)
     size = os.path.getsize(os.path.join(folder, "native.html"))

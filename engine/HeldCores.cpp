@@ -18,16 +18,16 @@ std::atomic<unsigned>& freeCores()
 
 unsigned HeldCores::machineCores()
 {
+#if defined(CORVALEN_ENGINE_ONE_THREAD)
+    return 1;
+#else
     return std::max(1u, std::thread::hardware_concurrency());
+#endif
 }
 
 unsigned HeldCores::engineHelpers()
 {
-#if defined(CORVALEN_ENGINE_ONE_THREAD)
-    return 0;
-#else
     return machineCores() - 1;
-#endif
 }
 
 HeldCores::HeldCores(unsigned wanted) : count_(0)

@@ -17,7 +17,8 @@ public:
 
     unsigned count() const { return count_; }
 
-    // The machine's cores, 1 at least.
+    // The machine's cores, 1 at least; 1 where the engine is built to keep to
+    // the caller's thread (the fuzz targets, WebAssembly, built without threads).
     static unsigned machineCores();
     // The most helper threads the engine asks for: a core each but the
     // caller's. The fuzz build keeps to the caller's thread, so that an

@@ -5,8 +5,9 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "engine/JoiningThread.h"
 
 namespace corvalen {
 
@@ -32,7 +33,7 @@ public:
     {
         {
             // Joined at the end of the block, after a failure has stopped them.
-            std::vector<std::jthread> threads;
+            std::vector<JoiningThread> threads;
             try {
                 for (unsigned i = 0; i < helpers; ++i)
                     threads.emplace_back([this] { help(); });

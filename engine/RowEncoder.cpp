@@ -115,7 +115,7 @@ char* writeRowLine(std::span<const Colour> row, std::size_t rowspan, const Table
 
 void streamRowLine(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options, ByteSink& sink)
 {
-    const auto piece = std::make_unique_for_overwrite<char[]>(streamPieceBytes);
+    const std::unique_ptr<char[]> piece(new char[streamPieceBytes]); // uninitialised: written before read
     const char* const limit = piece.get() + streamPieceBytes;
     RowCells cells(row, rowspan, options);
     sink.write(rowOpen);

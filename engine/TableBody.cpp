@@ -130,7 +130,7 @@ private:
     {
         const std::size_t needed = batch.blocks.size() * (maxRowLineLength(width) + lineBreak.size());
         if (batch.capacity < needed) {
-            batch.text = std::make_unique_for_overwrite<char[]>(needed);
+            batch.text.reset(new char[needed]); // left uninitialised: every byte used is written first
             batch.capacity = needed;
         }
         batch.textEnds.clear();

@@ -17,12 +17,6 @@ namespace corvalen {
 
 namespace {
 
-// 64 bits: a side can be 2^30 pixels, and eight of them do not fit an int.
-int scaledSide(int side, int eighths)
-{
-    return static_cast<int>(std::max<std::int64_t>(1, (std::int64_t{side} * eighths + 4) / 8));
-}
-
 Raster shrunk(const Raster& picture, int eighths)
 {
     if (eighths == 8 || picture.empty())
@@ -169,7 +163,7 @@ std::optional<BudgetFit> bestShrunk(const Search& search, const Raster& picture,
             if (fit && better(*fit, best))
                 best = std::move(fit);
     }
-    if (best && keepsDrawnSize && best->scaleEighths != 8) {
+    if (best && keepsDrawnSize) {
         best->smallestBlock = {picture.width() / best->picture.width(), picture.height() / best->picture.height()};
         best->picture = search.drawn(best->picture);
         best->inBlocks = true;
@@ -187,6 +181,11 @@ BudgetFit shrinkToBudget(const Raster& picture, const TableOptions& layout, std:
 }
 
 } // namespace
+
+int scaledSide(int side, int eighths)
+{
+    return static_cast<int>(std::max<std::int64_t>(1, (std::int64_t{side} * eighths + 4) / 8));
+}
 
 FitMethod fitMethodFor(const TableOptions& layout)
 {

@@ -25,7 +25,7 @@ struct BudgetFit {
     // Drawn at the original's size, as rectangles of one colour; the
     // smallest of them, in the original's pixels.
     bool inBlocks = false;
-    BlockSize smallestBlock;
+    BlockSize smallestBlock{};
 
     bool changed() const { return scaleEighths != 8 || colourLimit.has_value() || inBlocks; }
 };
@@ -44,6 +44,10 @@ enum class FitMethod {
     // layouts that state sizes take it.
     rectangles,
 };
+
+// A side at some eighths of its length, rounded, at least 1 (in 64 bits: a
+// side can be 2^30 pixels).
+int scaledSide(int side, int eighths);
 
 // The method the layout takes: the sizes it states keep the drawn size.
 FitMethod fitMethodFor(const TableOptions& layout);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 #include <vector>
 
 #include "engine/HeldCores.h"
+#include "engine/JoiningThread.h"
 
 namespace corvalen {
 
@@ -27,7 +27,7 @@ void runTogether(std::size_t count, const std::function<void(std::size_t)>& task
     };
     {
         const HeldCores held(count > 1 ? static_cast<unsigned>(count - 1) : 0);
-        std::vector<std::jthread> helpers;
+        std::vector<JoiningThread> helpers;
         for (std::size_t i = 1; i <= held.count(); ++i)
             helpers.emplace_back(guarded, i);
         if (count > 0)

@@ -23,7 +23,13 @@ bool loadPictureWith(Raster& raster, const std::string& path, std::string_view e
     const PictureKind kind = pictureKindFor(extension);
     if (kind == PictureKind::none)
         return false;
-    const std::vector<std::uint8_t> bytes = readPictureFile(path);
+    decodePictureBytes(raster, readPictureFile(path), kind, options, told);
+    return true;
+}
+
+void decodePictureBytes(Raster& raster, std::span<const std::uint8_t> bytes, PictureKind kind,
+                        const DecodeOptions& options, RowsDecoded* told)
+{
     std::optional<int> wholeRowsOfCut;
     switch (kind) {
     case PictureKind::bitmap:
@@ -34,7 +40,7 @@ bool loadPictureWith(Raster& raster, const std::string& path, std::string_view e
         break;
     case PictureKind::jpeg:
         decodeJpegInto(bytes, raster, told);
-        return true;
+        return;
     case PictureKind::gif:
         raster = decodeGifWith(bytes, options);
         break;
@@ -51,7 +57,6 @@ bool loadPictureWith(Raster& raster, const std::string& path, std::string_view e
         told->sized(raster);
         told->decoded(raster.height());
     }
-    return true;
 }
 
 } // namespace corvalen

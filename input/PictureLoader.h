@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "input/DecodeOptions.h"
+#include "input/PictureExtension.h"
 #include "input/RowsDecoded.h"
 #include "picture/Raster.h"
 
@@ -19,5 +22,10 @@ bool loadPicture(Raster& raster, const std::string& path, std::string_view exten
 // A name of its own, so that loadPicture stays one function to pass around.
 bool loadPictureWith(Raster& raster, const std::string& path, std::string_view extension, const DecodeOptions& options,
                      RowsDecoded* told = nullptr);
+
+// A picture file's bytes held in memory decoded as the kind given (not
+// none), as loadPictureWith decodes the file.
+void decodePictureBytes(Raster& raster, std::span<const std::uint8_t> bytes, PictureKind kind,
+                        const DecodeOptions& options, RowsDecoded* told = nullptr);
 
 } // namespace corvalen

@@ -16,6 +16,12 @@ wanted=()
 for list in "${lists[@]}"; do
   mapfile -t -O "${#wanted[@]}" wanted < <(grep -v '^\s*#' "$root/scripts/$list" | sed '/^\s*$/d')
 done
+# The npm package's tests need Node and npm; a machine that has its own
+# (Node 18 or later) keeps it.
+if [ "$purpose" = test ]; then
+  command -v node >/dev/null || wanted+=(nodejs)
+  command -v npm >/dev/null || wanted+=(npm)
+fi
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
@@ -32,6 +38,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
   "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The WebAssembly build compiles zlib, libpng and libjpeg-turbo from Debian's
+# source packages (scripts/wasm-deps.sh): apt needs their deb-src entry.
+source_list=/etc/apt/sources.list.d/corvalen-deb-src.sources
+if [ "$purpose" = test ] && ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | "${as_root[@]}" tee "$source_list" >/dev/null
+  "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
 fi
 
 build_dir=${CORVALEN_BUILD_DIR:-"$root/build"}

@@ -12,6 +12,11 @@ jobs=$(nproc)
 "$root/scripts/web.sh" --build
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
+# The npm package: its WebAssembly module built as a clean clone builds it,
+# then its tests against the native converter just built.
+(cd "$root/npm" && npm ci --no-audit --no-fund && npm run build &&
+  CORVALEN_CONVERT="$root/build/cli/corvalen-convert" npm test)
+
 sanitize_dir="$root/build-sanitize"
 cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

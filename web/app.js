@@ -196,6 +196,8 @@ function drawTable(result) {
   frame.style.width = `${report.width * report.scale}px`;
   frame.style.height = `${report.height * report.scale}px`;
   result.frameUrl = URL.createObjectURL(new Blob([framePrologue, result.html, frameEpilogue], { type: "text/html" }));
+  // "loaded" tells whoever watches the page (its tests) that the table is in.
+  frame.onload = () => { frame.dataset.loaded = frame.src; };
   frame.src = result.frameUrl;
 }
 

@@ -5,7 +5,6 @@ export const productTitle = "Corvalen  ver 1.0";
 
 export const texts = {
   ru: {
-    languageName: "Русский",
     switchLanguage: "English",
     switchLanguageLabel: "Switch to English",
     description:
@@ -59,11 +58,9 @@ export const texts = {
     copied: "HTML скопирован в буфер обмена.",
     copyFailed: "Браузер не дал скопировать HTML; скачайте файл.",
     download: "Скачать .html",
-    errorTitle: "Ошибка",
     moduleMissing: "Модуль конвертера не загрузился; откройте страницу через веб-сервер (scripts/web.sh).",
   },
   en: {
-    languageName: "English",
     switchLanguage: "Русский",
     switchLanguageLabel: "Переключить на русский",
     description: "The program converts picture files (BMP, JPG, GIF, ICO) into HTML code.",
@@ -116,7 +113,6 @@ export const texts = {
     copied: "HTML copied to the clipboard.",
     copyFailed: "The browser did not let the page copy the HTML; download the file instead.",
     download: "Download .html",
-    errorTitle: "Error",
     moduleMissing: "The converter module did not load; open the page through a web server (scripts/web.sh).",
   },
 };

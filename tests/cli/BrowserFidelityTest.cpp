@@ -13,6 +13,9 @@
 
 #include "PictureFiles.h"
 #include "RunProgram.h"
+#include "cli/LayoutNames.h"
+#include "fit/BudgetSearch.h"
+#include "fit/TableMeter.h"
 #include "tests/support/BitmapWriter.h"
 #include "tests/support/PngReader.h"
 #include "tests/support/PngWriter.h"
@@ -86,32 +89,59 @@ Screenshot render(const Browser& browser, const ScratchFolder& folder, const fs:
     return test::readPng(shot.string());
 }
 
-// How the program is asked to draw: at a scale, with an alt text or without.
+// How the program is asked to draw: at a scale, with an alt text or without,
+// within a share of the bytes the picture's table takes (0: no budget).
 struct Drawing {
     const char* layout;
     int scale = 1;
     std::string alt;
+    double budgetShare = 0;
 };
+
+// No picture here reaches this: every pixel stays as it is.
+constexpr std::uint64_t roomyBudget = 1000000000;
 
 struct Placed {
     std::string name;
     Raster picture;
-    Raster drawn; // what the browser must show: the picture enlarged by the scale
+    Raster drawn; // what the browser must show: the picture (fitted to its budget) enlarged by the scale
     int left = 0;
     int top = 0;
     int scale = 1;
+    std::uint64_t budget = roomyBudget;
 };
 
+TableOptions tableOptions(const Drawing& drawing)
+{
+    TableOptions options;
+    options.layout = *cli::layoutNamed(drawing.layout);
+    options.scale = drawing.scale;
+    return options;
+}
+
+// The picture as the converter fits it into the drawing's share of its table's bytes.
+Raster fitted(const Raster& picture, const Drawing& drawing, std::uint64_t& budget)
+{
+    const TableOptions options = tableOptions(drawing);
+    const std::uint64_t unfitted = *tableBytesWithin(picture, options, std::numeric_limits<std::uint64_t>::max());
+    budget = static_cast<std::uint64_t>(static_cast<double>(unfitted) * drawing.budgetShare);
+    return fitToBudget(picture, options, budget).picture;
+}
+
 // Shelves of pictures left to right, 10 pixels apart.
-std::vector<Placed> placed(const std::vector<SamplePicture>& pictures, int scale, int& pageWidth, int& pageHeight)
+std::vector<Placed> placed(const std::vector<SamplePicture>& pictures, const Drawing& drawing, int& pageWidth,
+                           int& pageHeight)
 {
     constexpr int gap = 10, shelfWidth = 2600;
+    const int scale = drawing.scale;
     std::vector<Placed> result;
     int x = 0, y = 0, shelfHeight = 0;
     pageWidth = pageHeight = 0;
     for (const SamplePicture& sample : pictures) {
         Raster picture = sample.draw();
-        Raster drawn = scale == 1 ? picture : test::enlarged(picture, scale);
+        std::uint64_t budget = roomyBudget;
+        const Raster shown = drawing.budgetShare > 0 ? fitted(picture, drawing, budget) : picture;
+        Raster drawn = scale == 1 ? shown : test::enlarged(shown, scale);
         if (x > 0 && x + drawn.width() > shelfWidth) {
             x = 0;
             y += shelfHeight + gap;
@@ -121,7 +151,7 @@ std::vector<Placed> placed(const std::vector<SamplePicture>& pictures, int scale
         pageHeight = std::max(pageHeight, y + drawn.height());
         shelfHeight = std::max(shelfHeight, drawn.height());
         const int width = drawn.width();
-        result.push_back({sample.name, std::move(picture), std::move(drawn), x, y, scale});
+        result.push_back({sample.name, std::move(picture), std::move(drawn), x, y, scale, budget});
         x += width + gap;
     }
     return result;
@@ -143,17 +173,18 @@ void writeTransparentPng(const fs::path& path, const Raster& picture)
     test::saveFile(path.string(), test::writePng(png));
 }
 
-// Converts the picture with the program as asked. The email layout keeps
-// a byte budget unless given one; a budget no picture here reaches keeps
+// Converts the picture with the program as asked, within the budget. The
+// email layout keeps a byte budget unless given one: the roomy budget keeps
 // every pixel as it is.
-std::string fragment(const ScratchFolder& folder, const Raster& picture, const Drawing& drawing)
+std::string fragment(const ScratchFolder& folder, const Raster& picture, const Drawing& drawing, std::uint64_t budget)
 {
     const std::string file = picture.mayHoldTransparency() ? "picture.png" : "picture.bmp";
     if (picture.mayHoldTransparency())
         writeTransparentPng(folder / file, picture);
     else
         test::writeBitmapFile(folder / file, picture);
-    std::vector<std::string> arguments{"--layout", drawing.layout, "--max-bytes", "1000000000", "-o", "fragment.html"};
+    std::vector<std::string> arguments{"--layout", drawing.layout, "--max-bytes", std::to_string(budget),
+                                       "-o",       "fragment.html"};
     if (drawing.scale != 1)
         arguments.insert(arguments.end(), {"--scale", std::to_string(drawing.scale)});
     if (!drawing.alt.empty())
@@ -189,7 +220,7 @@ std::string page(const ScratchFolder& folder, const std::vector<Placed>& picture
         Drawing own = drawing;
         own.scale = p.scale;
         text += "<div style=\"position:absolute;left:" + std::to_string(p.left) + "px;top:" + std::to_string(p.top) +
-                "px\">\n" + fragment(folder, p.picture, own) + "</div>\n";
+                "px\">\n" + fragment(folder, p.picture, own, p.budget) + "</div>\n";
     }
     return text + "</body></html>\n";
 }
@@ -282,14 +313,30 @@ std::vector<SamplePicture> scaledFidelityPictures()
     };
 }
 
+// Fitted into a small share of their bytes, the pictures are drawn in
+// rectangles of one colour and unequal sizes at their own size.
+std::vector<SamplePicture> fittedFidelityPictures()
+{
+    using namespace test;
+    return {
+        {"photo with transparent holes", [] { return photoWithHoles(); }},
+        {"screenshot", [] { return screenshotPicture(400, 240); }},
+        {"anti-aliased logo", [] { return antiAliasedLogoPicture(240); }},
+        {"photo", [] { return photoPicture(200, 150); }},
+        {"four rows", [] { return photoPicture(300, 4); }},
+    };
+}
+
 // Renders every picture as asked; the wrong pixels of each.
 std::vector<std::pair<std::string, std::size_t>> wrongPixelsOfEach(const Browser& browser, const Drawing& drawing, Mode mode,
                                                                    Colour pageColour = white)
 {
     ScratchFolder folder;
     int width = 0, height = 0;
-    const std::vector<Placed> pictures =
-        placed(drawing.scale == 1 ? fidelityPictures() : scaledFidelityPictures(), drawing.scale, width, height);
+    const std::vector<SamplePicture> samples = drawing.budgetShare > 0 ? fittedFidelityPictures()
+        : drawing.scale == 1                                           ? fidelityPictures()
+                                                                       : scaledFidelityPictures();
+    const std::vector<Placed> pictures = placed(samples, drawing, width, height);
     test::writeFile(folder / "page.html", page(folder, pictures, drawing, mode, pageColour));
     const Screenshot shot = render(browser, folder, folder / "page.html", width, height);
     std::vector<std::pair<std::string, std::size_t>> wrong;
@@ -343,6 +390,20 @@ TEST_P(ScaledFidelity, DrawsTheNearestNeighbourEnlargement)
         EXPECT_EQ(wrong, 0u) << name;
 }
 
+// Fitted into a fifth of its bytes, a picture keeps its size: the browser
+// draws the fitted picture, rectangles of unequal sizes, in every pixel; and
+// at a scale its enlargement.
+class FittedFidelity : public BrowserFidelity {};
+
+TEST_P(FittedFidelity, DrawsTheFittedPictureAtItsSize)
+{
+    for (const int scale : {1, 2}) {
+        const Drawing drawing{GetParam().layout, scale, "", 0.2};
+        for (const auto& [name, wrong] : wrongPixelsOfEach(*GetParam().browser, drawing, GetParam().mode))
+            EXPECT_EQ(wrong, 0u) << name << " at scale " << scale;
+    }
+}
+
 // pageColours: the page's colours to draw on, where the pictures' transparent
 // pixels must show it.
 std::vector<FidelityCase> fidelityCases(std::initializer_list<Colour> pageColours)
@@ -360,6 +421,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BrowserFidelity, ::testing::ValuesIn(fidelityC
                          [](const auto& info) { return caseName(info.param); });
 // The enlarged pictures have no transparency: one page colour is enough.
 INSTANTIATE_TEST_SUITE_P(Layouts, ScaledFidelity, ::testing::ValuesIn(fidelityCases({white})),
+                         [](const auto& info) { return caseName(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FittedFidelity, ::testing::ValuesIn(fidelityCases({white})),
                          [](const auto& info) { return caseName(info.param); });
 
 class OnePage : public ::testing::TestWithParam<const Browser*> {

@@ -11,6 +11,7 @@
 #include "common/Messages.h"
 #include "fit/ColourQuantiser.h"
 #include "tests/support/BitmapWriter.h"
+#include "tests/support/PngWriter.h"
 #include "tests/support/SyntheticPictures.h"
 #include "tests/support/TableText.h"
 
@@ -159,6 +160,71 @@ TEST_F(BudgetOptions, EmailLayoutKeepsEightyThousandBytesByDefault)
     ASSERT_EQ(given.exitStatus, 0) << given.err;
     EXPECT_GT(given.out.size(), 80000u);
     EXPECT_THAT(given.err, IsEmpty());
+}
+
+// The layouts that state sizes keep the drawn size: the note says so, with
+// the colours, the smallest block and the closeness, and the table is the
+// picture's size times the scale.
+TEST_F(BudgetOptions, EmailAndCompactTablesKeepTheDrawnSize)
+{
+    test::writeBitmapFile(folder / "big.bmp", test::photoLikePicture(400, 300, 3));
+    for (const std::string scale : {"1", "2"}) {
+        const ProgramResult email = convert({"--layout", "email", "--scale", scale, "-o", "-", "big.bmp"});
+        ASSERT_EQ(email.exitStatus, 0) << email.err;
+        const int drawn = std::stoi(scale);
+        std::smatch said;
+        ASSERT_TRUE(std::regex_match(email.err, said,
+                                     std::regex("corvalen-convert: big\\.bmp: ([0-9 ]+) colours -> ([0-9 ]+), drawn " +
+                                                std::to_string(400 * drawn) + " x " + std::to_string(300 * drawn) +
+                                                ", smallest block ([0-9]+) x ([0-9]+), [0-9]+\\.[0-9] dB, ([0-9 ]+) "
+                                                "bytes\n")))
+            << email.err;
+        EXPECT_EQ(said[5], grouped(email.out.size()));
+        EXPECT_LE(email.out.size(), 80000u);
+        EXPECT_EQ(std::stoi(said[3]) % drawn, 0);
+        EXPECT_EQ(email.out.rfind("<table role=\"presentation\" width=" + std::to_string(400 * drawn) +
+                                      " height=" + std::to_string(300 * drawn) + " ",
+                                  0),
+                  0u)
+            << email.out.substr(0, 200);
+    }
+
+    const ProgramResult compact =
+        convert({"--report", "--layout", "compact", "--max-bytes", "30000", "-o", "-", "big.bmp"});
+    ASSERT_EQ(compact.exitStatus, 0) << compact.err;
+    EXPECT_LE(compact.out.size(), 30000u);
+    EXPECT_NE(compact.out.find(" width=400 "), std::string::npos);
+    EXPECT_TRUE(std::regex_match(compact.err,
+                                 std::regex("corvalen-convert: big\\.bmp: compact, 400 x 300, [0-9 ]+ colours, [0-9 ]+ "
+                                            "cells, [0-9 ]+ bytes; within 30 000 bytes: [0-9 ]+ colours -> [0-9 ]+, "
+                                            "drawn 400 x 300, smallest block [0-9]+ x [0-9]+, [0-9]+\\.[0-9] dB\n")))
+        << compact.err;
+}
+
+// A long picture is fitted in memory of a few times its raster: one row of
+// 2^21 pixels (an 8 MiB raster) in stripes within 400 MiB of address space.
+TEST_F(BudgetOptions, LongPictureIsFittedInBoundedMemory)
+{
+    test::PngPicture png;
+    png.width = 1 << 21;
+    png.height = 1;
+    png.colourType = 2;
+    for (int x = 0; x < png.width; ++x) {
+        const int stripe = x / 500;
+        png.rows.insert(png.rows.end(),
+                        {static_cast<std::uint8_t>(stripe * 37), static_cast<std::uint8_t>(stripe * 91),
+                         static_cast<std::uint8_t>(stripe * 13)});
+    }
+    test::saveFile((folder / "long.png").string(), test::writePng(png));
+    test::RunLimits limits;
+    limits.addressSpace = 400ull << 20;
+    const ProgramResult run =
+        test::runProgram(CORVALEN_CONVERT, {"--layout", "email", "-o", "long.html", "long.png"}, folder.path(), limits);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string html = test::readFile(folder / "long.html");
+    EXPECT_LE(html.size(), 80000u);
+    EXPECT_NE(html.find(" width=2097152 height=1 "), std::string::npos);
+    EXPECT_THAT(run.err, ::testing::HasSubstr("drawn 2097152 x 1"));
 }
 
 // The budget holds for the table as it is written, enlarged: a budget the

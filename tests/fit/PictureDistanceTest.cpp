@@ -1,4 +1,5 @@
-// Closeness of a candidate to its original, a shrunk one enlarged back first.
+// Closeness of a candidate to its original, a shrunk one enlarged back first,
+// and that enlarging.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,6 +46,37 @@ TEST(PeakSignalToNoise, CloserCandidateScoresHigher)
     const double oneWrong = peakSignalToNoise(original, rasterOf(4, {"RRGG", "RRGG"}));
     const double twoWrong = peakSignalToNoise(original, rasterOf(4, {"RRGG", "RRWW"}));
     EXPECT_GT(oneWrong, twoWrong);
+}
+
+// A transparent pixel shows the page whatever is drawn there: only the
+// opaque ones count, and a picture with none is as close as can be.
+TEST(PeakSignalToNoise, CountsTheOpaquePixelsAlone)
+{
+    const Colour page = transparentOver(rgb(0, 0, 0));
+    Raster original = rasterOf(2, {"RK"});
+    original.setPixel(1, 0, page);
+    EXPECT_TRUE(std::isinf(peakSignalToNoise(original, rasterOf(2, {"RW"}))));
+    // Red against black in the one opaque pixel: 255^2 over three channel values.
+    EXPECT_NEAR(peakSignalToNoise(original, rasterOf(2, {"KW"})), 10 * std::log10(3.0), 1e-9);
+    Raster none(2, 1, page);
+    EXPECT_TRUE(std::isinf(peakSignalToNoise(none, rasterOf(2, {"RW"}))));
+}
+
+// Enlarged by a factor that is not whole, pixels become blocks of unequal
+// sides that add up to the size exactly.
+TEST(Enlarge, UnequalBlocksAddUpToTheSize)
+{
+    const Raster two = rasterOf(2, {"RG", "BW"});
+    const Raster enlarged = enlarge(two, 15, 3);
+    ASSERT_EQ(enlarged.width(), 15);
+    ASSERT_EQ(enlarged.height(), 3);
+    for (int x = 0; x < 15; ++x) {
+        EXPECT_EQ(enlarged.pixel(x, 0), x < 7 ? two.pixel(0, 0) : two.pixel(1, 0)) << x;
+        EXPECT_EQ(enlarged.pixel(x, 2), x < 7 ? two.pixel(0, 1) : two.pixel(1, 1)) << x;
+    }
+    EXPECT_EQ(enlarged.pixel(3, 1), two.pixel(0, 1)); // the centre of row 1 of 3 lies in row 1 of 2
+    EXPECT_TRUE(std::isinf(peakSignalToNoise(enlarged, two)));
+    EXPECT_THROW(enlarge(two, 1, 3), std::invalid_argument);
 }
 
 TEST(PeakSignalToNoise, CandidateLargerThanOriginalIsRefused)

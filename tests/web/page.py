@@ -1,5 +1,6 @@
 """Operating the page as a user does, and reading what it shows."""
 import io
+import time
 
 from PIL import Image
 from selenium.webdriver.common.by import By
@@ -81,10 +82,39 @@ def offered_html(browser):
     return browser.fetch_bytes(state(browser)["href"])
 
 
+def table_loaded(browser):
+    """Waits until the preview's frame holds the table offered."""
+    browser.wait_for("""
+        const frame = document.getElementById('table');
+        return frame.hasAttribute('src') && frame.dataset.loaded === frame.src;""", what="the table's preview")
+
+
+def pixels_differing_from(browser, element_id, expected, timeout=60):
+    """How many pixels of the element differ from the expected image, once
+    they agree or, failing that, after the timeout: the table's frame is laid
+    out and painted in a process of its own, seconds after its load event for
+    a large table on a busy machine, and shown blank or part-painted until
+    then."""
+    deadline = time.monotonic() + timeout
+    while True:
+        wrong = differing_pixels(screenshot(browser, element_id), expected)
+        if wrong == 0 or time.monotonic() > deadline:
+            return wrong
+        time.sleep(0.25)
+
+
 def screenshot(browser, element_id):
-    """The element as the browser draws it, RGB."""
-    png = browser.element(element_id).screenshot_as_png
-    return Image.open(io.BytesIO(png)).convert("RGB")
+    """The element as the browser draws it, RGB: cut from a drawing of the
+    window (WebKit's own drawing of one element is of the wrong place once
+    the page has been scrolled)."""
+    box = browser.run("""
+        const element = document.getElementById(arguments[0]);
+        element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+        const box = element.getBoundingClientRect();
+        return [box.left, box.top, box.width, box.height].map(Math.round);""", element_id)
+    window = Image.open(io.BytesIO(browser.driver.get_screenshot_as_png())).convert("RGB")
+    left, top, width, height = box
+    return window.crop((left, top, left + width, top + height))
 
 
 def differing_pixels(first, second):

@@ -9,8 +9,11 @@ answers a click while a 12-megapixel photo converts.
     page_fidelity_test.py WEB_FOLDER PICTURE_FOLDER CONVERTER
 Exits with 77 (skipped) when the module is not built.
 """
+import atexit
 import hashlib
 import os
+import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -27,21 +30,49 @@ WEB, PICTURES, CONVERTER = (os.path.abspath(argument) for argument in sys.argv[1
 del sys.argv[1:4]
 COMMON_SH = os.path.join(HERE, "..", "..", "bench", "common.sh")
 
-# Pictures of every format the programs read, and where an opaque one has a
-# reference decode, the picture the preview must draw.
+# Pictures of every format the programs read, and the picture the preview
+# must draw: a reference decode, or the file itself where a common decoder
+# reads it losslessly. The 36 x 28 icon is drawn at the system's icon size,
+# resampled: only its bytes are compared; the icon made here (icon32.ico) is
+# of that size already.
 FORMATS = [
     ("bmp/g/rgb24.bmp", "ref/bmp/g/rgb24.bmp.ppm"),
     ("ico/wuffs/hippopotamus.regular.ico", None),
+    ("icon32.ico", "icon32.png"),
     ("jpeg/libjpeg-turbo/testorig.jpg", "ref/jpeg/libjpeg-turbo/testorig.jpg.ppm"),
     ("gif/wuffs/hat.gif", "ref/gif/wuffs/hat.gif.ppm"),
-    ("ico/wuffs/hippopotamus.regular.png", None),
+    ("ico/wuffs/hippopotamus.regular.png", "ico/wuffs/hippopotamus.regular.png"),
 ]
 LAYOUTS = ["compact", "email", "exact", "classic"]
 DAMAGED = "bmp/b/badbitcount.bmp"
 
 
+MADE = tempfile.mkdtemp(prefix="corvalen-pictures-")
+atexit.register(shutil.rmtree, MADE, ignore_errors=True)
+
+
 def picture(name):
-    return os.path.join(PICTURES, name)
+    """A test picture: from the test data, or made here."""
+    made = os.path.join(MADE, name)
+    return made if os.path.exists(made) else os.path.join(PICTURES, name)
+
+
+def make_icon():
+    """icon32.ico: a 32 x 32 icon of 32-bit pixels, opaque, with no mask, and
+    the same pixels as icon32.png."""
+    side = 32
+    pixels = [((x * 8) % 256, (y * 8) % 256, (x * y) % 256) for y in range(side) for x in range(side)]
+    image = Image.new("RGB", (side, side))
+    image.putdata(pixels)
+    image.save(os.path.join(MADE, "icon32.png"))
+    rows = [pixels[y * side:(y + 1) * side] for y in range(side)]
+    colour = b"".join(bytes((b, g, r, 255)) for row in reversed(rows) for r, g, b in row)
+    mask = bytes(side * side // 8)
+    dib = struct.pack("<IiiHHIIiiII", 40, side, side * 2, 1, 32, 0, len(colour) + len(mask), 0, 0, 0, 0)
+    image_bytes = dib + colour + mask
+    header = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(image_bytes), 22)
+    with open(os.path.join(MADE, "icon32.ico"), "wb") as file:
+        file.write(header + image_bytes)
 
 
 def native(path, *arguments):
@@ -66,16 +97,16 @@ class FidelityTest(browsers.PageCase):
     def site(cls):
         return WEB
 
-    def assert_preview_draws(self, reference=None, scale=1):
-        """The table as drawn is the picture on the page, pixel for pixel; and
-        that picture is the reference decode, enlarged by the scale."""
-        table = page.screenshot(self.browser, "table")
-        shown = page.screenshot(self.browser, "picture")
-        self.assertEqual(page.differing_pixels(table, shown), 0, "the table differs from the picture")
-        if reference:
-            expected = Image.open(picture(reference)).convert("RGB")
-            expected = expected.resize((expected.width * scale, expected.height * scale), Image.NEAREST)
-            self.assertEqual(page.differing_pixels(shown, expected), 0, "the picture differs from its reference")
+    def assert_preview_draws(self, reference, scale=1):
+        """The table as drawn, and the picture beside it, are the reference
+        picture enlarged by the scale, pixel for pixel."""
+        page.table_loaded(self.browser)
+        expected = Image.open(picture(reference)).convert("RGB")
+        expected = expected.resize((expected.width * scale, expected.height * scale), Image.NEAREST)
+        self.assertEqual(page.pixels_differing_from(self.browser, "table", expected), 0,
+                         "the table differs from the picture")
+        self.assertEqual(page.differing_pixels(page.screenshot(self.browser, "picture"), expected), 0,
+                         "the picture beside the table differs from it")
 
     def test_every_format_in_every_layout_is_the_converters(self):
         for name, reference in FORMATS:
@@ -92,7 +123,7 @@ class FidelityTest(browsers.PageCase):
                     self.assertIn(f"{shown['figures'][3]} colours, {shown['figures'][2]} cells, "
                                   f"{shown['figures'][1]} bytes", report)
                     budget_kept_all = "within" not in report or report.endswith("as it is")
-                    if layout != "classic" and budget_kept_all:
+                    if reference and layout != "classic" and budget_kept_all:
                         self.assert_preview_draws(reference)
 
     def test_options_as_the_converter_takes_them(self):
@@ -171,7 +202,7 @@ def twelve_megapixel_photo():
     """The benchmarks' 4000 x 3000 photo-like JPEG, made once."""
     global _photo
     if _photo is None:
-        _photo = os.path.join(tempfile.mkdtemp(prefix="corvalen-photo-"), "photo12.jpg")
+        _photo = os.path.join(MADE, "photo12.jpg")
         subprocess.run(["bash", "-c", 'set -euo pipefail; source "$0"; plasma_photo ppm:- | cjpeg -quality 90 > "$1"',
                         COMMON_SH, _photo], check=True)
     return _photo
@@ -199,4 +230,5 @@ if __name__ == "__main__":
     if not module_built():
         print(f"SKIPPED: the converter module is not built into {WEB}/module (scripts/web.sh --build builds it)")
         sys.exit(77)
+    make_icon()
     unittest.main(verbosity=2)

@@ -1,0 +1,81 @@
+import { Readable } from 'node:stream';
+
+/** A picture file's bytes (any format corvalen-convert reads), or RGBA pixels. */
+export type PictureInput =
+  | Uint8Array
+  | ArrayBuffer
+  | ArrayBufferView
+  | { data: Uint8Array | Uint8ClampedArray | ArrayBuffer; width: number; height: number };
+
+export type Layout = 'classic' | 'exact' | 'compact' | 'email';
+
+export interface ConvertOptions {
+  /** How the table is laid out; default 'classic'. */
+  layout?: Layout;
+  /** Every pixel drawn as an N x N square, 1 to 16 (not in the classic layout). */
+  scale?: number | string;
+  /** Announces the table to screen readers as one image described by this text. */
+  alt?: string;
+  /** Transparent pictures flattened onto this colour, '#RRGGBB' or '#RGB'. */
+  background?: string;
+  /** Keeps the HTML within this many bytes; 80000 for the email layout unless given. */
+  maxBytes?: number | bigint | string;
+  /** Refuses pictures of more pixels than this. */
+  maxPixels?: number | bigint | string;
+  /** The picture's file name: its extension chooses the decoder, as the converter's does. Without it the first bytes do. */
+  name?: string;
+  /** Stops the conversion; it then fails with kind 'stopped'. */
+  signal?: AbortSignal;
+  /** Told the rows written so far and the picture's height (convert only). */
+  onProgress?: (rowsWritten: number, height: number) => void;
+}
+
+export interface BudgetReport {
+  maxBytes: number;
+  originalColours: number;
+  /** Colours as written. */
+  colours: number;
+  /** The size written, in percent of the original's (100, 87.5, ... 12.5). */
+  scalePercent: number;
+  /** Peak signal-to-noise against the original, dB; Infinity when unchanged. */
+  psnr: number;
+  changed: boolean;
+}
+
+/** What corvalen-convert --report prints. */
+export interface Report {
+  layout: Layout;
+  width: number;
+  height: number;
+  drawnWidth: number;
+  drawnHeight: number;
+  colours: number;
+  cells: number;
+  bytes: number;
+  budget: BudgetReport | null;
+  /** The converter's --report line. */
+  line: string;
+  /** What a budget changed, as the converter notes it without --report; '' when nothing. */
+  note: string;
+  /** For a picture file cut short, what the converter notes: the rows that came whole. '' otherwise. */
+  cutNote: string;
+}
+
+export type ErrorKind =
+  | 'notValid' | 'notAPicture' | 'outOfResources' | 'outOfMemory' | 'tooLarge' | 'cannotFit'
+  | 'readError' | 'writeError' | 'cannotOpen' | 'cannotCreate' | 'stopped' | 'internal';
+
+export class CorvalenError extends Error {
+  constructor(kind: ErrorKind, message: string);
+  readonly kind: ErrorKind;
+}
+
+/** A stream of the HTML's pieces; report settles once the last piece is out. */
+export interface ConversionStream extends Readable {
+  readonly report: Promise<Report>;
+}
+
+export function convert(input: PictureInput, options?: ConvertOptions): Promise<{ html: string; report: Report }>;
+export function convertStream(input: PictureInput, options?: ConvertOptions): ConversionStream;
+/** The options checked as convert() checks them; throws TypeError or RangeError. */
+export function checkOptions(options?: ConvertOptions): object;

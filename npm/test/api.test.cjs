@@ -1,0 +1,121 @@
+'use strict';
+// The package's own behaviour: options refused at once in the converter's
+// words, errors as CorvalenError, RGBA input, the streaming form.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { Writable } = require('node:stream');
+const { pipeline } = require('node:stream/promises');
+const { convert, convertStream, CorvalenError } = require('..');
+const { dataDir } = require('./support.cjs');
+
+const gif = fs.readFileSync(path.join(dataDir, 'gif', 'wuffs', 'bricks-dither.gif'));
+
+test('bad options throw at once with the converter\'s wording', () => {
+  const refused = [
+    [{ layout: 'fancy' }, RangeError, "unknown layout 'fancy'; the layouts are classic, exact, compact and email"],
+    [{ layout: 'exact', scale: 17 }, RangeError, "--scale takes a whole number from 1 to 16, not '17'"],
+    [{ layout: 'exact', scale: 1.5 }, RangeError, "--scale takes a whole number from 1 to 16, not '1.5'"],
+    [{ scale: 2 }, RangeError,
+      '--scale needs the exact, compact or email layout: browsers do not draw the classic table exactly'],
+    [{ alt: ' \t' }, RangeError, '--alt TEXT needs a text for screen readers to announce'],
+    [{ alt: 'a\uD800b' }, RangeError, '--alt TEXT is not UTF-8 text'],
+    [{ background: 'red' }, RangeError, "--background takes a colour as #RRGGBB or #RGB, not 'red'"],
+    [{ maxBytes: 0 }, RangeError, "--max-bytes takes a whole number of bytes above 0, not '0'"],
+    [{ maxBytes: '12k' }, RangeError, "--max-bytes takes a whole number of bytes above 0, not '12k'"],
+    [{ maxPixels: -4 }, RangeError, "--max-pixels takes a whole number of pixels above 0, not '-4'"],
+    [{ layout: 3 }, TypeError, /layout must be a string/],
+    [{ colour: '#fff' }, TypeError, "unknown option 'colour'"],
+  ];
+  for (const [options, type, message] of refused) {
+    for (const call of [convert, convertStream]) {
+      assert.throws(() => call(gif, options), (error) => error instanceof type &&
+        (message instanceof RegExp ? message.test(error.message) : error.message === message), JSON.stringify(options));
+    }
+  }
+  assert.throws(() => convert('cat.gif'), TypeError);
+  assert.throws(() => convert({ data: new Uint8Array(7), width: 1, height: 2 }), RangeError);
+});
+
+test('pictures that cannot be converted reject with CorvalenError, never a crash', async () => {
+  const rejected = [
+    [Buffer.from('not a picture at all'), {}, 'notAPicture',
+      'not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif, .png)'],
+    [gif, { name: 'notes.txt' }, 'notAPicture',
+      'not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif, .png)'],
+    [gif, { name: 'bricks.bmp' }, 'notValid', 'Bitmap image is not valid'],
+    [gif.subarray(0, 6), {}, 'readError', 'Stream read error'],
+    [gif, { maxPixels: 100 }, 'outOfResources', 'Out of system resources'],
+    [gif, { maxBytes: 100 }, 'cannotFit', /^cannot fit in 100 bytes: even 2 colours at 12.5 % take [0-9 ]+ bytes$/],
+  ];
+  for (const [input, options, kind, message] of rejected) {
+    await assert.rejects(convert(input, options), (error) => error instanceof CorvalenError && error.kind === kind &&
+      (message instanceof RegExp ? message.test(error.message) : error.message === message), kind);
+  }
+});
+
+test('the kind comes from the first bytes without a name, and a name\'s extension chooses as the converter\'s does', async () => {
+  const byBytes = await convert(gif);
+  const byName = await convert(gif, { name: 'some/Folder.v2/BRICKS.GIF' });
+  assert.equal(byBytes.html, byName.html);
+  assert.equal(byBytes.report.layout, 'classic');
+});
+
+test('RGBA pixels: transparent where alpha is 0, partly transparent onto white or the background', async () => {
+  // 3 x 1: opaque red, transparent, half-transparent blue.
+  const data = Uint8Array.from([255, 0, 0, 255, 9, 9, 9, 0, 0, 0, 255, 128]);
+  const { html, report } = await convert({ data, width: 3, height: 1 }, { layout: 'compact' });
+  assert.match(html, /#f00|#ff0000/i);
+  assert.match(html, /#7f7fff/i);
+  assert.equal(report.width, 3);
+  assert.equal(report.height, 1);
+  const flattened = await convert({ data, width: 3, height: 1 }, { layout: 'compact', background: '#000' });
+  assert.match(flattened.html, /#000080/i);
+  assert.notEqual(flattened.html, html);
+});
+
+test('a report as an object, with the budget\'s choice', async () => {
+  const { html, report } = await convert(gif, { layout: 'email', maxBytes: 20000 });
+  assert.equal(report.bytes, Buffer.byteLength(html));
+  assert.ok(report.bytes <= 20000);
+  assert.equal(report.budget.maxBytes, 20000);
+  assert.equal(report.budget.changed, true);
+  assert.ok(report.budget.colours < report.budget.originalColours);
+  assert.ok(Number.isFinite(report.budget.psnr));
+  assert.match(report.note, /colours -> /);
+  const scaled = await convert(gif, { layout: 'exact', scale: 4 });
+  assert.equal(scaled.report.drawnWidth, scaled.report.width * 4);
+});
+
+test('the streaming form\'s pieces join into the same bytes; piping into a Writable', async () => {
+  const photo = fs.readFileSync(path.join(dataDir, 'jpeg', 'wuffs', 'bricks-color.jpeg'));
+  const whole = await convert(photo, { layout: 'exact' });
+  const pieces = [];
+  const stream = convertStream(photo, { layout: 'exact' });
+  for await (const piece of stream) pieces.push(piece);
+  assert.ok(pieces.length > 1, 'more than one piece');
+  assert.equal(Buffer.concat(pieces).toString('latin1'), whole.html);
+  assert.deepEqual(await stream.report, whole.report);
+
+  let written = 0;
+  const sink = new Writable({ write(chunk, encoding, done) { written += chunk.length; setImmediate(done); } });
+  const piped = convertStream(photo, { layout: 'exact' });
+  await pipeline(piped, sink);
+  assert.equal(written, whole.report.bytes);
+});
+
+test('the streaming form fails as a stream does, and stops when the reader goes', async () => {
+  const broken = convertStream(Buffer.from('GIF89a'));
+  await assert.rejects(async () => { for await (const piece of broken) assert.fail(`a piece: ${piece}`); },
+    (error) => error instanceof CorvalenError && error.kind === 'readError');
+  await assert.rejects(broken.report, CorvalenError);
+
+  const photo = fs.readFileSync(path.join(dataDir, 'jpeg', 'wuffs', 'bricks-color.jpeg'));
+  const stopped = convertStream(photo, { layout: 'exact' });
+  for await (const piece of stopped) {
+    assert.ok(piece.length > 0);
+    break; // leaving the loop destroys the stream
+  }
+  await assert.rejects(stopped.report, (error) => error.kind === 'stopped');
+});

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds zlib, libpng and libjpeg-turbo for WebAssembly from Debian's source
+# packages, at the versions the native programs link, so that both decode to
+# the same pixels. The sources are fetched with apt-get source (a deb-src
+# entry is needed; scripts/setup.sh adds one) into the folder given, inside
+# the build tree; the static libraries and headers go to its prefix/.
+#   scripts/wasm-deps.sh BUILD_DIR
+set -euo pipefail
+out=$(mkdir -p "$1" && cd "$1" && pwd)
+src=$out/src
+prefix=$out/prefix
+mkdir -p "$src" "$prefix/include" "$prefix/lib"
+# The same code generation as the module: wasm exceptions and wasm setjmp.
+flags="-O2 -fwasm-exceptions -sSUPPORT_LONGJMP=wasm"
+jobs=${CORVALEN_WASM_JOBS:-2}
+
+# The source package behind an installed binary package, at its version,
+# extracted (Debian's patches applied) under src/; prints its folder.
+fetch() {
+  local binary=$1 name version folder
+  name=$(dpkg-query -W -f='${source:Package}' "$binary")
+  version=$(dpkg-query -W -f='${source:Version}' "$binary")
+  folder=$src/$name-${version#*:}
+  if [ ! -f "$folder/.extracted" ]; then
+    rm -rf "$folder" && mkdir -p "$folder.fetch"
+    # A security update may have taken the installed version out of the
+    # archive: then the newest version the archive still serves.
+    local candidate
+    for candidate in "$version" $(apt-cache showsrc "$name" | awk '/^Version:/ {print $2}' | sort -rV); do
+      rm -rf "$folder.fetch" && mkdir -p "$folder.fetch"
+      (cd "$folder.fetch" && apt-get source -q -o APT::Sandbox::User=root "$name=$candidate" >&2) && break
+    done
+    mv "$(find "$folder.fetch" -mindepth 1 -maxdepth 1 -type d | head -n 1)" "$folder"
+    rm -rf "$folder.fetch"
+    touch "$folder/.extracted"
+  fi
+  echo "$folder"
+}
+
+# Compiles the named C files of a folder into one static library.
+archive() {
+  local folder=$1 library=$2
+  local objects=$out/objects-$library
+  shift 2
+  rm -rf "$objects" && mkdir -p "$objects"
+  for file in "$@"; do
+    emcc $flags -I"$folder" -I"$prefix/include" -c "$folder/$file" -o "$objects/${file%.c}.o" &
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  done
+  wait
+  emar rcs "$prefix/lib/$library" "$objects"/*.o
+}
+
+if [ ! -f "$prefix/lib/libz.a" ]; then
+  zlib=$(fetch zlib1g)
+  # The gz* file functions are left out: libpng reads memory only.
+  archive "$zlib" libz.a adler32.c compress.c crc32.c deflate.c \
+    infback.c inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c
+  cp "$zlib/zlib.h" "$zlib/zconf.h" "$prefix/include/"
+fi
+
+if [ ! -f "$prefix/lib/libpng16.a" ]; then
+  png=$(fetch libpng16-16)
+  cp "$png/scripts/pnglibconf.h.prebuilt" "$png/pnglibconf.h"
+  archive "$png" libpng16.a png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c \
+    pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c
+  cp "$png/png.h" "$png/pngconf.h" "$png/pnglibconf.h" "$prefix/include/"
+fi
+
+if [ ! -f "$prefix/lib/libjpeg.a" ]; then
+  jpeg=$(fetch libjpeg62-turbo)
+  # Type sizes given: the toolchain's trial runs measure them wrongly.
+  emcmake cmake -S "$jpeg" -B "$out/libjpeg-turbo" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS="$flags" -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4 \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+    -DCMAKE_INSTALL_PREFIX="$prefix" >&2
+  cmake --build "$out/libjpeg-turbo" --target jpeg-static -j "$jobs" >&2
+  cp "$out/libjpeg-turbo/libjpeg.a" "$prefix/lib/"
+  cp "$jpeg/jpeglib.h" "$jpeg/jmorecfg.h" "$jpeg/jerror.h" "$out/libjpeg-turbo/jconfig.h" "$prefix/include/"
+fi
