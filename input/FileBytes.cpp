@@ -1,7 +1,6 @@
 #include "input/FileBytes.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <new>
 
 #include <fcntl.h>
@@ -9,6 +8,7 @@
 #include <unistd.h>
 
 #include "common/Descriptor.h"
+#include "common/DescriptorTransfer.h"
 #include "common/Error.h"
 #include "common/Messages.h"
 #include "input/PixelLimit.h"
@@ -21,17 +21,10 @@ namespace {
 // where the bytes end.
 std::size_t readInto(int fd, std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to)
 {
-    while (from < to) {
-        const ssize_t got = ::read(fd, bytes.data() + from, to - from);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw Error(messages::streamReadError);
-        if (got == 0)
-            break;
-        from += static_cast<std::size_t>(got);
-    }
-    return from;
+    const Transfer read = readFully(fd, bytes.data() + from, to - from);
+    if (read.failed)
+        throw Error(messages::streamReadError);
+    return from + read.moved;
 }
 
 // A file that may change while it is read: its size at opening is what is

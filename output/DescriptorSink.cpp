@@ -1,10 +1,9 @@
 #include "output/DescriptorSink.h"
 
-#include <cerrno>
-
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/DescriptorTransfer.h"
 #include "common/Error.h"
 #include "common/Messages.h"
 
@@ -12,14 +11,8 @@ namespace corvalen {
 
 void writeAll(int fd, std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw Error(messages::streamWriteError);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (!writeFully(fd, bytes.data(), bytes.size()))
+        throw Error(messages::streamWriteError);
 }
 
 BufferedDescriptorSink::BufferedDescriptorSink(int fd, bool startWriteback) : fd_(fd), startWriteback_(startWriteback)
@@ -61,15 +54,14 @@ void copyFileInto(int fd, ByteSink& sink)
 {
     std::vector<char> buffer(1 << 20);
     for (off_t done = 0;;) {
-        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
+        const Transfer got = readFullyAt(fd, buffer.data(), buffer.size(), done);
+        if (got.moved > 0)
+            sink.write({buffer.data(), got.moved});
+        if (got.failed)
             throw Error(messages::streamReadError);
-        if (got == 0)
+        if (got.moved < buffer.size())
             return;
-        sink.write({buffer.data(), static_cast<std::size_t>(got)});
-        done += got;
+        done += static_cast<off_t>(got.moved);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/Descriptor.h"
+#include "common/DescriptorTransfer.h"
 #include "common/Error.h"
 #include "common/Messages.h"
 #include "output/AnonymousFile.h"
@@ -52,20 +53,13 @@ void copyInPlace(int from, int to)
         throw Error(messages::streamWriteError);
     std::vector<char> buffer(1 << 20);
     for (off_t done = 0; done < size;) {
-        const ssize_t got = ::pread(from, buffer.data(), buffer.size(), done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
+        const Transfer got = readFullyAt(from, buffer.data(), buffer.size(), done);
+        if (got.moved > 0 && !writeFullyAt(to, buffer.data(), got.moved, done))
             throw Error(messages::streamWriteError);
-        for (ssize_t put = 0; put < got;) {
-            const ssize_t written = ::pwrite(to, buffer.data() + put, static_cast<std::size_t>(got - put), done + put);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                throw Error(messages::streamWriteError);
-            put += written;
-        }
-        done += got;
+        // A file shorter than its size said is as much a failure as a read error.
+        if (got.failed || got.moved == 0)
+            throw Error(messages::streamWriteError);
+        done += static_cast<off_t>(got.moved);
     }
     if (::ftruncate(to, size) != 0 || ::fsync(to) != 0)
         throw Error(messages::streamWriteError);

@@ -8,20 +8,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "common/DescriptorTransfer.h"
+
 namespace corvalen::limits {
 
 namespace {
-
-void writeAll(int fd, const std::string& text)
-{
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count <= 0)
-            return;
-        written += static_cast<std::size_t>(count);
-    }
-}
 
 std::string readAll(int fd)
 {
@@ -51,7 +42,8 @@ ChildRun runInChild(const std::function<std::string()>& work)
         } catch (const std::exception& error) {
             outcome = std::string("exception: ") + error.what();
         }
-        writeAll(channel[1], outcome);
+        // A parent that stopped reading gets what arrived; the child ends either way.
+        writeFully(channel[1], outcome.data(), outcome.size());
         ::_exit(0);
     }
     ::close(channel[1]);
