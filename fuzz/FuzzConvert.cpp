@@ -1,30 +1,38 @@
 // libFuzzer entry: the whole path, file bytes -> raster -> table text. The
 // first byte picks the decoder (as the extension does for a user's file), the
-// rest is the file. Both layouts must give whole ASCII lines that redraw the
-// raster exactly (transparent pixels as the colour they keep in the classic
-// layout, as cells without a colour in the exact one), and in a picture
-// without transparency the exact layout must keep every row of the classic
-// one where no span reaches a limit. The first byte's higher bits also pick a
-// scale for the exact table, which must redraw the raster at that scale, and
-// whether the file's last bytes become an alt text, which must wrap the
-// classic table in one ASCII line that nothing in the text can end early.
+// rest is the file. Every layout must give text that the table reader draws
+// back into the raster exactly (transparent pixels as the colour they keep in
+// the classic layout, as the page showing through in the others), the classic
+// and exact ones whole ASCII lines with one cell in every grid slot; in a
+// picture without transparency the exact layout must keep every row of the
+// classic one where no span reaches a limit. The first byte's higher bits also
+// pick a scale, at which the exact, compact and email tables must draw the
+// raster enlarged, and whether the file's last bytes become an alt text,
+// which must wrap the classic table in one ASCII line that nothing in the
+// text can end early.
 #include <algorithm>
 #include <string>
 
 #include "engine/Conversion.h"
 #include "engine/TableOptions.h"
 #include "fuzz/FuzzChecks.h"
-#include "fuzz/TableRedraw.h"
 #include "input/BitmapDecoder.h"
 #include "input/GifDecoder.h"
 #include "input/IconDecoder.h"
 #include "input/JpegDecoder.h"
 #include "input/PngImage.h"
 #include "picture/ByteSink.h"
+#include "tests/reader/TableReader.h"
 
 namespace {
 
 using corvalen::Raster;
+using corvalen::TableLayout;
+
+// The exact layout's table line asks browsers for widths from its columns,
+// and tells screen readers that its cells are no data.
+constexpr std::string_view fixedLayout = " style=\"table-layout:fixed\"";
+constexpr std::string_view presentationRole = " role=\"presentation\"";
 
 // The table text grows by up to about 80 bytes a pixel; past this many pixels
 // one run would spend its time and memory on text rather than on the decoders.
@@ -51,7 +59,7 @@ int scaleOf(std::uint8_t selector) { return 1 + selector / 5 % 16; }
 bool wantsAlt(std::uint8_t selector) { return selector >= 80; }
 constexpr std::size_t altBytes = 24;
 
-std::string tableText(const Raster& raster, corvalen::TableLayout layout, int scale = 1, const std::string& alt = {})
+std::string tableText(const Raster& raster, TableLayout layout, int scale = 1, const std::string& alt = {})
 {
     corvalen::StringSink sink;
     corvalen::TableOptions options;
@@ -62,20 +70,32 @@ std::string tableText(const Raster& raster, corvalen::TableLayout layout, int sc
     return sink.text();
 }
 
-void checkScaled(const Raster& raster, int scale)
+// The text drawn back by the table reader gives the raster, each pixel a
+// scale x scale square of the table.
+void checkRedraw(const std::string& text, const Raster& raster, TableLayout layout, int scale)
 {
-    const std::string scaled = tableText(raster, corvalen::TableLayout::exact, scale);
-    corvalen::fuzz::checkTableText(scaled);
-    const std::string fault = corvalen::fuzz::TableReader(scaled, scale).faultAgainst(raster, true);
-    if (!fault.empty())
-        corvalen::fuzz::fail("table text at a scale does not redraw the raster:", fault);
+    const corvalen::test::ReadTable read = corvalen::test::readTable(text, raster.width(), raster.height(), scale);
+    if (!read.fault.empty())
+        corvalen::fuzz::fail("table text not read back:", read.fault);
+    if (read.cellsOverlapping != 0)
+        corvalen::fuzz::fail("cells overlap in the table text");
+    if (!read.tables.empty() && (read.tables[0].width != static_cast<long long>(raster.width()) * scale ||
+                                 read.tables[0].height != static_cast<long long>(raster.height()) * scale))
+        corvalen::fuzz::fail("table not the size of the raster");
+    const bool slotBySlot = layout == TableLayout::classic || layout == TableLayout::exact;
+    if (slotBySlot && std::find(read.covered.begin(), read.covered.end(), false) != read.covered.end())
+        corvalen::fuzz::fail("grid slot without a cell");
+    const Raster expected = corvalen::test::asReadBack(raster, layout != TableLayout::classic);
+    for (int y = 0; y < raster.height(); ++y)
+        if (!std::ranges::equal(read.picture.row(y), expected.row(y)))
+            corvalen::fuzz::fail("table text does not redraw the raster in row", std::to_string(y));
 }
 
 // One line opens the image block, its label free of anything that could end
 // the attribute or the tag; the table follows unchanged, then the block's end.
 void checkLabelled(const Raster& raster, const std::string& alt, const std::string& classic)
 {
-    const std::string labelled = tableText(raster, corvalen::TableLayout::classic, 1, alt);
+    const std::string labelled = tableText(raster, TableLayout::classic, 1, alt);
     constexpr std::string_view open = "<div role=\"img\" aria-label=\"";
     const std::size_t lineEnd = labelled.find("\">\r\n");
     if (!labelled.starts_with(open) || lineEnd == std::string::npos)
@@ -100,14 +120,14 @@ bool anyTransparent(const Raster& raster)
 
 void checkTables(const Raster& raster, std::uint8_t selector, const std::string& alt)
 {
-    const std::string classic = tableText(raster, corvalen::TableLayout::classic);
-    const std::string exact = tableText(raster, corvalen::TableLayout::exact);
-    for (const std::string* text : {&classic, &exact}) {
+    const std::string classic = tableText(raster, TableLayout::classic);
+    const std::string exact = tableText(raster, TableLayout::exact);
+    for (const std::string* text : {&classic, &exact})
         corvalen::fuzz::checkTableText(*text);
-        const std::string fault = corvalen::fuzz::TableReader(*text).faultAgainst(raster, text == &exact);
-        if (!fault.empty())
-            corvalen::fuzz::fail("table text does not redraw the raster:", fault);
-    }
+    checkRedraw(classic, raster, TableLayout::classic, 1);
+    checkRedraw(exact, raster, TableLayout::exact, 1);
+    for (const TableLayout layout : {TableLayout::compact, TableLayout::email})
+        checkRedraw(tableText(raster, layout), raster, layout, 1);
     // Below both limits the exact layout only adds its role, its fixed layout
     // and its column group line; transparent cells are the exact layout's own.
     if (raster.width() <= corvalen::htmlMaxColspan && raster.height() <= corvalen::htmlMaxRowspan &&
@@ -115,7 +135,7 @@ void checkTables(const Raster& raster, std::uint8_t selector, const std::string&
         const std::size_t groupLine = exact.find("\r\n") + 2;
         const std::size_t groupEnd = exact.find("\r\n", groupLine) + 2;
         std::string head = exact.substr(0, groupLine);
-        for (const std::string_view added : {corvalen::fuzz::presentationRole, corvalen::fuzz::fixedLayout}) {
+        for (const std::string_view added : {presentationRole, fixedLayout}) {
             const std::size_t at = head.find(added);
             if (at == std::string::npos)
                 corvalen::fuzz::fail("exact layout's table line without its role or fixed layout");
@@ -124,8 +144,9 @@ void checkTables(const Raster& raster, std::uint8_t selector, const std::string&
         if (head + exact.substr(groupEnd) != classic)
             corvalen::fuzz::fail("exact layout differs from the classic one by more than its column group");
     }
-    if (scaleOf(selector) > 1)
-        checkScaled(raster, scaleOf(selector));
+    if (const int scale = scaleOf(selector); scale > 1)
+        for (const TableLayout layout : {TableLayout::exact, TableLayout::compact, TableLayout::email})
+            checkRedraw(tableText(raster, layout, scale), raster, layout, scale);
     if (!alt.empty())
         checkLabelled(raster, alt, classic);
 }

@@ -1,14 +1,14 @@
-// The compact and email layouts: read back as a browser's table model places
-// cells, they give exactly their picture; the email layout keeps within what
+// Every layout, read back as a browser's table model places cells, gives
+// exactly its picture; the email layout keeps within what
 // Word and mail transport take; both against the classic table's size.
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "TableReader.h"
 #include "TestRasters.h"
 #include "engine/Conversion.h"
 #include "engine/EmailTable.h"
+#include "tests/reader/TableReader.h"
 #include "tests/support/ReferencePictures.h"
 #include "tests/support/SamplePictures.h"
 #include "tests/support/TableText.h"
@@ -76,10 +76,29 @@ std::vector<SamplePicture> readBackPictures()
 
 class ReadBack : public ::testing::TestWithParam<SamplePicture> {};
 
+// One cell a grid slot, every slot covered; the classic layout draws a
+// transparent pixel as the colour it keeps, the exact one shows the page.
+TEST_P(ReadBack, ClassicAndExactGiveThePictureSlotBySlot)
+{
+    const Raster picture = GetParam().draw();
+    for (const TableLayout layout : {TableLayout::classic, TableLayout::exact}) {
+        SCOPED_TRACE(layout == TableLayout::exact ? "exact" : "classic");
+        const test::ReadTable read = test::readTable(tableText(picture, layout), picture.width(), picture.height());
+        EXPECT_EQ(read.fault, "");
+        EXPECT_EQ(test::firstDifference(read.picture, test::asReadBack(picture, layout == TableLayout::exact)), "");
+        EXPECT_EQ(read.cellsOverlapping, 0);
+        EXPECT_EQ(std::count(read.covered.begin(), read.covered.end(), false), 0);
+        ASSERT_EQ(read.tables.size(), 1u);
+        EXPECT_EQ(read.tables[0].gridColumns, picture.width());
+        EXPECT_EQ(read.tables[0].gridRows, picture.height());
+    }
+}
+
 TEST_P(ReadBack, CompactGivesThePicture)
 {
     const Raster picture = GetParam().draw();
     const test::ReadTable read = test::readTable(tableText(picture, TableLayout::compact), picture.width(), picture.height());
+    EXPECT_EQ(read.fault, "");
     EXPECT_EQ(test::firstDifference(read.picture, test::asReadBack(picture)), "");
     EXPECT_EQ(read.cellsOverlapping, 0);
     ASSERT_EQ(read.tables.size(), 1u);
@@ -91,6 +110,7 @@ TEST_P(ReadBack, EmailGivesThePictureInTablesWordKeeps)
 {
     const Raster picture = GetParam().draw();
     const test::ReadTable read = test::readTable(tableText(picture, TableLayout::email), picture.width(), picture.height());
+    EXPECT_EQ(read.fault, "");
     EXPECT_EQ(test::firstDifference(read.picture, test::asReadBack(picture)), "");
     EXPECT_EQ(read.cellsOverlapping, 0);
     EXPECT_EQ(read.cellsOfWrongSize, 0);
@@ -139,6 +159,7 @@ TEST(EmailLayout, ManyTablesSideBySideAreGrouped)
 {
     const Raster picture = noise(4200, 3, 5, 4);
     const test::ReadTable read = test::readTable(tableText(picture, TableLayout::email), picture.width(), picture.height());
+    EXPECT_EQ(read.fault, "");
     // The outer table's cells hold the groups, the groups' cells the tables
     // of the picture: more of those than one table could hold side by side.
     const std::size_t groups = static_cast<std::size_t>(read.tables[0].gridColumns);
@@ -152,6 +173,7 @@ TEST(EmailLayout, EmptyPictureIsOneEmptyTable)
 {
     for (const Raster& picture : {Raster(0, 5), Raster(5, 0)}) {
         const test::ReadTable read = test::readTable(tableText(picture, TableLayout::email), 0, 0);
+        EXPECT_EQ(read.fault, "");
         ASSERT_EQ(read.tables.size(), 1u);
         EXPECT_EQ(read.tables[0].gridRows, 0);
     }

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "TableReader.h"
 #include "engine/EmailTable.h"
+#include "tests/reader/TableReader.h"
 #include "tests/support/ReferencePictures.h"
 #include "tests/support/SamplePictures.h"
 #include "tests/support/TableText.h"
@@ -53,6 +53,21 @@ struct ScaledLayout {
     int scale;
 };
 
+std::string layoutName(TableLayout layout)
+{
+    switch (layout) {
+    case TableLayout::classic:
+        return "Classic";
+    case TableLayout::exact:
+        return "Exact";
+    case TableLayout::compact:
+        return "Compact";
+    case TableLayout::email:
+        break;
+    }
+    return "Email";
+}
+
 class ScaledReadBack : public ::testing::TestWithParam<ScaledLayout> {};
 
 TEST_P(ScaledReadBack, DrawsTheNearestNeighbourEnlargement)
@@ -61,8 +76,10 @@ TEST_P(ScaledReadBack, DrawsTheNearestNeighbourEnlargement)
     for (const SamplePicture& sample : scaledPictures()) {
         const Raster picture = sample.draw();
         const std::string text = tableText(picture, layout, scale);
-        const test::ReadTable read = test::readTable(text, picture.width() * scale, picture.height() * scale);
-        EXPECT_EQ(test::firstDifference(read.picture, test::enlarged(picture, scale)), "") << sample.name;
+        // Each scale x scale square of the page read as one pixel: every size a multiple of the scale.
+        const test::ReadTable read = test::readTable(text, picture.width(), picture.height(), scale);
+        EXPECT_EQ(read.fault, "") << sample.name;
+        EXPECT_EQ(test::firstDifference(read.picture, picture), "") << sample.name;
         EXPECT_EQ(read.cellsOverlapping, 0) << sample.name;
         EXPECT_EQ(read.cellsOfWrongSize, 0) << sample.name;
         for (const test::TableShape& table : read.tables)
@@ -71,18 +88,17 @@ TEST_P(ScaledReadBack, DrawsTheNearestNeighbourEnlargement)
                 EXPECT_LE(table.gridColumns, emailMaxGridColumns) << sample.name;
             }
         // Enlarging cuts no cell, except where an email band must end sooner.
-        if (layout == TableLayout::compact || picture.height() * scale <= emailMaxTableRows)
+        if (layout != TableLayout::email || picture.height() * scale <= emailMaxTableRows) {
             EXPECT_EQ(cellsOf(text), cellsOf(tableText(picture, layout, 1))) << sample.name;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ScaledReadBack,
-                         ::testing::Values(ScaledLayout{TableLayout::compact, 2}, ScaledLayout{TableLayout::compact, 7},
+                         ::testing::Values(ScaledLayout{TableLayout::exact, 2}, ScaledLayout{TableLayout::exact, 7},
+                                           ScaledLayout{TableLayout::compact, 2}, ScaledLayout{TableLayout::compact, 7},
                                            ScaledLayout{TableLayout::email, 2}, ScaledLayout{TableLayout::email, 7}),
-                         [](const auto& info) {
-                             return std::string(info.param.layout == TableLayout::email ? "Email" : "Compact") + "At" +
-                                    std::to_string(info.param.scale);
-                         });
+                         [](const auto& info) { return layoutName(info.param.layout) + "At" + std::to_string(info.param.scale); });
 
 // The flat pictures grow by the digits their sizes gain. A compact table
 // says a size once per grid column and row: at most 2 % more at any scale.
