@@ -19,6 +19,7 @@ namespace corvalen {
 namespace {
 
 namespace fs = std::filesystem;
+using test::cellsIn;
 using test::ProgramResult;
 using test::ScratchFolder;
 using ::testing::ElementsAre;
@@ -32,13 +33,6 @@ std::uint64_t ungrouped(std::string text)
     return std::stoull(text);
 }
 
-std::uint64_t cellsIn(const std::string& html)
-{
-    std::uint64_t cells = 0;
-    for (auto at = html.find("<td"); at != std::string::npos; at = html.find("<td", at + 1))
-        ++cells;
-    return cells;
-}
 
 std::size_t coloursIn(const std::string& html)
 {

@@ -447,52 +447,86 @@ TEST_F(Converter, ScaleAndAltAreTheEngines)
     }
 }
 
-TEST_F(Converter, ExistingHtmlSurvivesAFailedPicture)
+// A conversion that fails leaves the HTML that was there as it was, and no
+// temporary file beside it.
+struct SurvivalCase {
+    std::string name;
+    // Writes the pictures and the HTML files that must survive.
+    std::function<void(const ScratchFolder&)> prepare;
+    std::vector<std::vector<std::string>> runs; // each must fail
+    test::RunLimits limits;
+    std::string err; // what each run says, where given
+    std::vector<std::pair<std::string, std::string>> kept; // HTML files and their text
+    std::vector<std::string> names;                        // the folder afterwards
+};
+
+void PrintTo(const SurvivalCase& c, std::ostream* os) { *os << c.name; }
+
+class ExistingHtml : public Converter, public ::testing::WithParamInterface<SurvivalCase> {};
+
+TEST_P(ExistingHtml, SurvivesAFailedConversion)
 {
-    test::writeFile(folder / "cat.bmp", "BM\x36\0\0\0 truncated");
-    test::writeFile(folder / "cat.html", "keep me");
-    test::writeFile(folder / "kept.html", "keep me too");
-    EXPECT_EQ(convertIn(folder, {"cat.bmp"}).exitStatus, 1);
-    EXPECT_EQ(convertIn(folder, {"-o", "kept.html", "missing.bmp"}).exitStatus, 1);
-    EXPECT_EQ(test::readFile(folder / "cat.html"), "keep me");
-    EXPECT_EQ(test::readFile(folder / "kept.html"), "keep me too");
-    EXPECT_THAT(folder.names(), ElementsAre("cat.bmp", "cat.html", "dog.gif", "kept.html"));
+    const SurvivalCase& c = GetParam();
+    c.prepare(folder);
+    for (const std::vector<std::string>& arguments : c.runs) {
+        const ProgramResult run = convertIn(folder, arguments, c.limits);
+        EXPECT_EQ(run.exitStatus, 1) << arguments.back();
+        if (!c.err.empty()) {
+            EXPECT_EQ(run.err, c.err) << arguments.back();
+        }
+        EXPECT_EQ(run.out, "") << arguments.back();
+    }
+    for (const auto& [name, text] : c.kept)
+        EXPECT_EQ(test::readFile(folder / name), text) << name;
+    EXPECT_EQ(folder.names(), c.names);
 }
 
-// The disk fills up half way through the text: the old file stays whole and
-// no temporary file is left behind.
-TEST_F(Converter, ExistingHtmlSurvivesAWriteThatFailsHalfWay)
-{
-    test::writeBitmapFile(folder / "big.bmp", test::patternedRaster(400, 300, 3, 200));
-    test::writeFile(folder / "big.html", "keep me");
-    const ProgramResult run = convertIn(folder, {"big.bmp"}, {.fileSize = 64 * 1024});
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.err, "corvalen-convert: big.bmp: Stream write error\n");
-    EXPECT_EQ(test::readFile(folder / "big.html"), "keep me");
-    EXPECT_THAT(folder.names(), ElementsAre("big.bmp", "big.html", "cat.bmp", "dog.gif"));
-}
-
-// The table is written while the picture is decoded: a JPEG whose every row
-// decodes but whose closing part is broken (a quantisation table numbered 7
-// after the scan) must still fail before the old file is replaced, and put
-// nothing on standard output.
-TEST_F(Converter, ExistingHtmlSurvivesAJpegThatFailsAfterItsLastRow)
+// A JPEG whose every row decodes but whose closing part is broken (a
+// quantisation table numbered 7 after the scan): the table is written while
+// the picture is decoded, and must still fail before the old file is
+// replaced, and put nothing on standard output.
+void writeJpegBrokenAfterItsLastRow(const fs::path& path)
 {
     std::string file = test::readFile(test::dataPath("jpeg/libjpeg-turbo/testorig.jpg"));
     ASSERT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
     file.insert(file.size() - 2, std::string("\xFF\xDB\x00\x43\x07", 5) + std::string(64, '\0'));
-    test::writeFile(folder / "broken.jpg", file);
-    test::writeFile(folder / "broken.html", "keep me");
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"broken.jpg"},
-                                                       std::vector<std::string>{"-o", "-", "broken.jpg"}}) {
-        const ProgramResult run = convertIn(folder, arguments);
-        EXPECT_EQ(run.exitStatus, 1);
-        EXPECT_EQ(run.err, "corvalen-convert: broken.jpg: JPEG error #31\n");
-        EXPECT_EQ(run.out, "");
-    }
-    EXPECT_EQ(test::readFile(folder / "broken.html"), "keep me");
-    EXPECT_THAT(folder.names(), ElementsAre("broken.html", "broken.jpg", "cat.bmp", "dog.gif"));
+    test::writeFile(path, file);
 }
+
+INSTANTIATE_TEST_SUITE_P(Converter, ExistingHtml, ::testing::Values(
+    SurvivalCase{"FailedPicture",
+                 [](const ScratchFolder& folder) {
+                     test::writeFile(folder / "cat.bmp", "BM\x36\0\0\0 truncated");
+                     test::writeFile(folder / "cat.html", "keep me");
+                     test::writeFile(folder / "kept.html", "keep me too");
+                 },
+                 {{"cat.bmp"}, {"-o", "kept.html", "missing.bmp"}},
+                 {},
+                 "",
+                 {{"cat.html", "keep me"}, {"kept.html", "keep me too"}},
+                 {"cat.bmp", "cat.html", "dog.gif", "kept.html"}},
+    // The disk fills up half way through the text.
+    SurvivalCase{"WriteThatFailsHalfWay",
+                 [](const ScratchFolder& folder) {
+                     test::writeBitmapFile(folder / "big.bmp", test::patternedRaster(400, 300, 3, 200));
+                     test::writeFile(folder / "big.html", "keep me");
+                 },
+                 {{"big.bmp"}},
+                 {.fileSize = 64 * 1024},
+                 "corvalen-convert: big.bmp: Stream write error\n",
+                 {{"big.html", "keep me"}},
+                 {"big.bmp", "big.html", "cat.bmp", "dog.gif"}},
+    SurvivalCase{"JpegThatFailsAfterItsLastRow",
+                 [](const ScratchFolder& folder) {
+                     writeJpegBrokenAfterItsLastRow(folder / "broken.jpg");
+                     test::writeFile(folder / "broken.html", "keep me");
+                 },
+                 {{"broken.jpg"}, {"-o", "-", "broken.jpg"}},
+                 {},
+                 "corvalen-convert: broken.jpg: JPEG error #31\n",
+                 {{"broken.html", "keep me"}},
+                 {"broken.html", "broken.jpg", "cat.bmp", "dog.gif"}}),
+    [](const auto& info) { return info.param.name; });
 
 // One red pixel and a gap of 255 black ones, over and over, in both rows of a
 // run-length bitmap 2^25 pixels wide: 256 MB of raster from a 1.5 MB file,

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchFolder.h"
+
 namespace corvalen::test {
 
 struct ProgramResult {
@@ -24,24 +26,5 @@ struct RunLimits {
 // Runs program with the arguments in the folder, standard input closed.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::filesystem::path& folder, RunLimits limits = {});
-
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& bytes);
-
-// A fresh empty folder under the test temporary folder, removed at the end.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    // The names in the folder, sorted.
-    std::vector<std::string> names() const;
-
-private:
-    std::filesystem::path path_;
-};
 
 } // namespace corvalen::test

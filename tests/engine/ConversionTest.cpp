@@ -2,12 +2,12 @@
 
 #include <random>
 
-#include "TestRasters.h"
 #include "common/Error.h"
 #include "common/Messages.h"
 #include "engine/ColourNotation.h"
 #include "engine/Conversion.h"
 #include "tests/support/TableText.h"
+#include "tests/support/TestRasters.h"
 
 namespace corvalen {
 namespace {

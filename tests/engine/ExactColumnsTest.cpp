@@ -2,9 +2,9 @@
 // limit, blocks of equal rows cut at its rowspan limit; nothing else changes.
 #include <gtest/gtest.h>
 
-#include "TestRasters.h"
 #include "engine/Conversion.h"
 #include "tests/support/TableText.h"
+#include "tests/support/TestRasters.h"
 
 namespace corvalen {
 namespace {

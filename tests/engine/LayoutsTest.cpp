@@ -5,25 +5,20 @@
 
 #include <random>
 
-#include "TestRasters.h"
 #include "engine/Conversion.h"
 #include "engine/EmailTable.h"
 #include "tests/reader/TableReader.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ReferencePictures.h"
 #include "tests/support/SamplePictures.h"
 #include "tests/support/TableText.h"
+#include "tests/support/TestRasters.h"
 
 namespace corvalen {
 namespace {
 
 using test::SamplePicture;
-
-std::string tableText(const Raster& raster, TableLayout layout)
-{
-    TableOptions options;
-    options.layout = layout;
-    return test::tableText(raster, options);
-}
+using test::tableText;
 
 Raster noise(int width, int height, unsigned seed, unsigned colours = 0x1000000)
 {
@@ -123,12 +118,8 @@ TEST_P(ReadBack, EmailGivesThePictureInTablesWordKeeps)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ReadBack, ::testing::ValuesIn(readBackPictures()), [](const auto& info) {
-    std::string name;
-    for (const char c : info.param.name)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Layouts, ReadBack, ::testing::ValuesIn(readBackPictures()),
+                         [](const auto& info) { return test::caseName(info.param.name); });
 
 TEST(EmailLayout, IsAsciiInShortLinesWithEveryAttributeMailReadersNeed)
 {

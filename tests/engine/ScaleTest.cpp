@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "cli/LayoutNames.h"
 #include "engine/EmailTable.h"
 #include "tests/reader/TableReader.h"
 #include "tests/support/ReferencePictures.h"
@@ -13,23 +14,9 @@
 namespace corvalen {
 namespace {
 
+using test::cellsIn;
 using test::SamplePicture;
-
-std::string tableText(const Raster& picture, TableLayout layout, int scale)
-{
-    TableOptions options;
-    options.layout = layout;
-    options.scale = scale;
-    return test::tableText(picture, options);
-}
-
-std::size_t cellsOf(const std::string& text)
-{
-    std::size_t cells = 0;
-    for (std::size_t at = text.find("<td"); at != std::string::npos; at = text.find("<td", at + 1))
-        ++cells;
-    return cells;
-}
+using test::tableText;
 
 std::vector<SamplePicture> scaledPictures()
 {
@@ -53,21 +40,6 @@ struct ScaledLayout {
     int scale;
 };
 
-std::string layoutName(TableLayout layout)
-{
-    switch (layout) {
-    case TableLayout::classic:
-        return "Classic";
-    case TableLayout::exact:
-        return "Exact";
-    case TableLayout::compact:
-        return "Compact";
-    case TableLayout::email:
-        break;
-    }
-    return "Email";
-}
-
 class ScaledReadBack : public ::testing::TestWithParam<ScaledLayout> {};
 
 TEST_P(ScaledReadBack, DrawsTheNearestNeighbourEnlargement)
@@ -89,7 +61,7 @@ TEST_P(ScaledReadBack, DrawsTheNearestNeighbourEnlargement)
             }
         // Enlarging cuts no cell, except where an email band must end sooner.
         if (layout != TableLayout::email || picture.height() * scale <= emailMaxTableRows) {
-            EXPECT_EQ(cellsOf(text), cellsOf(tableText(picture, layout, 1))) << sample.name;
+            EXPECT_EQ(cellsIn(text), cellsIn(tableText(picture, layout, 1))) << sample.name;
         }
     }
 }
@@ -98,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ScaledReadBack,
                          ::testing::Values(ScaledLayout{TableLayout::exact, 2}, ScaledLayout{TableLayout::exact, 7},
                                            ScaledLayout{TableLayout::compact, 2}, ScaledLayout{TableLayout::compact, 7},
                                            ScaledLayout{TableLayout::email, 2}, ScaledLayout{TableLayout::email, 7}),
-                         [](const auto& info) { return layoutName(info.param.layout) + "At" + std::to_string(info.param.scale); });
+                         [](const auto& info) {
+                             return std::string(cli::nameOf(info.param.layout)) + "At" + std::to_string(info.param.scale);
+                         });
 
 // The flat pictures grow by the digits their sizes gain. A compact table
 // says a size once per grid column and row: at most 2 % more at any scale.

@@ -15,13 +15,7 @@ namespace {
 
 constexpr TableLayout allLayouts[] = {TableLayout::classic, TableLayout::exact, TableLayout::compact, TableLayout::email};
 
-std::string tableText(const Raster& picture, TableLayout layout, const std::string& alt = {})
-{
-    TableOptions options;
-    options.layout = layout;
-    options.alt = alt;
-    return test::tableText(picture, options);
-}
+using test::tableText;
 
 bool isAscii(const std::string& text)
 {
@@ -58,7 +52,7 @@ TEST(ScreenReaders, AltTextIsEscapedIntoAscii)
     const Raster picture = test::iconPicture();
     for (const TableLayout layout : allLayouts)
         for (const Label& label : labels) {
-            const std::string text = tableText(picture, layout, label.alt);
+            const std::string text = tableText(picture, layout, 1, label.alt);
             EXPECT_EQ(test::linesOf(text).front(), "<div role=\"img\" aria-label=\"" + label.written + "\">") << label.name;
             EXPECT_TRUE(isAscii(text)) << label.name;
         }
@@ -69,7 +63,7 @@ TEST(ScreenReaders, AltTextWrapsTheTableUnchanged)
 {
     const Raster picture = test::screenshotPicture(120, 80);
     for (const TableLayout layout : allLayouts) {
-        const std::string text = tableText(picture, layout, "A screenshot");
+        const std::string text = tableText(picture, layout, 1, "A screenshot");
         EXPECT_EQ(text, "<div role=\"img\" aria-label=\"A screenshot\">\r\n" + tableText(picture, layout) + "</div>\r\n");
     }
 }
@@ -84,7 +78,7 @@ TEST(ScreenReaders, EmailKeepsALongLabelInShortLines)
     for (int i = 0; i < 400; ++i)
         alt += "\xE7\x8C\xAB"; // 400 CJK letters without a space: 3 200 bytes written
     alt += " & \"end\"";
-    const std::string text = tableText(test::iconPicture(), TableLayout::email, alt);
+    const std::string text = tableText(test::iconPicture(), TableLayout::email, 1, alt);
     std::string label;
     for (const std::string& line : test::linesOf(text)) {
         EXPECT_LE(line.size(), emailMaxLineLength);

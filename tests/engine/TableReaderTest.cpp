@@ -3,9 +3,9 @@
 // that no layout writes, rather than drawing something of it.
 #include <gtest/gtest.h>
 
-#include "TestRasters.h"
 #include "tests/reader/TableReader.h"
 #include "tests/support/ReferencePictures.h"
+#include "tests/support/TestRasters.h"
 
 namespace corvalen {
 namespace {

@@ -3,20 +3,15 @@
 // a colour. (The compact and email layouts are read back in LayoutsTest.)
 #include <gtest/gtest.h>
 
-#include "TestRasters.h"
 #include "engine/Conversion.h"
 #include "tests/support/ReferencePictures.h"
 #include "tests/support/TableText.h"
+#include "tests/support/TestRasters.h"
 
 namespace corvalen {
 namespace {
 
-std::string tableText(const Raster& raster, TableLayout layout)
-{
-    TableOptions options;
-    options.layout = layout;
-    return test::tableText(raster, options);
-}
+using test::tableText;
 
 // A row wider than the engine's batches, so that it is streamed: a white run
 // with transparent white in its middle, the same row below it with opaque white.

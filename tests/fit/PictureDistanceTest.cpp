@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "fit/PictureDistance.h"
-#include "tests/engine/TestRasters.h"
+#include "tests/support/TestRasters.h"
 
 namespace corvalen {
 namespace {

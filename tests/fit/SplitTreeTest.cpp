@@ -7,7 +7,7 @@
 #include "fit/ColourQuantiser.h"
 #include "fit/PictureDistance.h"
 #include "fit/SplitTree.h"
-#include "tests/engine/TestRasters.h"
+#include "tests/support/TestRasters.h"
 #include "tests/support/SyntheticPictures.h"
 
 namespace corvalen {

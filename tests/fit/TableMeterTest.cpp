@@ -5,26 +5,15 @@
 
 #include "engine/Conversion.h"
 #include "fit/TableMeter.h"
-#include "tests/engine/TestRasters.h"
+#include "tests/support/TestRasters.h"
 #include "tests/support/SyntheticPictures.h"
+#include "tests/support/TableText.h"
 
 namespace corvalen {
 namespace {
 
-std::string tableText(const Raster& raster, const TableOptions& options)
-{
-    StringSink sink;
-    writeTable(raster, options, sink);
-    return sink.text();
-}
-
-std::uint64_t cellsIn(const std::string& text)
-{
-    std::uint64_t cells = 0;
-    for (std::size_t at = text.find("<td"); at != std::string::npos; at = text.find("<td", at + 1))
-        ++cells;
-    return cells;
-}
+using test::cellsIn;
+using test::tableText;
 
 TEST(TableMeter, CountsBytesAndCellsAndPassesTheTextOn)
 {

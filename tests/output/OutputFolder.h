@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "tests/support/ScratchFolder.h"
 
 namespace corvalen {
 
@@ -18,36 +16,16 @@ namespace corvalen {
 // tests read back from it.
 class OutputFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("corvalen-out-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        std::filesystem::permissions(dir_, std::filesystem::perms(0755));
-    }
-    void TearDown() override
-    {
-        std::filesystem::permissions(dir_, std::filesystem::perms(0755));
-        std::filesystem::remove_all(dir_);
-    }
+    void SetUp() override { std::filesystem::permissions(dir_, std::filesystem::perms(0755)); }
+    // A test may take the folder's write permission away; the scratch folder
+    // removes it afterwards.
+    void TearDown() override { std::filesystem::permissions(dir_, std::filesystem::perms(0755)); }
 
-    static std::string contents(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string contents(const std::filesystem::path& path) { return test::readFile(path); }
     // The folder's entries (the scratch folder's by default), sorted.
     std::vector<std::string> names(const std::filesystem::path& folder = {}) const
     {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? dir_ : folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return test::namesIn(folder.empty() ? dir_ : folder);
     }
     static struct stat statOf(const std::filesystem::path& path)
     {
@@ -56,7 +34,8 @@ protected:
         return info;
     }
 
-    std::filesystem::path dir_;
+    test::ScratchFolder scratch_{"corvalen-out"};
+    std::filesystem::path dir_ = scratch_.path();
 };
 
 } // namespace corvalen

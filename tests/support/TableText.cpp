@@ -14,6 +14,23 @@ std::string tableText(const Raster& raster, const TableOptions& options)
     return sink.text();
 }
 
+std::string tableText(const Raster& raster, TableLayout layout, int scale, const std::string& alt)
+{
+    TableOptions options;
+    options.layout = layout;
+    options.scale = scale;
+    options.alt = alt;
+    return tableText(raster, options);
+}
+
+std::size_t cellsIn(std::string_view text)
+{
+    std::size_t cells = 0;
+    for (std::size_t at = text.find("<td"); at != text.npos; at = text.find("<td", at + 1))
+        ++cells;
+    return cells;
+}
+
 std::vector<std::string> linesOf(const std::string& text)
 {
     std::vector<std::string> lines;

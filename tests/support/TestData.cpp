@@ -7,6 +7,8 @@ namespace corvalen::test {
 
 std::filesystem::path dataPath(const std::string& relative) { return std::filesystem::path(CORVALEN_TEST_DATA_DIR) / relative; }
 
+std::filesystem::path fixturePath(const std::string& relative) { return std::filesystem::path(CORVALEN_TESTS_DIR) / relative; }
+
 std::vector<IndexedPicture> indexedPictures(const std::string& prefix)
 {
     std::vector<IndexedPicture> pictures;

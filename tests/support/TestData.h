@@ -11,6 +11,9 @@ namespace corvalen::test {
 // licence notices beside them.
 std::filesystem::path dataPath(const std::string& relative);
 
+// A small file a test folder keeps beside its sources, by its path below tests/.
+std::filesystem::path fixturePath(const std::string& relative);
+
 // One row of tests/data/INDEX.tsv: a picture and the decoder its reference
 // decode came from ("none" when there is no reference).
 struct IndexedPicture {

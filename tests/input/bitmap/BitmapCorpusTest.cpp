@@ -14,6 +14,7 @@
 #include "common/Messages.h"
 #include "input/BitmapDecoder.h"
 #include "tests/support/ByteWriter.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ReferencePictures.h"
 #include "tests/support/TestData.h"
 
@@ -223,10 +224,8 @@ TEST_P(QuestionableOrBad, GivesWhatWeDecided)
 
 INSTANTIATE_TEST_SUITE_P(Bitmap, QuestionableOrBad, ::testing::ValuesIn(questionableAndBad),
                          [](const auto& info) {
-                             std::string name = info.param.file;
-                             name = name.substr(4, name.size() - 8);  // "q/pal8rle" from "bmp/q/pal8rle.bmp"
-                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return name;
+                             const std::string file = info.param.file;
+                             return test::caseName(file.substr(4, file.size() - 8)); // "q/pal8rle" from "bmp/q/pal8rle.bmp"
                          });
 
 TEST(BitmapCorpus, EveryQuestionableAndBadFileIsInTheTable)

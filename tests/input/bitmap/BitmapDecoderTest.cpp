@@ -4,12 +4,15 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/Error.h"
 #include "common/Messages.h"
 #include "input/BitmapDecoder.h"
 #include "input/PixelLimit.h"
 #include "tests/support/BitmapWriter.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/FailureOf.h"
 #include "tests/support/FixtureColours.h"
 #include "tests/support/TableText.h"
@@ -283,58 +286,77 @@ TEST(Bitmap, DeepPictureSkipsItsColourTable)
 
 // ---- where the pixel data starts ----
 
-TEST(Bitmap, OffsetPastAGapIsUsed)
+// A file and the pixels it must give, whatever its file header's offset says.
+struct OffsetCase {
+    std::string name;
+    test::BitmapFile file;
+    std::vector<Colour> pixels;
+};
+
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name; }
+
+// Two 8-bit pixels, red and green, from a table that declares its two entries.
+Dib twoDeclaredColours()
 {
     Dib dib = indexed(8, {red, green}, {{0, 1}});
-    dib.gap = Bytes(10, 1);
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(dib))), (std::vector<Colour>{red, green}));
+    dib.colourCount = 2;
+    return dib;
 }
 
-TEST(Bitmap, ShortOs2TableEndsAtTheOffset)
+std::vector<OffsetCase> offsetCases()
 {
+    std::vector<OffsetCase> cases;
+    Dib gap = indexed(8, {red, green}, {{0, 1}});
+    gap.gap = Bytes(10, 1);
+    cases.push_back({"offset past a gap is used", {gap, {}}, {red, green}});
+
     // A core header whose table holds 3 entries instead of 2^8.
-    Dib dib = indexed(8, {red, green, blue}, {{2, 1, 0, 3}});
-    dib.headerSize = 12;
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(dib))), (std::vector<Colour>{blue, green, red, black}));
-}
+    Dib shortTable = indexed(8, {red, green, blue}, {{2, 1, 0, 3}});
+    shortTable.headerSize = 12;
+    cases.push_back({"short OS/2 table ends at the offset", {shortTable, {}}, {blue, green, red, black}});
 
-// A colour count states the table's length: an offset inside that table
-// contradicts it, and the pixels follow the table (here an 8-bit picture of
-// 252 colours whose offset points at the table's first entry or its middle).
-TEST(Bitmap, OffsetInsideADeclaredTableIsIgnored)
-{
+    // A colour count states the table's length: an offset inside that table
+    // contradicts it, and the pixels follow the table (an 8-bit picture of
+    // 252 colours whose offset points at the table's first entry, its middle
+    // or its last).
     std::vector<Colour> table(252, white);
     table.front() = red;
     table.back() = blue;
-    Dib dib = indexed(8, table, {{0, 251, 251, 0}});
-    dib.colourCount = 252;
-    for (std::uint32_t offset : {54u, 54u + 4u * 126u, 54u + 4u * 251u})
-        EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(test::BitmapFile{dib, offset}))),
-                  (std::vector<Colour>{red, blue, blue, red}))
-            << offset;
-}
+    Dib declared = indexed(8, table, {{0, 251, 251, 0}});
+    declared.colourCount = 252;
+    const std::pair<std::uint32_t, const char*> insideTable[] = {{54, "first"}, {54 + 4 * 126, "middle"}, {54 + 4 * 251, "last"}};
+    for (const auto& [offset, where] : insideTable)
+        cases.push_back({std::string("offset at a declared table's ") + where + " entry is ignored", {declared, offset},
+                         {red, blue, blue, red}});
 
-// ... while an offset right after the declared table, or past it, is used.
-TEST(Bitmap, OffsetAtOrPastTheEndOfADeclaredTableIsUsed)
-{
-    Dib dib = indexed(8, {red, green}, {{0, 1}});
-    dib.colourCount = 2;
-    dib.gap = Bytes(6, 1);
+    // ... while an offset right after the declared table, or past it, is used:
+    // at the table's end the gap's bytes (index 1) are read as pixels.
+    Dib gapAfterTable = twoDeclaredColours();
+    gapAfterTable.gap = Bytes(6, 1);
     const std::uint32_t tableEnd = 14 + 40 + 2 * 4;
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(test::BitmapFile{dib, tableEnd + 6}))), (std::vector<Colour>{red, green}));
-    // At the table's end the gap's bytes (index 1) are read as pixels.
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(test::BitmapFile{dib, tableEnd}))), (std::vector<Colour>{green, green}));
+    cases.push_back({"offset past a declared table is used", {gapAfterTable, tableEnd + 6}, {red, green}});
+    cases.push_back({"offset at a declared table's end is used", {gapAfterTable, tableEnd}, {green, green}});
+
+    // An offset inside the headers, at the end of the file or past it falls
+    // back to right after the table.
+    const auto fileEnd = static_cast<std::uint32_t>(test::writeBitmap(twoDeclaredColours()).size());
+    const std::pair<std::uint32_t, const char*> inconsistent[] = {
+        {0, "zero"}, {14 + 39, "inside the headers"}, {fileEnd, "at the file's end"}, {0xFFFFFFFF, "past the file's end"}};
+    for (const auto& [offset, where] : inconsistent)
+        cases.push_back({std::string("offset ") + where + " falls back to right after the table", {twoDeclaredColours(), offset},
+                         {red, green}});
+    return cases;
 }
 
-TEST(Bitmap, InconsistentOffsetFallsBackToRightAfterTheTable)
+class PixelOffset : public ::testing::TestWithParam<OffsetCase> {};
+
+TEST_P(PixelOffset, FindsThePixels)
 {
-    Dib dib = indexed(8, {red, green}, {{0, 1}});
-    dib.colourCount = 2;
-    const Bytes plain = test::writeBitmap(dib);
-    // Before the end of the headers, at the end of the file, past it.
-    for (std::uint32_t offset : {0u, 14u + 39u, static_cast<std::uint32_t>(plain.size()), 0xFFFFFFFFu})
-        EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(test::BitmapFile{dib, offset}))), (std::vector<Colour>{red, green})) << offset;
+    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(GetParam().file))), GetParam().pixels);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bitmap, PixelOffset, ::testing::ValuesIn(offsetCases()),
+                         [](const auto& info) { return test::caseName(info.param.name); });
 
 // ---- data missing ----
 

@@ -13,6 +13,7 @@
 #include "input/GifDecoder.h"
 #include "input/JpegDecoder.h"
 #include "tests/support/ByteWriter.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ReferencePictures.h"
 #include "tests/support/TestData.h"
 
@@ -54,13 +55,7 @@ TEST_P(CorpusTest, DecodesLikeTheReferenceOrFailsWithAMessage)
     }
 }
 
-std::string testName(const testing::TestParamInfo<IndexedPicture>& info)
-{
-    std::string name;
-    for (char c : info.param.path)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
+std::string testName(const testing::TestParamInfo<IndexedPicture>& info) { return test::caseName(info.param.path); }
 
 INSTANTIATE_TEST_SUITE_P(SharedPictures, CorpusTest, testing::ValuesIn(corpusFiles()), testName);
 

@@ -20,9 +20,7 @@
 namespace corvalen::test {
 namespace {
 
-const std::string fixtures = CORVALEN_JPEG_FIXTURES;
-
-Bytes fixture(const std::string& name) { return loadFile(fixtures + "/" + name); }
+Bytes fixture(const std::string& name) { return loadFile(fixturePath("input/jpeg/fixtures/" + name)); }
 
 std::string errorOf(const Bytes& file) { return failureOf(decodeJpeg, file); }
 
@@ -40,7 +38,7 @@ class JpegReferenceTest : public testing::TestWithParam<ReferenceCase> {};
 TEST_P(JpegReferenceTest, MatchesTheLibrarysOwnDecode)
 {
     const Raster raster = decodeJpeg(fixture(GetParam().file));
-    EXPECT_EQ(firstDifference(raster, readPpm(fixtures + "/" + GetParam().reference)), "");
+    EXPECT_EQ(firstDifference(raster, readPpm(fixturePath(std::string("input/jpeg/fixtures/") + GetParam().reference).string())), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

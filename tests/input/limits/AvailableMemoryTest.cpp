@@ -12,6 +12,7 @@
 #include "common/Messages.h"
 #include "input/AvailableMemory.h"
 #include "input/PixelLimit.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace corvalen {
 namespace {
@@ -79,13 +80,6 @@ TEST(AvailableMemory, AddsFreeSwapAndKeepsWithinTheControlGroups)
 // is set on the job's parent group, with most of its usage page cache.
 class ControlGroupTree : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        root_ = std::filesystem::temp_directory_path() / ("corvalen-cgroup-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root_);
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
     void write(const std::string& path, const std::string& text)
     {
         const std::filesystem::path file = root_ / path;
@@ -93,7 +87,7 @@ protected:
         std::ofstream(file) << text;
     }
 
-    std::filesystem::path root_;
+    test::ScratchFolder root_{"corvalen-cgroup"};
 };
 
 TEST_F(ControlGroupTree, TakesTheTightestLimitUpTheHierarchyAndCountsCacheAsAvailable)
@@ -112,7 +106,7 @@ TEST_F(ControlGroupTree, TakesTheTightestLimitUpTheHierarchyAndCountsCacheAsAvai
     write("sys/fs/cgroup/jobs.slice/batch/worker/memory.max", "max\n");
     write("sys/fs/cgroup/jobs.slice/batch/worker/memory.current", std::to_string(1800 * MiB) + "\n");
 
-    const MemoryReport report = currentMemoryReport(root_.string());
+    const MemoryReport report = currentMemoryReport(root_.path().string());
     ASSERT_EQ(report.groups.size(), 4u); // worker, batch, jobs.slice, the root
     EXPECT_EQ(report.groups[1].limit, 2048 * MiB);
     EXPECT_EQ(report.groups[1].reclaimable, 1600 * MiB);
@@ -124,7 +118,7 @@ TEST_F(ControlGroupTree, TakesTheTightestLimitUpTheHierarchyAndCountsCacheAsAvai
 TEST_F(ControlGroupTree, WithoutControlGroupsTheSystemAlone)
 {
     write("proc/meminfo", "MemAvailable:   1024 kB\nSwapFree:  1024 kB\n");
-    const MemoryReport report = currentMemoryReport(root_.string());
+    const MemoryReport report = currentMemoryReport(root_.path().string());
     EXPECT_TRUE(report.groups.empty());
     EXPECT_EQ(availableMemory(report), 2048u * 1024);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/support/BitmapWriter.h"
+#include "tests/support/TestData.h"
 
 namespace corvalen::limits {
 
@@ -55,6 +56,6 @@ Bytes gifFile(unsigned screenWidth, unsigned screenHeight, unsigned imageWidth, 
     return out;
 }
 
-Bytes fixture(const std::string& name) { return test::loadFile(std::string(CORVALEN_LIMITS_FIXTURES) + "/" + name); }
+Bytes fixture(const std::string& name) { return test::loadFile(test::fixturePath("input/limits/" + name)); }
 
 } // namespace corvalen::limits

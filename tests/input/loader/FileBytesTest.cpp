@@ -12,6 +12,7 @@
 #include "input/FileBytes.h"
 #include "input/PixelLimit.h"
 #include "tests/support/ByteWriter.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace corvalen {
 namespace {
@@ -56,12 +57,12 @@ std::vector<std::uint8_t> throughPipe(std::size_t size, std::uint64_t limit)
 
 TEST(FileBytes, RegularFileIsReadWholeWhateverTheLimit)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "corvalen-filebytes.gif").string();
+    const test::ScratchFolder folder("corvalen-filebytes");
+    const std::string path = (folder / "big.gif").string();
     test::saveFile(path, test::Bytes(300000, 7));
     const std::vector<std::uint8_t> bytes = readFileBytes(path, 1000);
     EXPECT_EQ(bytes.size(), 300000u);
     EXPECT_EQ(bytes.capacity(), 300000u);
-    std::filesystem::remove(path);
 }
 
 TEST(FileBytes, EndlessDeviceStopsAtTheLimit)

@@ -12,6 +12,7 @@
 #include "tests/support/FailureOf.h"
 #include "tests/support/PngWriter.h"
 #include "tests/support/TableText.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestData.h"
 
 namespace corvalen {
@@ -21,15 +22,6 @@ using test::Bytes;
 
 class PictureLoader : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("corvalen-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string write(const std::string& name, const Bytes& bytes)
     {
         const std::string path = (folder_ / name).string();
@@ -50,7 +42,7 @@ protected:
         return test::failureOf([&] { load(path); });
     }
 
-    std::filesystem::path folder_;
+    test::ScratchFolder folder_{"corvalen-loader"};
 };
 
 Bytes redPixel()

@@ -15,6 +15,7 @@
 #include "tests/support/PngWriter.h"
 #include "tests/support/ReferencePictures.h"
 #include "tests/support/SamplePictures.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestData.h"
 
 namespace corvalen {
@@ -36,14 +37,6 @@ TEST(PictureSample, FitsTheBoundKeepingTheShape)
 
 class PictureSampleFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = std::filesystem::temp_directory_path() /
-            ("corvalen-sample-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string write(const std::string& name, const test::Bytes& bytes)
     {
         const std::string path = (folder_ / name).string();
@@ -58,7 +51,7 @@ protected:
         return sampleRaster(std::move(whole), maxWidth, maxHeight);
     }
 
-    std::filesystem::path folder_;
+    test::ScratchFolder folder_{"corvalen-sample"};
 };
 
 // Sampled row by row (PNG) or decoded whole and sampled (the others): the
