@@ -37,7 +37,7 @@ bool better(const BudgetFit& a, const std::optional<BudgetFit>& b)
 class Search {
 public:
     Search(const Raster& original, const TableOptions& layout, std::uint64_t maxBytes, bool keepsDrawnSize)
-        : original_(original), layout_(layout), maxBytes_(maxBytes), keepsDrawnSize_(keepsDrawnSize)
+        : original_(original), budget_(layout, maxBytes), keepsDrawnSize_(keepsDrawnSize)
     {
     }
 
@@ -86,11 +86,11 @@ public:
     std::optional<std::uint64_t> fits(const Raster& candidate, Raster& enlarged) const
     {
         if (!enlarges(candidate))
-            return tableBytesWithin(candidate, layout_, maxBytes_);
+            return budget_.fits(candidate);
         if (enlarged.width() != original_.width() || enlarged.height() != original_.height())
             enlarged = Raster(original_.width(), original_.height());
         enlargeInto(candidate, enlarged);
-        return tableBytesWithin(enlarged, layout_, maxBytes_);
+        return budget_.fits(enlarged);
     }
 
     bool enlarges(const Raster& candidate) const
@@ -110,13 +110,12 @@ public:
     {
         const Raster scaled = shrunk(original_, smallestScaleEighths);
         const Raster reduced = ColourQuantiser(scaled).reduce(fewestBudgetColours);
-        return *tableBytesWithin(drawn(reduced), layout_, std::numeric_limits<std::uint64_t>::max());
+        return budget_.bytesOf(drawn(reduced));
     }
 
 private:
     const Raster& original_;
-    const TableOptions& layout_;
-    std::uint64_t maxBytes_;
+    TableBudget budget_;
     bool keepsDrawnSize_;
 };
 

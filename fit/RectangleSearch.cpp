@@ -41,7 +41,7 @@ struct Setting {
 class RectangleSearch {
 public:
     RectangleSearch(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes)
-        : picture_(picture), layout_(layout), maxBytes_(maxBytes), tree_(picture)
+        : picture_(picture), budget_(layout, maxBytes), tree_(picture)
     {
     }
 
@@ -56,7 +56,7 @@ public:
             if (!tree_.canGrow() || tree_.cuts() >= maxCuts)
                 return;
             draw(tree_.cuts(), mergingPalette, drawn);
-            if (!tableBytesWithin(drawn, layout_, maxBytes_))
+            if (!budget_.fits(drawn))
                 return;
         }
     }
@@ -81,7 +81,7 @@ public:
         Raster drawn(picture_.width(), picture_.height());
         const auto bytesAt = [&](std::size_t cuts) {
             draw(cuts, paletteSize, drawn);
-            return tableBytesWithin(drawn, layout_, maxBytes_);
+            return budget_.fits(drawn);
         };
         std::optional<std::uint64_t> bytes = bytesAt(tree_.cuts());
         std::size_t fitting = tree_.cuts();
@@ -126,13 +126,12 @@ public:
     {
         Raster drawn(picture_.width(), picture_.height());
         draw(0, 0, drawn);
-        return *tableBytesWithin(drawn, layout_, std::numeric_limits<std::uint64_t>::max());
+        return budget_.bytesOf(drawn);
     }
 
 private:
     const Raster& picture_;
-    const TableOptions& layout_;
-    std::uint64_t maxBytes_;
+    TableBudget budget_;
     SplitTree tree_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -31,5 +32,27 @@ private:
 // without holding its text; nothing once it grows past limit (measuring
 // stops there, which keeps the answer for a far too large picture cheap).
 std::optional<std::uint64_t> tableBytesWithin(const Raster& picture, const TableOptions& options, std::uint64_t limit);
+
+// A layout and the bytes its table may take: what the budget searches
+// measure each candidate against.
+class TableBudget {
+public:
+    TableBudget(const TableOptions& layout, std::uint64_t maxBytes) : layout_(layout), maxBytes_(maxBytes) {}
+
+    // The candidate's table size, where it is within the budget.
+    std::optional<std::uint64_t> fits(const Raster& candidate) const
+    {
+        return tableBytesWithin(candidate, layout_, maxBytes_);
+    }
+    // The candidate's table size, however large.
+    std::uint64_t bytesOf(const Raster& candidate) const
+    {
+        return *tableBytesWithin(candidate, layout_, std::numeric_limits<std::uint64_t>::max());
+    }
+
+private:
+    const TableOptions& layout_;
+    std::uint64_t maxBytes_;
+};
 
 } // namespace corvalen
