@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "input/Lzw.h"
@@ -64,54 +66,45 @@ TEST(LzwTest, DecodingInPiecesGivesTheSameIndices)
     }
 }
 
-TEST(LzwTest, StopsAtEndCode)
+// Hand-packed codes (each with its width), the room given, and what must be
+// decoded into it; the room past that stays untouched.
+struct CodesCase {
+    const char* name;
+    std::vector<std::pair<unsigned, unsigned>> codes;
+    int minimumCodeSize;
+    std::size_t room;
+    Bytes decoded;
+};
+
+void PrintTo(const CodesCase& c, std::ostream* os) { *os << c.name; }
+
+class LzwCodes : public testing::TestWithParam<CodesCase> {};
+
+TEST_P(LzwCodes, DecodeAsFarAsTheyMay)
 {
-    // clear, 1, 2, end, 3 with the minimum code size 2 (3-bit codes).
-    const Bytes data = packCodes({{4, 3}, {1, 3}, {2, 3}, {5, 3}, {3, 3}});
+    const CodesCase& c = GetParam();
     std::size_t written = 0;
-    const Bytes out = decode(data, 2, 5, written);
-    EXPECT_EQ(written, 2u);
-    EXPECT_EQ(out, (Bytes{1, 2, 0xEE, 0xEE, 0xEE}));
+    const Bytes out = decode(packCodes(c.codes), c.minimumCodeSize, c.room, written);
+    ASSERT_EQ(written, c.decoded.size());
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(written)), c.decoded);
+    EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(written), out.end()), Bytes(c.room - written, 0xEE));
 }
 
-TEST(LzwTest, StopsWhenTheOutputIsFullEvenInsideAString)
-{
+// Minimum code size 2: 3-bit codes, clear 4, end 5, the first free code 6.
+INSTANTIATE_TEST_SUITE_P(LzwTest, LzwCodes, testing::Values(
+    // clear, 1, 2, end, 3.
+    CodesCase{"StopsAtEndCode", {{4, 3}, {1, 3}, {2, 3}, {5, 3}, {3, 3}}, 2, 5, {1, 2}},
     // clear, 1, 6 (= "1 1", defined by itself), 6 ("1 1") into room for 4.
-    const Bytes data = packCodes({{4, 3}, {1, 3}, {6, 3}, {6, 3}, {5, 4}});
-    std::size_t written = 0;
-    const Bytes out = decode(data, 2, 4, written);
-    EXPECT_EQ(written, 4u);
-    EXPECT_EQ(out, (Bytes{1, 1, 1, 1}));
-}
-
-TEST(LzwTest, CodeBeyondTheTableEndsDecoding)
-{
+    CodesCase{"StopsWhenTheOutputIsFullEvenInsideAString", {{4, 3}, {1, 3}, {6, 3}, {6, 3}, {5, 4}}, 2, 4, {1, 1, 1, 1}},
     // After clear and 1 the next free code is 6; 7 cannot be decoded.
-    const Bytes data = packCodes({{4, 3}, {1, 3}, {7, 3}, {2, 3}});
-    std::size_t written = 0;
-    const Bytes out = decode(data, 2, 4, written);
-    EXPECT_EQ(written, 1u);
-    EXPECT_EQ(out[0], 1);
-}
-
-TEST(LzwTest, OnlyALiteralMayFollowAClear)
-{
-    const Bytes data = packCodes({{4, 3}, {6, 3}, {2, 3}});
-    std::size_t written = 0;
-    decode(data, 2, 4, written);
-    EXPECT_EQ(written, 0u);
-}
-
-TEST(LzwTest, ClearCodeResetsTheCodeWidth)
-{
+    CodesCase{"CodeBeyondTheTableEndsDecoding", {{4, 3}, {1, 3}, {7, 3}, {2, 3}}, 2, 4, {1}},
+    CodesCase{"OnlyALiteralMayFollowAClear", {{4, 3}, {6, 3}, {2, 3}}, 2, 4, {}},
     // The third code after the clear defines code 7, so the next is 4 bits
     // wide; after a second clear, codes are 3 bits again.
-    const Bytes data = packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 4}, {2, 3}, {1, 3}, {5, 3}});
-    std::size_t written = 0;
-    const Bytes out = decode(data, 2, 8, written);
-    EXPECT_EQ(written, 5u);
-    EXPECT_EQ(Bytes(out.begin(), out.begin() + 5), (Bytes{1, 2, 3, 2, 1}));
-}
+    CodesCase{"ClearCodeResetsTheCodeWidth", {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 4}, {2, 3}, {1, 3}, {5, 3}}, 2, 8,
+              {1, 2, 3, 2, 1}},
+    CodesCase{"NoDataNoOutput", {}, 8, 10, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LzwTest, DataRunningOutKeepsWhatWasDecoded)
 {
@@ -124,13 +117,6 @@ TEST(LzwTest, DataRunningOutKeepsWhatWasDecoded)
     ASSERT_LT(written, indices.size());
     EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(written)),
               Bytes(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(written)));
-}
-
-TEST(LzwTest, NoDataNoOutput)
-{
-    std::size_t written = 1;
-    decode({}, 8, 10, written);
-    EXPECT_EQ(written, 0u);
 }
 
 } // namespace
