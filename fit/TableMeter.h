@@ -33,6 +33,12 @@ private:
 // stops there, which keeps the answer for a far too large picture cheap).
 std::optional<std::uint64_t> tableBytesWithin(const Raster& picture, const TableOptions& options, std::uint64_t limit);
 
+// The size of the table the options would write for the picture, however large.
+inline std::uint64_t tableBytes(const Raster& picture, const TableOptions& options)
+{
+    return *tableBytesWithin(picture, options, std::numeric_limits<std::uint64_t>::max());
+}
+
 // A layout and the bytes its table may take: what the budget searches
 // measure each candidate against.
 class TableBudget {
@@ -45,10 +51,7 @@ public:
         return tableBytesWithin(candidate, layout_, maxBytes_);
     }
     // The candidate's table size, however large.
-    std::uint64_t bytesOf(const Raster& candidate) const
-    {
-        return *tableBytesWithin(candidate, layout_, std::numeric_limits<std::uint64_t>::max());
-    }
+    std::uint64_t bytesOf(const Raster& candidate) const { return tableBytes(candidate, layout_); }
 
 private:
     const TableOptions& layout_;

@@ -21,11 +21,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-std::uint64_t tableSize(const Raster& raster, const TableOptions& options)
-{
-    return *tableBytesWithin(raster, options, std::numeric_limits<std::uint64_t>::max());
-}
-
 TableOptions layout(bool exactColumns)
 {
     TableOptions options;
@@ -49,7 +44,7 @@ Raster noisyHalves(int width, int height, unsigned seed)
 TEST(BudgetSearch, PictureThatFitsComesBackUnchanged)
 {
     const Raster picture = test::photoLikePicture(20, 10, 1);
-    const std::uint64_t size = tableSize(picture, TableOptions{});
+    const std::uint64_t size = tableBytes(picture, TableOptions{});
     const BudgetFit fit = fitToBudget(picture, TableOptions{}, size);
     EXPECT_FALSE(fit.changed());
     EXPECT_EQ(fit.bytes, size);
@@ -79,11 +74,11 @@ TEST(BudgetSearch, ResultFitsAsTheGivenLayoutWritesIt)
 {
     for (const BudgetCase& c : budgetCases()) {
         const TableOptions options = layout(c.exactColumns);
-        const auto budget = static_cast<std::uint64_t>(tableSize(c.picture, options) * c.budgetShare);
+        const auto budget = static_cast<std::uint64_t>(tableBytes(c.picture, options) * c.budgetShare);
         const BudgetFit fit = fitToBudget(c.picture, options, budget);
         EXPECT_TRUE(fit.changed()) << c.name;
         EXPECT_LE(fit.bytes, budget) << c.name;
-        EXPECT_EQ(fit.bytes, tableSize(fit.picture, options)) << c.name;
+        EXPECT_EQ(fit.bytes, tableBytes(fit.picture, options)) << c.name;
         EXPECT_DOUBLE_EQ(fit.closeness, peakSignalToNoise(c.picture, fit.picture)) << c.name;
         if (fit.colourLimit) {
             EXPECT_LE(countColours(fit.picture), static_cast<std::size_t>(*fit.colourLimit)) << c.name;
@@ -97,7 +92,7 @@ TEST(BudgetSearch, NoSimpleSettingThatFitsIsCloser)
 {
     for (const BudgetCase& c : budgetCases()) {
         const TableOptions options = layout(c.exactColumns);
-        const auto budget = static_cast<std::uint64_t>(tableSize(c.picture, options) * c.budgetShare);
+        const auto budget = static_cast<std::uint64_t>(tableBytes(c.picture, options) * c.budgetShare);
         const BudgetFit fit = fitToBudget(c.picture, options, budget);
         for (int eighths = 8; eighths >= 1; --eighths) {
             const Raster scaled = downscale(c.picture, std::max(1, (c.picture.width() * eighths + 4) / 8),
@@ -107,7 +102,7 @@ TEST(BudgetSearch, NoSimpleSettingThatFitsIsCloser)
             for (int colours = 2; colours <= 256; colours *= 2)
                 settings.push_back(quantiser.reduce(colours));
             for (const Raster& setting : settings) {
-                if (tableSize(setting, options) <= budget) {
+                if (tableBytes(setting, options) <= budget) {
                     EXPECT_GE(fit.closeness, peakSignalToNoise(c.picture, setting) - 1e-9)
                         << c.name << " at " << eighths << " eighths, " << countColours(setting) << " colours";
                 }
@@ -120,7 +115,7 @@ TEST(BudgetSearch, PrefersFewerColoursToASmallerPictureWhenThatIsCloser)
 {
     // Two colours lose almost nothing here; shrinking would blur the edge.
     const Raster picture = noisyHalves(64, 40, 4);
-    const std::uint64_t budget = tableSize(ColourQuantiser(picture).reduce(2), TableOptions{}) + 10;
+    const std::uint64_t budget = tableBytes(ColourQuantiser(picture).reduce(2), TableOptions{}) + 10;
     const BudgetFit fit = fitToBudget(picture, TableOptions{}, budget);
     EXPECT_EQ(fit.scaleEighths, 8);
     EXPECT_EQ(fit.colourLimit, 2);
@@ -134,7 +129,7 @@ TEST(BudgetSearch, ShrinksWhenColoursAloneCannotFit)
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             picture.setPixel(x, y, (x / 2 + y / 2) % 2 ? rgb(250, 250, 250) : rgb(5, 5, 5));
-    const std::uint64_t full = tableSize(picture, TableOptions{});
+    const std::uint64_t full = tableBytes(picture, TableOptions{});
     const BudgetFit fit = fitToBudget(picture, TableOptions{}, full / 3);
     EXPECT_LT(fit.scaleEighths, 8);
     EXPECT_LE(fit.bytes, full / 3);
@@ -143,7 +138,7 @@ TEST(BudgetSearch, ShrinksWhenColoursAloneCannotFit)
 TEST(BudgetSearch, SameInputSameResult)
 {
     const Raster picture = test::photoLikePicture(100, 70, 5);
-    const std::uint64_t budget = tableSize(picture, TableOptions{}) / 12;
+    const std::uint64_t budget = tableBytes(picture, TableOptions{}) / 12;
     const BudgetFit first = fitToBudget(picture, TableOptions{}, budget);
     const BudgetFit second = fitToBudget(picture, TableOptions{}, budget);
     EXPECT_EQ(first.scaleEighths, second.scaleEighths);
@@ -155,7 +150,7 @@ TEST(BudgetSearch, BudgetNothingMeetsFailsWithTheSmallestSize)
 {
     const Raster picture = test::photoLikePicture(64, 48, 6);
     const Raster smallest = ColourQuantiser(downscale(picture, 8, 6)).reduce(2);
-    const std::uint64_t smallestSize = tableSize(smallest, TableOptions{});
+    const std::uint64_t smallestSize = tableBytes(smallest, TableOptions{});
     try {
         fitToBudget(picture, TableOptions{}, smallestSize - 1);
         FAIL() << "a budget below the smallest table was met";

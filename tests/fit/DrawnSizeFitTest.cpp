@@ -21,11 +21,6 @@
 namespace corvalen {
 namespace {
 
-std::uint64_t tableSize(const Raster& raster, const TableOptions& options)
-{
-    return *tableBytesWithin(raster, options, std::numeric_limits<std::uint64_t>::max());
-}
-
 TableOptions layoutOf(TableLayout layout, int scale = 1)
 {
     TableOptions options;
@@ -103,7 +98,7 @@ void expectFitsAtDrawnSize(const Raster& picture, const TableOptions& options, s
     EXPECT_EQ(fit.picture.width(), picture.width()) << what;
     EXPECT_EQ(fit.picture.height(), picture.height()) << what;
     EXPECT_LE(fit.bytes, budget) << what;
-    EXPECT_EQ(fit.bytes, tableSize(fit.picture, options)) << what;
+    EXPECT_EQ(fit.bytes, tableBytes(fit.picture, options)) << what;
     EXPECT_DOUBLE_EQ(fit.closeness, peakSignalToNoise(picture, fit.picture)) << what;
     EXPECT_GE(fit.smallestBlock.width, 1) << what;
     EXPECT_GE(fit.smallestBlock.height, 1) << what;
@@ -115,7 +110,7 @@ TEST(DrawnSizeFit, KeepsTheSizeAndFitsEveryShareOfTheBudget)
         for (const TableLayout layout : sizedLayouts)
             for (const int scale : {1, 3}) {
                 const TableOptions options = layoutOf(layout, scale);
-                const std::uint64_t unfitted = tableSize(c.picture, options);
+                const std::uint64_t unfitted = tableBytes(c.picture, options);
                 for (const double share : {0.7, 0.3, 0.1}) {
                     const auto budget = static_cast<std::uint64_t>(unfitted * share);
                     const std::string what = std::string(c.name) + ", " + nameOf(layout) + " x" +
@@ -137,7 +132,7 @@ TEST(DrawnSizeFit, BudgetsAroundTheUnfittedSize)
     for (const PictureCase& c : pictureCases())
         for (const TableLayout layout : sizedLayouts) {
             const TableOptions options = layoutOf(layout);
-            const std::uint64_t unfitted = tableSize(c.picture, options);
+            const std::uint64_t unfitted = tableBytes(c.picture, options);
             const std::string what = std::string(c.name) + ", " + nameOf(layout);
             for (const std::uint64_t budget : {unfitted, unfitted + 1}) {
                 const BudgetFit fit = fitToBudget(c.picture, options, budget);
