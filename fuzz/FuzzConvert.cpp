@@ -79,9 +79,11 @@ void checkRedraw(const std::string& text, const Raster& raster, TableLayout layo
         corvalen::fuzz::fail("table text not read back:", read.fault);
     if (read.cellsOverlapping != 0)
         corvalen::fuzz::fail("cells overlap in the table text");
-    if (!read.tables.empty() && (read.tables[0].width != static_cast<long long>(raster.width()) * scale ||
-                                 read.tables[0].height != static_cast<long long>(raster.height()) * scale))
-        corvalen::fuzz::fail("table not the size of the raster");
+    // An empty raster may still give a table of one side.
+    const bool empty = raster.width() == 0 || raster.height() == 0;
+    if (!empty && (read.width != static_cast<long long>(raster.width()) * scale ||
+                   read.height != static_cast<long long>(raster.height()) * scale))
+        corvalen::fuzz::fail("tables not the size of the raster");
     const bool slotBySlot = layout == TableLayout::classic || layout == TableLayout::exact;
     if (slotBySlot && std::find(read.covered.begin(), read.covered.end(), false) != read.covered.end())
         corvalen::fuzz::fail("grid slot without a cell");

@@ -110,6 +110,8 @@ TEST_P(ReadBack, EmailGivesThePictureInTablesWordKeeps)
     EXPECT_EQ(read.cellsOverlapping, 0);
     EXPECT_EQ(read.cellsOfWrongSize, 0);
     EXPECT_EQ(read.cellsWithoutSize, 0);
+    EXPECT_EQ(read.width, picture.width());
+    EXPECT_EQ(read.height, picture.height());
     for (const test::TableShape& table : read.tables) {
         EXPECT_LE(table.gridColumns, emailMaxGridColumns);
         EXPECT_LE(table.height, emailMaxTableRows);

@@ -376,6 +376,8 @@ void read(std::string_view html, int scale, ReadTable& result)
             const std::size_t outer = result.tables.size();
             painter.paint(*table, 0, top);
             top += result.tables[outer].height;
+            result.width = std::max<long long>(result.width, result.tables[outer].width);
+            result.height = top;
         } else if (tag.name != "div" && tag.name != "/div") { // the alt text's image block
             throw Fault{"unknown tag outside a table: " + tag.name};
         }

@@ -41,6 +41,10 @@ struct ReadTable {
     std::string fault;
     Raster picture; // pixels no table covers keep invalidColour
     std::vector<TableShape> tables; // every table, outer ones first
+    // What the tables outside any other draw, one below the other: the
+    // widest one's width and their heights added up, in pixels of the page.
+    long long width = 0;
+    long long height = 0;
     // Cells whose width or height attribute differs from the size of the
     // grid columns and rows they span (only checked where present).
     int cellsOfWrongSize = 0;
