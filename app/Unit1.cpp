@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScreen>
 
 #include "app/BackgroundGradient.h"
@@ -90,6 +89,8 @@ TForm1::TForm1(QWidget* parent)
 
     createControls();
     work_ = std::make_unique<WindowWork>(this, But_File, Prg_Busy, std::initializer_list<QWidget*>{Lab_Site, Lab_Post});
+    connect(work_.get(), &WindowWork::fileSaved, this, &TForm1::offerSavedFile);
+    connect(work_.get(), &WindowWork::commandEnded, this, &TForm1::commandEnded);
     createContextMenu();
     createDialogs();
     ownDesktop_ = std::make_unique<QtDesktop>(this, OPD, SD);
@@ -151,8 +152,7 @@ void TForm1::createControls()
         control->installEventFilter(this);
 }
 
-// A popup of its own, so the window's layout stays as it is. Its entries wait
-// until a file has been saved in this run.
+// A popup of its own, so the window's layout stays as it is.
 void TForm1::createContextMenu()
 {
     Pop_Saved = new QMenu(this);
@@ -221,12 +221,17 @@ bool TForm1::isBusy() const
 
 bool TForm1::inputWaits() const
 {
-    return work_->isBusy() || commandRunning_ || work_->stepRunning();
+    return work_->inputWaits();
 }
 
 CommandWindow& TForm1::commandWindow()
 {
     return *work_;
+}
+
+CommandState TForm1::commandState() const
+{
+    return work_->commandState();
 }
 
 Desktop& TForm1::desktop()
@@ -272,16 +277,16 @@ void TForm1::Lab_PostClick()
 
 void TForm1::But_FileClick()
 {
-    if (inputWaits())
-        return;
-    const QScopedValueRollback running(commandRunning_, true);
-    ConversionCommand command(desktop(), *work_, load_);
-    command.run();
-    if (command.savedFile()) {
-        savedFile_ = *command.savedFile();
-        for (QAction* action : Pop_Saved->actions())
-            action->setEnabled(true);
-    }
+    if (!inputWaits())
+        work_->startCommand(desktop(), load_);
+}
+
+// The menu's entries wait until a file has been saved in this run.
+void TForm1::offerSavedFile(const QString& path)
+{
+    savedFile_ = path;
+    for (QAction* action : Pop_Saved->actions())
+        action->setEnabled(true);
 }
 
 void TForm1::Act_OpenInBrowserClick()

@@ -59,10 +59,12 @@ public:
     void setPictureLoad(PictureLoad load);
     bool isBusy() const;
     // Keys, the close box, the links and the button wait while a command or a
-    // long step runs.
+    // step of it runs.
     bool inputWaits() const;
-    // The command's view of the window: its busy state and long steps.
+    // The command's view of the window: its busy state and steps.
     CommandWindow& commandWindow();
+    // The state of the command running; idle when none runs.
+    CommandState commandState() const;
 
     // Controls in the order they are created, so later ones lie over earlier ones.
     QFrame* Bevel1;
@@ -90,6 +92,10 @@ public slots:
     void Act_OpenInBrowserClick();
     void Act_OpenFolderClick();
 
+signals:
+    // The command the button started is over, whichever way it ended.
+    void commandEnded();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -108,12 +114,12 @@ private:
     void showContextMenu(const QPoint& globalPosition);
     void centreOnScreen();
     void centreOnceFramed();
+    void offerSavedFile(const QString& path);
 
     std::unique_ptr<Desktop> ownDesktop_;
     Desktop* desktop_ = nullptr;
     PictureLoad load_;
     std::unique_ptr<WindowWork> work_;
-    bool commandRunning_ = false;
     bool frameCentred_ = false;
     QString savedFile_;
 };

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "AppTest.h"
+#include "CommandRun.h"
 #include "Fixtures.h"
 #include "ScriptedDesktop.h"
 #include "app/LinkLabel.h"
@@ -167,7 +168,7 @@ private slots:
                                form_->But_File->text() == pleaseWaitText && waitCursorShown();
         };
 
-        QTest::mouseClick(form_->But_File, Qt::LeftButton);
+        QVERIFY(runCommand(*form_, [&] { QTest::mouseClick(form_->But_File, Qt::LeftButton); }));
 
         QCOMPARE(QString::fromStdString(fake_.lastExtension), extension);
         QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
@@ -186,7 +187,7 @@ private slots:
         desktop_->picture = path(QStringLiteral("real.bmp"));
         desktop_->target = path(QStringLiteral("real.html"));
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         QCOMPARE(desktop_->error, QString());
         QCOMPARE(desktop_->proposedTarget, path(QStringLiteral("real.html")));
@@ -216,7 +217,7 @@ private slots:
         desktop_->targetFileType = fileType;
         desktop_->ticks = {0, 1};
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         TableOptions options;
         options.layout = layout;
@@ -253,7 +254,7 @@ private slots:
         QList<int> shownBeforeTheReport;
         desktop_->duringReport = [&] { shownBeforeTheReport = shown; };
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         QVERIFY(!shownBeforeTheReport.isEmpty());
         QCOMPARE(shownBeforeTheReport.last(), 150);
@@ -298,7 +299,7 @@ private slots:
                 waitingText = fileBytes(cache.filePath(waiting.first()));
         };
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         QCOMPARE(waiting.size(), 1);
         QCOMPARE(waitingText, expectedHtml(fixtureRaster()));
@@ -318,7 +319,7 @@ private slots:
         desktop_->picture = path(QStringLiteral("cat.bmp"));
         desktop_->target = path(QStringLiteral("saved.html"));
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         qputenv("XDG_CACHE_HOME", cacheHome);
         QCOMPARE(desktop_->error, QString());
@@ -330,7 +331,7 @@ private slots:
     void cancelledOpenDoesNothing()
     {
         desktop_->picture.reset();
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QCOMPARE(desktop_->calls, QStringList{QStringLiteral("open")});
         QCOMPARE(fake_.calls, 0);
         expectIdle();
@@ -352,7 +353,7 @@ private slots:
         writeText(path(QStringLiteral("archive.tif")), "not read");
         desktop_->picture = path(picture);
         desktop_->target = path(QStringLiteral("never.html"));
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QCOMPARE(desktop_->calls, QStringList{QStringLiteral("open")});
         QCOMPARE(entries(), QStringList{QStringLiteral("archive.tif")});
         expectIdle();
@@ -362,7 +363,7 @@ private slots:
     {
         desktop_->picture = path(QStringLiteral("cat.bmp"));
         desktop_->target.reset();
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
         QVERIFY(entries().isEmpty());
         expectIdle();
@@ -373,7 +374,7 @@ private slots:
         form_->setPictureLoad(loadPicture);
         const QString missing = path(QStringLiteral("missing.bmp"));
         desktop_->picture = missing;
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         // The busy state was never entered, so the counter was never read.
         QCOMPARE(desktop_->calls, QStringList({"open", "error"}));
         QCOMPARE(desktop_->error, QStringLiteral("Cannot open file ") + missing + QLatin1Char('.'));
@@ -401,7 +402,7 @@ private slots:
         desktop_->picture = path(QStringLiteral("cat.bmp"));
         desktop_->target = path(target);
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         QCOMPARE(desktop_->calls.last(), QStringLiteral("error"));
         QCOMPARE(desktop_->error, QStringLiteral("Cannot create file ") + path(target) + QLatin1Char('.'));
@@ -417,7 +418,7 @@ private slots:
             QSKIP("this system has no /dev/full");
         desktop_->picture = path(QStringLiteral("cat.bmp"));
         desktop_->target = QStringLiteral("/dev/full");
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QCOMPARE(desktop_->error, QStringLiteral("Stream write error."));
         expectIdle();
     }
@@ -446,7 +447,7 @@ private slots:
             throw Error(ErrorKind::notValid, message.toStdString());
         });
         desktop_->picture = path(QStringLiteral("cat.bmp"));
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QCOMPARE(desktop_->calls, QStringList({"open", "error"}));
         QCOMPARE(desktop_->error, shown);
         expectIdle();
@@ -456,7 +457,7 @@ private slots:
     {
         form_->setPictureLoad([](Raster&, const std::string&, std::string_view) -> bool { throw std::bad_alloc(); });
         desktop_->picture = path(QStringLiteral("huge.bmp"));
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QCOMPARE(desktop_->error, QStringLiteral("Out of memory."));
         expectIdle();
     }
@@ -467,7 +468,7 @@ private slots:
         desktop_->picture = path(QStringLiteral("cat.bmp"));
         desktop_->duringReport = [&] { tryEveryInput(); };
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         QVERIFY(form_->isVisible());
         QVERIFY(!form_->Pop_Saved->isVisible());
@@ -537,7 +538,7 @@ private slots:
                               form_->Prg_Busy->isHidden() && form_->cursor().shape() == Qt::ArrowCursor;
         };
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         QVERIFY(decodeThread != windowThread);
         QVERIFY(windowAnswered);
