@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,8 @@
 #include "CommandRun.h"
 #include "Fixtures.h"
 #include "ScriptedDesktop.h"
+#include "app/CommandWindow.h"
+#include "app/ConversionCommand.h"
 #include "app/LinkLabel.h"
 #include "app/Unit1.h"
 #include "common/Error.h"
@@ -43,6 +47,56 @@ QString report(const QString& seconds)
     return QStringLiteral("Конвертирование завершено.\r\nВремя конвертирования ") + seconds +
            QStringLiteral(" секунд.\r\nВведите имя файла для сохранения.");
 }
+
+// The form's window as the command sees it, with a step stopped where a
+// conversion first tells its rows: held there until released, or failed there.
+class StoppingWindow final : public CommandWindow {
+public:
+    enum class Stop { none, hold, fail };
+
+    explicit StoppingWindow(CommandWindow& shown) : shown_(shown) {}
+
+    // Stops the next conversion to tell its rows; set on the window's thread
+    // before its step starts.
+    void stopNextRows(Stop stop) { stop_ = stop; }
+    // Holds the calling step until release().
+    void hold()
+    {
+        held_ = true;
+        released_.wait();
+    }
+    bool held() const { return held_; }
+    void release()
+    {
+        if (!releaseGiven_.exchange(true))
+            release_.set_value();
+    }
+
+    void setBusy(bool busy) override { shown_.setBusy(busy); }
+    void stepStarted() override { shown_.stepStarted(); }
+    void stepEnded() override { shown_.stepEnded(); }
+    void showRowsEncoded(int rows, int height) override
+    {
+        switch (stop_.exchange(Stop::none)) {
+        case Stop::hold:
+            hold();
+            break;
+        case Stop::fail:
+            throw Error(messages::streamWriteError);
+        case Stop::none:
+            break;
+        }
+        shown_.showRowsEncoded(rows, height);
+    }
+
+private:
+    CommandWindow& shown_;
+    std::atomic<Stop> stop_ = Stop::none;
+    std::atomic<bool> held_ = false;
+    std::atomic<bool> releaseGiven_ = false;
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+};
 
 } // namespace
 
@@ -556,6 +610,119 @@ private slots:
             QVERIFY(idleDuringError);
             QVERIFY(entries().isEmpty());
         }
+        expectIdle();
+    }
+    void eachStepShowsItsStateOnTheWindow_data()
+    {
+        QTest::addColumn<CommandState>("step");
+        QTest::addColumn<int>("fileType");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("decoding") << CommandState::decoding << 0 << chooseFileText;
+        QTest::newRow("converting") << CommandState::converting << 0 << pleaseWaitText;
+        // Another layout than the classic table converts again while it saves.
+        QTest::newRow("saving") << CommandState::saving << 4 << pleaseWaitText;
+    }
+
+    // Each step held where it runs: the window shows the state's caption,
+    // the busy bar and the hourglass, and takes no input, a second click on
+    // the button included. Released, the run goes on to its saved file.
+    void eachStepShowsItsStateOnTheWindow()
+    {
+        QFETCH(CommandState, step);
+        QFETCH(int, fileType);
+        QFETCH(QString, caption);
+        showForm();
+        StoppingWindow window(form_->commandWindow());
+        const PictureLoad fixture = fake_.load();
+        ConversionCommand command(*desktop_, window, [&](Raster& raster, const std::string& path, std::string_view extension) {
+            if (step == CommandState::decoding)
+                window.hold();
+            return fixture(raster, path, extension);
+        });
+        // A check that fails leaves no step held: the command waits for it.
+        const auto releaseAtLast = qScopeGuard([&] { window.release(); });
+        if (step == CommandState::converting)
+            window.stopNextRows(StoppingWindow::Stop::hold);
+        if (step == CommandState::saving)
+            desktop_->duringReport = [&] { window.stopNextRows(StoppingWindow::Stop::hold); };
+        desktop_->picture = path(QStringLiteral("cat.bmp"));
+        desktop_->target = path(QStringLiteral("cat.html"));
+        desktop_->targetFileType = fileType;
+        QSignalSpy ended(&command, &ConversionCommand::ended);
+
+        command.start();
+        QTRY_VERIFY(window.held() && form_->Prg_Busy->isVisible());
+
+        QCOMPARE(command.state(), step);
+        QCOMPARE(form_->But_File->text(), caption);
+        QCOMPARE(form_->But_File->isEnabled(), step == CommandState::decoding);
+        QCOMPARE(form_->isBusy(), step != CommandState::decoding);
+        QVERIFY(waitCursorShown());
+        QVERIFY(form_->inputWaits());
+        tryEveryInput();
+        QTest::mouseClick(form_->But_File, Qt::LeftButton);
+        window.release();
+        QVERIFY(ended.wait());
+
+        QCOMPARE(command.state(), CommandState::idle);
+        QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
+        QCOMPARE(command.savedFile(), std::optional<QString>(path(QStringLiteral("cat.html"))));
+        QVERIFY(form_->isVisible());
+        QVERIFY(desktop_->urls.isEmpty());
+        QVERIFY(!form_->Pop_Saved->isVisible());
+        expectIdle();
+    }
+
+    void errorEndsTheRunInItsStep_data()
+    {
+        QTest::addColumn<CommandState>("step");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("decoding") << CommandState::decoding << QStringList({"open", "error"})
+                                  << "Bitmap image is not valid.";
+        QTest::newRow("converting") << CommandState::converting << QStringList({"open", "tick", "error"})
+                                    << "Stream write error.";
+        QTest::newRow("saving") << CommandState::saving
+                                << QStringList({"open", "tick", "beep", "tick", "report", "save", "error"})
+                                << "Cannot create file %1.";
+    }
+
+    // A failing step ends the run there: nothing of the later steps happens,
+    // and the window is idle, the converted text gone, before the error
+    // report shows.
+    void errorEndsTheRunInItsStep()
+    {
+        QFETCH(CommandState, step);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, error);
+        const QString target = path(QStringLiteral("missing/cat.html"));
+        StoppingWindow window(form_->commandWindow());
+        const PictureLoad fixture = fake_.load();
+        ConversionCommand command(*desktop_, window, [&](Raster& raster, const std::string& path, std::string_view extension) -> bool {
+            if (step == CommandState::decoding)
+                throw Error(messages::bitmapNotValid);
+            return fixture(raster, path, extension);
+        });
+        if (step == CommandState::converting)
+            window.stopNextRows(StoppingWindow::Stop::fail);
+        desktop_->picture = path(QStringLiteral("cat.bmp"));
+        desktop_->target = target;
+        bool idleDuringError = false;
+        desktop_->duringError = [&] {
+            idleDuringError = command.state() == CommandState::idle && !form_->isBusy() &&
+                              form_->But_File->text() == chooseFileText && form_->Prg_Busy->isHidden() &&
+                              form_->cursor().shape() == Qt::ArrowCursor && stagedTexts().isEmpty();
+        };
+        QSignalSpy ended(&command, &ConversionCommand::ended);
+
+        command.start();
+        QVERIFY(ended.wait());
+
+        QCOMPARE(desktop_->calls, calls);
+        QCOMPARE(desktop_->error, QString(error).replace(QStringLiteral("%1"), target));
+        QVERIFY(idleDuringError);
+        QCOMPARE(command.savedFile(), std::nullopt);
+        QVERIFY(entries().isEmpty());
         expectIdle();
     }
 };
