@@ -127,7 +127,7 @@ private:
         QVERIFY(!form_->inputWaits());
         QVERIFY(form_->But_File->isEnabled());
         QCOMPARE(form_->But_File->text(), chooseFileText);
-        QVERIFY(form_->Prg_Busy->isHidden());
+        QVERIFY(form_->busyBar->isHidden());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(form_->Lab_Site->cursor().shape(), Qt::PointingHandCursor);
@@ -301,9 +301,9 @@ private slots:
         desktop_->targetFileType = 4; // compact
         QList<int> shown;
         QList<int> maxima;
-        connect(form_->Prg_Busy, &QProgressBar::valueChanged, this, [&](int value) {
+        connect(form_->busyBar, &QProgressBar::valueChanged, this, [&](int value) {
             shown << value;
-            maxima << form_->Prg_Busy->maximum();
+            maxima << form_->busyBar->maximum();
         });
         QList<int> shownBeforeTheReport;
         desktop_->duringReport = [&] { shownBeforeTheReport = shown; };
@@ -318,7 +318,7 @@ private slots:
             QCOMPARE(maxima[i], 150);
             QVERIFY(shown[i] >= 0 && shown[i] <= 150);
         }
-        QCOMPARE(form_->Prg_Busy->maximum(), 0);
+        QCOMPARE(form_->busyBar->maximum(), 0);
         expectIdle();
     }
 
@@ -525,7 +525,7 @@ private slots:
         QVERIFY(runCommand(*form_));
 
         QVERIFY(form_->isVisible());
-        QVERIFY(!form_->Pop_Saved->isVisible());
+        QVERIFY(!form_->savedFileMenu->isVisible());
         QVERIFY(desktop_->urls.isEmpty());
         QCOMPARE(desktop_->calls.count(QStringLiteral("open")), 1);
         expectIdle();
@@ -574,7 +574,7 @@ private slots:
         QTimer watch;
         const QDeadlineTimer giveUp(30000);
         connect(&watch, &QTimer::timeout, this, [&] {
-            const bool signsShown = decoding && form_->Prg_Busy->isVisible();
+            const bool signsShown = decoding && form_->busyBar->isVisible();
             if (!signsShown && !giveUp.hasExpired())
                 return;
             watch.stop();
@@ -589,7 +589,7 @@ private slots:
         bool idleDuringError = false;
         desktop_->duringError = [&] {
             idleDuringError = !form_->isBusy() && form_->But_File->text() == chooseFileText &&
-                              form_->Prg_Busy->isHidden() && form_->cursor().shape() == Qt::ArrowCursor;
+                              form_->busyBar->isHidden() && form_->cursor().shape() == Qt::ArrowCursor;
         };
 
         QVERIFY(runCommand(*form_));
@@ -651,7 +651,7 @@ private slots:
         QSignalSpy ended(&command, &ConversionCommand::ended);
 
         command.start();
-        QTRY_VERIFY(window.held() && form_->Prg_Busy->isVisible());
+        QTRY_VERIFY(window.held() && form_->busyBar->isVisible());
 
         QCOMPARE(command.state(), step);
         QCOMPARE(form_->But_File->text(), caption);
@@ -669,7 +669,7 @@ private slots:
         QCOMPARE(command.savedFile(), std::optional<QString>(path(QStringLiteral("cat.html"))));
         QVERIFY(form_->isVisible());
         QVERIFY(desktop_->urls.isEmpty());
-        QVERIFY(!form_->Pop_Saved->isVisible());
+        QVERIFY(!form_->savedFileMenu->isVisible());
         expectIdle();
     }
 
@@ -710,7 +710,7 @@ private slots:
         bool idleDuringError = false;
         desktop_->duringError = [&] {
             idleDuringError = command.state() == CommandState::idle && !form_->isBusy() &&
-                              form_->But_File->text() == chooseFileText && form_->Prg_Busy->isHidden() &&
+                              form_->But_File->text() == chooseFileText && form_->busyBar->isHidden() &&
                               form_->cursor().shape() == Qt::ArrowCursor && stagedTexts().isEmpty();
         };
         QSignalSpy ended(&command, &ConversionCommand::ended);

@@ -315,7 +315,7 @@ private slots:
             return geometries;
         };
         const QList<QRect> layout = controlGeometries();
-        QMenu* menu = form_->Pop_Saved;
+        QMenu* menu = form_->savedFileMenu;
         auto openMenu = [&] {
             menu->hide();
             if (byKey)
@@ -348,8 +348,8 @@ private slots:
         QVERIFY(runCommand(*form_));
         QVERIFY(openMenu());
         QCOMPARE(entries(), QStringList({"Открыть в браузере", "Открыть папку"}));
-        form_->Act_OpenInBrowser->trigger();
-        form_->Act_OpenFolder->trigger();
+        form_->openInBrowserAction->trigger();
+        form_->openFolderAction->trigger();
         QCOMPARE(desktop.urls, QList<QUrl>({QUrl::fromLocalFile(saved), QUrl::fromLocalFile(dir.path())}));
         QCOMPARE(desktop.urls.first().toString(), QStringLiteral("file://") + saved);
 
@@ -382,9 +382,9 @@ private slots:
             window.setBusy(true);
 
         window.stepStarted();
-        QVERIFY(form_->Prg_Busy->isHidden());
+        QVERIFY(form_->busyBar->isHidden());
         QVERIFY(form_->inputWaits());
-        QTRY_VERIFY(form_->Prg_Busy->isVisible());
+        QTRY_VERIFY(form_->busyBar->isVisible());
         QCOMPARE(form_->cursor().shape(), Qt::WaitCursor);
         QCOMPARE(form_->Lab_Site->cursor().shape(), Qt::WaitCursor);
         QCOMPARE(form_->But_File->text(), caption);
@@ -393,7 +393,7 @@ private slots:
         QVERIFY(form_->isVisible());
 
         window.stepEnded();
-        QVERIFY(form_->Prg_Busy->isHidden());
+        QVERIFY(form_->busyBar->isHidden());
         QCOMPARE(form_->cursor().shape(), cursorAfter);
         QCOMPARE(form_->inputWaits(), busy);
         window.setBusy(false);
@@ -410,7 +410,7 @@ private slots:
         form_->commandWindow().stepStarted();
         form_->commandWindow().stepEnded();
         QTest::qWait(400);
-        QVERIFY(form_->Prg_Busy->isHidden());
+        QVERIFY(form_->busyBar->isHidden());
         QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
     }
 
