@@ -28,8 +28,10 @@ class Desktop;
 // the extension is not a picture kind. Throws corvalen::Error.
 using PictureLoad = std::function<bool(Raster&, const std::string& path, std::string_view extension)>;
 
-// Where a run stands. Idle: before the open dialog and after the end. The
-// others: that step runs off the window's thread.
+// Where a run stands. Idle: before the open dialog and after the end.
+// Decoding, converting, saving: that step runs off the window's thread; the
+// report box and the save dialog, shown once the conversion is done, still
+// count as converting.
 enum class CommandState { idle, decoding, converting, saving };
 
 // The one command of the program: picture file in, HTML table file out.

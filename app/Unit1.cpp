@@ -133,7 +133,7 @@ void TForm1::createControls()
     But_File->setFont(sansFont(13, true));
     But_File->setFocus();
 
-    // Shown only while a long conversion runs; its range 0..0 makes it a busy indicator.
+    // Shown only while a step runs long; its range 0..0 makes it a busy indicator.
     busyBar = new QProgressBar(this);
     busyBar->setObjectName(QStringLiteral("busyBar"));
     busyBar->setGeometry(60, 212, 192, 8);

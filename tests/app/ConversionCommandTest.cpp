@@ -578,7 +578,7 @@ private slots:
             if (!signsShown && !giveUp.hasExpired())
                 return;
             watch.stop();
-            windowAnswered = decoding;
+            windowAnswered = decoding && form_->commandState() == CommandState::decoding;
             longStepShown = signsShown && waitCursorShown();
             busyStateEntered = form_->isBusy() || !form_->But_File->isEnabled();
             caption = form_->But_File->text();
