@@ -576,12 +576,19 @@ private slots:
         writeText(dir.filePath(QStringLiteral("big.jpg")), "read by the test's reader only");
         PictureOpenDialog* dialog = form_->OPD;
         PicturePreview* pane = dialog->preview();
-        std::atomic<bool> reading{false}, stopped{false};
-        pane->setPreviewRead([&](const std::string&, std::string_view, QSize, const StopAsked& stopAsked) {
-            reading = true;
+        // Shared with the reader: a read the dialog asked for twice may still
+        // start or end after this test has returned.
+        struct Reads {
+            std::atomic<bool> reading{false}, stopped{false};
+        };
+        const auto reads = std::make_shared<Reads>();
+        std::atomic<bool>& reading = reads->reading;
+        std::atomic<bool>& stopped = reads->stopped;
+        pane->setPreviewRead([reads](const std::string&, std::string_view, QSize, const StopAsked& stopAsked) {
+            reads->reading = true;
             while (!stopAsked())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            stopped = true;
+            reads->stopped = true;
             return std::optional<PictureSample>();
         });
         dialog->setDirectory(dir.path());
