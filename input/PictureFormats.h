@@ -32,7 +32,8 @@ using SamplePicture = PictureSample (*)(PictureBytes file, int maxWidth, int max
 // PictureFormats.cpp and its decoder.
 struct PictureFormat {
     PictureKind kind;
-    // As the converter's help lists it.
+    // As the converter's help lists it; the open dialog's filter for a kind
+    // it has no words of its own for.
     std::string_view name;
     // Lower case, full stop included; the first is the one its files usually carry.
     std::span<const std::string_view> extensions;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,9 +40,9 @@ TEST(PictureFormatsTest, EachKindIsFoundByItsExtensionsAndItsFilesFirstBytes)
         SCOPED_TRACE(c.fixture);
         for (const std::string& extension : c.extensions) {
             EXPECT_EQ(pictureKindFor(extension), c.kind) << extension;
-            std::string upper = "PICTURE" + extension;
-            std::transform(upper.begin(), upper.end(), upper.begin(), [](char ch) { return ch >= 'a' ? ch - 32 : ch; });
-            EXPECT_EQ(pictureKindFor(pictureExtension(upper)), c.kind) << upper;
+            std::string path = "Folder.d/PICTURE" + extension;
+            std::transform(path.begin(), path.end(), path.begin(), [](unsigned char ch) { return std::toupper(ch); });
+            EXPECT_EQ(pictureKindFor(pictureExtension(path)), c.kind) << path;
         }
         EXPECT_EQ(pictureKindOf(test::loadFile(test::dataPath(c.fixture))), c.kind);
         const PictureFormat& format = pictureFormat(c.kind);
