@@ -1,10 +1,11 @@
 #include "app/ConversionCommand.h"
 
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include <cstdint>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "app/CacheFolder.h"
 #include "app/CommandWindow.h"
@@ -46,76 +47,164 @@ TableOptions withProgress(TableOptions options, CommandWindow& window, int heigh
     return options;
 }
 
-} // namespace
+// What each step does, one function a step; they run off the window's thread.
 
-ConversionCommand::ConversionCommand(Desktop& desktop, CommandWindow& window, PictureLoad load)
-    : desktop_(desktop), window_(window), load_(std::move(load))
+// Decoding: the picture into the raster; false when its extension is no
+// picture kind.
+bool decodePicture(const PictureLoad& load, Raster& raster, const std::string& path)
 {
+    return load(raster, path, pictureExtension(path));
 }
 
-void ConversionCommand::run()
+// Converting: the classic table into the staged text. The text goes to a
+// file as it is made, not into memory: for a big picture it is many times
+// the raster's size.
+void convertTable(const Raster& raster, CommandWindow& window, StagedText& html)
+{
+    writeTable(raster, withProgress(TableOptions{}, window, raster.height()), html.sink());
+    html.finish();
+}
+
+// Saving: the classic table is converted already; another layout is written
+// from the picture straight into the file.
+void saveTable(const Raster& raster, StagedText& html, const std::string& path, TableLayout layout,
+               CommandWindow& window)
+{
+    if (layout == TableLayout::classic) {
+        html.saveAs(path);
+        return;
+    }
+    TableOptions options;
+    options.layout = layout;
+    writeFileReplacing(path, [&](ByteSink& sink) { writeTable(raster, withProgress(options, window, raster.height()), sink); });
+}
+
+} // namespace
+
+ConversionCommand::ConversionCommand(Desktop& desktop, CommandWindow& window, PictureLoad load, QObject* parent)
+    : QObject(parent), desktop_(desktop), window_(window), load_(std::move(load))
+{
+    whenStepEnds(decoding_, &ConversionCommand::afterDecoding);
+    whenStepEnds(converting_, &ConversionCommand::afterConverting);
+    whenStepEnds(saving_, &ConversionCommand::afterSaving);
+}
+
+ConversionCommand::~ConversionCommand()
+{
+    for (QFutureWatcher<void>* step : {&decoding_, &converting_, &saving_})
+        step->waitForFinished();
+}
+
+void ConversionCommand::start()
+{
+    moveOn(&ConversionCommand::choosePicture);
+}
+
+template <typename Work>
+void ConversionCommand::startStep(CommandState state, QFutureWatcher<void>& watcher, Work work)
+{
+    state_ = state;
+    window_.stepStarted();
+    watcher.setFuture(QtConcurrent::run([this, work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+            stepFailure_ = std::current_exception();
+        }
+    }));
+}
+
+void ConversionCommand::whenStepEnds(QFutureWatcher<void>& watcher, Transition next)
+{
+    connect(&watcher, &QFutureWatcher<void>::finished, this, [this, next] {
+        window_.stepEnded();
+        moveOn(next);
+    });
+}
+
+// Runs a transition; an error, its own or the step's before it, ends the run
+// with the error report.
+void ConversionCommand::moveOn(Transition next)
 {
     QString failure;
     try {
-        runSteps();
+        if (stepFailure_)
+            std::rethrow_exception(std::exchange(stepFailure_, nullptr));
+        (this->*next)();
         return;
     } catch (const std::bad_alloc&) {
         failure = shownText(messages::outOfMemory.text);
     } catch (const std::exception& error) {
         failure = shownText(error.what());
     }
-    desktop_.showError(errorReportText(failure));
+    end(errorReportText(failure));
 }
 
-void ConversionCommand::runSteps()
+void ConversionCommand::choosePicture()
 {
     const std::optional<QString> picture = desktop_.choosePicture();
-    if (!picture)
+    if (!picture) {
+        end();
         return;
-    const std::string path = localPath(*picture);
+    }
+    picturePath_ = localPath(*picture);
+    // Decoded before the busy state, so that an unknown extension or a failed
+    // decode never shows it.
+    startStep(CommandState::decoding, decoding_, [this] { decoded_ = decodePicture(load_, raster_, picturePath_); });
+}
 
-    // Decoded off the window's thread but before the busy state, so that an
-    // unknown extension or a failed decode never shows it.
-    Raster raster;
-    bool loaded = false;
-    window_.runLongStep([&] { loaded = load_(raster, path, pictureExtension(path)); });
-    if (!loaded)
+void ConversionCommand::afterDecoding()
+{
+    if (!decoded_) {
+        end();
         return;
+    }
+    busy_ = true;
+    window_.setBusy(true);
+    html_ = std::make_unique<StagedText>(cacheFolder());
+    start_ = desktop_.tickCount();
+    startStep(CommandState::converting, converting_, [this] { convertTable(raster_, window_, *html_); });
+}
 
-    // Left on every path, an error included, before the error report shows.
-    const BusyScope busy(window_);
-    // The text goes to a file as it is made, not into memory: for a big
-    // picture it is many times the raster's size.
-    StagedText html(cacheFolder());
-    const std::uint32_t start = desktop_.tickCount();
-    window_.pumpMessages();
-
-    window_.runLongStep([&] {
-        writeTable(raster, withProgress(TableOptions{}, window_, raster.height()), html.sink());
-        html.finish();
-    });
+void ConversionCommand::afterConverting()
+{
     desktop_.beep();
-    const std::uint32_t elapsed = desktop_.tickCount() - start;
+    const std::uint32_t elapsed = desktop_.tickCount() - start_;
     desktop_.showReport(conversionReport(elapsed, desktop_.decimalSeparator()));
 
-    const std::optional<SaveTarget> target = desktop_.chooseTarget(QFile::decodeName(QByteArray::fromStdString(htmlPathFor(path))));
-    if (target) {
-        window_.pumpMessages();
-        const std::string targetPath = localPath(target->path);
-        TableOptions options;
-        options.layout = layoutOfFileType(target->fileType);
-        // The classic table is converted already; another layout is written
-        // from the picture straight into the file.
-        window_.runLongStep([&] {
-            if (options.layout == TableLayout::classic)
-                html.saveAs(targetPath);
-            else
-                writeFileReplacing(targetPath, [&](ByteSink& sink) {
-                    writeTable(raster, withProgress(options, window_, raster.height()), sink);
-                });
-        });
-        savedFile_ = target->path;
+    const std::optional<SaveTarget> target =
+        desktop_.chooseTarget(QFile::decodeName(QByteArray::fromStdString(htmlPathFor(picturePath_))));
+    if (!target) {
+        end();
+        return;
     }
+    target_ = target->path;
+    targetPath_ = localPath(target->path);
+    targetLayout_ = layoutOfFileType(target->fileType);
+    startStep(CommandState::saving, saving_,
+              [this] { saveTable(raster_, *html_, targetPath_, targetLayout_, window_); });
+}
+
+void ConversionCommand::afterSaving()
+{
+    savedFile_ = target_;
+    end();
+}
+
+// Idle again before an error report shows: the text and the picture go, the
+// busy state is left.
+void ConversionCommand::end(const std::optional<QString>& error)
+{
+    state_ = CommandState::idle;
+    html_.reset();
+    raster_ = Raster();
+    if (busy_) {
+        busy_ = false;
+        window_.setBusy(false);
+    }
+    if (error)
+        desktop_.showError(*error);
+    emit ended();
 }
 
 } // namespace corvalen::app

@@ -29,17 +29,19 @@ inline constexpr const char* conversionTime = "Время конвертиров
 inline constexpr const char* seconds = " секунд.";
 inline constexpr const char* enterFileName = "Введите имя файла для сохранения.";
 
-// Each entry: the text users read first, the patterns Qt matches last (Qt
-// separates patterns by spaces and hides the last parenthesised group).
+// The open dialog's filters for the kinds it names in words of its own
+// (PictureOpenDialog.cpp); every other kind of the format table follows them,
+// named as the table names it, then allFilesFilter. Each entry: the text users read
+// first, the patterns Qt matches last (Qt separates patterns by spaces and
+// hides the last parenthesised group).
 inline constexpr const char* pictureFilters[] = {
     "All Graphics (*.bmp;*.jpg;*.gif;*.ico) (*.bmp *.jpg *.jpeg *.jpe *.gif *.ico)",
     "Bitmaps (*.bmp) (*.bmp)",
     "JPEG Image File (*.jpg) (*.jpg *.jpeg *.jpe)",
     "CompuServe GIF Image (*.gif) (*.gif)",
     "Icons (*.ico) (*.ico)",
-    "PNG (*.png) (*.png)",
-    "All Files (*.*) (*)",
 };
+inline constexpr const char* allFilesFilter = "All Files (*.*) (*)";
 // The save dialog's file types; the chosen one decides the table's layout
 // (TargetFileTypes.h).
 inline constexpr const char* targetFilters[] = {

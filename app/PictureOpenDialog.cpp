@@ -3,10 +3,45 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
+#include <algorithm>
+#include <array>
+
 #include "app/FormTexts.h"
 #include "app/PicturePreview.h"
+#include "input/PictureFormats.h"
 
 namespace corvalen::app {
+
+namespace {
+
+// The kinds that texts::pictureFilters names.
+constexpr std::array<PictureKind, 4> pictureKindsFiltered = {PictureKind::bitmap, PictureKind::jpeg, PictureKind::gif,
+                                                             PictureKind::icon};
+
+// "NAME (*.x) (*.x *.y)": the kind's name and usual extension, then every pattern.
+QString filterOf(const PictureFormat& format)
+{
+    QStringList patterns;
+    for (const std::string_view extension : format.extensions)
+        patterns << QStringLiteral("*") + QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
+    return QString::fromUtf8(format.name.data(), static_cast<qsizetype>(format.name.size())) +
+        QStringLiteral(" (%1) (%2)").arg(patterns.front(), patterns.join(QLatin1Char(' ')));
+}
+
+QStringList pictureFilters()
+{
+    QStringList filters;
+    for (const char* filter : texts::pictureFilters)
+        filters << QString::fromUtf8(filter);
+    for (const PictureFormat& format : pictureFormats())
+        if (std::find(pictureKindsFiltered.begin(), pictureKindsFiltered.end(), format.kind) ==
+            pictureKindsFiltered.end())
+            filters << filterOf(format);
+    filters << QString::fromUtf8(texts::allFilesFilter);
+    return filters;
+}
+
+} // namespace
 
 PictureOpenDialog::PictureOpenDialog(QWidget* parent) : QFileDialog(parent), preview_(nullptr)
 {
@@ -14,10 +49,7 @@ PictureOpenDialog::PictureOpenDialog(QWidget* parent) : QFileDialog(parent), pre
                QFileDialog::DontConfirmOverwrite);
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const char* filter : texts::pictureFilters)
-        filters << QString::fromUtf8(filter);
-    setNameFilters(filters);
+    setNameFilters(pictureFilters());
 
     preview_ = new PicturePreview(this);
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))

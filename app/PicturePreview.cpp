@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "app/FormTexts.h"
 #include "input/PictureExtension.h"
+#include "input/PictureFormats.h"
 #include "input/PictureSample.h"
 
 namespace corvalen::app {
@@ -27,10 +27,11 @@ constexpr QSize windowRoom(320, 240);
 // The preview window's largest picture where the screen is unknown.
 constexpr QSize defaultScreenRoom(800, 600);
 
+// Every kind of the format table but by its ".jpe" name, which the desktop's
+// own picture previews leave unread too.
 bool previewable(std::string_view extension)
 {
-    constexpr std::array<std::string_view, 6> kinds = {".bmp", ".ico", ".jpg", ".jpeg", ".gif", ".png"};
-    return std::find(kinds.begin(), kinds.end(), extension) != kinds.end();
+    return pictureKindFor(extension) != PictureKind::none && extension != ".jpe";
 }
 
 // Larger pictures shrink to fit, keeping their shape; smaller ones keep their size.

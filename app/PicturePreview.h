@@ -42,8 +42,9 @@ signals:
     void shown();
 
 public slots:
-    // Shows the file when it is a picture the pane previews (bmp, ico, jpg,
-    // jpeg, gif, png) and reads without error; otherwise the empty pane.
+    // Shows the file when it is a picture the pane previews (every kind of the
+    // format table, ".jpe" files aside) and reads without error; otherwise the
+    // empty pane.
     void showFile(const QString& path);
     void showPreviewWindow();
     // Empties the pane and stops a picture still being read, without waiting

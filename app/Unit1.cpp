@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScreen>
 
 #include "app/BackgroundGradient.h"
@@ -89,7 +88,9 @@ TForm1::TForm1(QWidget* parent)
     setFont(sansFont(11));
 
     createControls();
-    work_ = std::make_unique<WindowWork>(this, But_File, Prg_Busy, std::initializer_list<QWidget*>{Lab_Site, Lab_Post});
+    work_ = std::make_unique<WindowWork>(this, But_File, busyBar, std::initializer_list<QWidget*>{Lab_Site, Lab_Post});
+    connect(work_.get(), &WindowWork::fileSaved, this, &TForm1::offerSavedFile);
+    connect(work_.get(), &WindowWork::commandEnded, this, &TForm1::commandEnded);
     createContextMenu();
     createDialogs();
     ownDesktop_ = std::make_unique<QtDesktop>(this, OPD, SD);
@@ -132,13 +133,13 @@ void TForm1::createControls()
     But_File->setFont(sansFont(13, true));
     But_File->setFocus();
 
-    // Shown only while a long conversion runs; its range 0..0 makes it a busy indicator.
-    Prg_Busy = new QProgressBar(this);
-    Prg_Busy->setObjectName(QStringLiteral("Prg_Busy"));
-    Prg_Busy->setGeometry(60, 212, 192, 8);
-    Prg_Busy->setRange(0, 0);
-    Prg_Busy->setTextVisible(false);
-    Prg_Busy->hide();
+    // Shown only while a step runs long; its range 0..0 makes it a busy indicator.
+    busyBar = new QProgressBar(this);
+    busyBar->setObjectName(QStringLiteral("busyBar"));
+    busyBar->setGeometry(60, 212, 192, 8);
+    busyBar->setRange(0, 0);
+    busyBar->setTextVisible(false);
+    busyBar->hide();
 
     // The button first, then the links from top to bottom.
     setTabOrder(But_File, Lab_Site);
@@ -151,20 +152,19 @@ void TForm1::createControls()
         control->installEventFilter(this);
 }
 
-// A popup of its own, so the window's layout stays as it is. Its entries wait
-// until a file has been saved in this run.
+// A popup of its own, so the window's layout stays as it is.
 void TForm1::createContextMenu()
 {
-    Pop_Saved = new QMenu(this);
-    Pop_Saved->setObjectName(QStringLiteral("Pop_Saved"));
-    Act_OpenInBrowser = Pop_Saved->addAction(QString::fromUtf8(texts::openInBrowser));
-    Act_OpenInBrowser->setObjectName(QStringLiteral("Act_OpenInBrowser"));
-    Act_OpenFolder = Pop_Saved->addAction(QString::fromUtf8(texts::openFolder));
-    Act_OpenFolder->setObjectName(QStringLiteral("Act_OpenFolder"));
-    for (QAction* action : Pop_Saved->actions())
+    savedFileMenu = new QMenu(this);
+    savedFileMenu->setObjectName(QStringLiteral("savedFileMenu"));
+    openInBrowserAction = savedFileMenu->addAction(QString::fromUtf8(texts::openInBrowser));
+    openInBrowserAction->setObjectName(QStringLiteral("openInBrowserAction"));
+    openFolderAction = savedFileMenu->addAction(QString::fromUtf8(texts::openFolder));
+    openFolderAction->setObjectName(QStringLiteral("openFolderAction"));
+    for (QAction* action : savedFileMenu->actions())
         action->setEnabled(false);
-    connect(Act_OpenInBrowser, &QAction::triggered, this, &TForm1::Act_OpenInBrowserClick);
-    connect(Act_OpenFolder, &QAction::triggered, this, &TForm1::Act_OpenFolderClick);
+    connect(openInBrowserAction, &QAction::triggered, this, &TForm1::openSavedFileInBrowser);
+    connect(openFolderAction, &QAction::triggered, this, &TForm1::openSavedFileFolder);
 }
 
 void TForm1::createDialogs()
@@ -221,12 +221,17 @@ bool TForm1::isBusy() const
 
 bool TForm1::inputWaits() const
 {
-    return work_->isBusy() || commandRunning_ || work_->stepRunning();
+    return work_->inputWaits();
 }
 
 CommandWindow& TForm1::commandWindow()
 {
     return *work_;
+}
+
+CommandState TForm1::commandState() const
+{
+    return work_->commandState();
 }
 
 Desktop& TForm1::desktop()
@@ -272,24 +277,24 @@ void TForm1::Lab_PostClick()
 
 void TForm1::But_FileClick()
 {
-    if (inputWaits())
-        return;
-    const QScopedValueRollback running(commandRunning_, true);
-    ConversionCommand command(desktop(), *work_, load_);
-    command.run();
-    if (command.savedFile()) {
-        savedFile_ = *command.savedFile();
-        for (QAction* action : Pop_Saved->actions())
-            action->setEnabled(true);
-    }
+    if (!inputWaits())
+        work_->startCommand(desktop(), load_);
 }
 
-void TForm1::Act_OpenInBrowserClick()
+// The menu's entries wait until a file has been saved in this run.
+void TForm1::offerSavedFile(const QString& path)
+{
+    savedFile_ = path;
+    for (QAction* action : savedFileMenu->actions())
+        action->setEnabled(true);
+}
+
+void TForm1::openSavedFileInBrowser()
 {
     desktop().openUrl(QUrl::fromLocalFile(QFileInfo(savedFile_).absoluteFilePath()));
 }
 
-void TForm1::Act_OpenFolderClick()
+void TForm1::openSavedFileFolder()
 {
     desktop().openUrl(QUrl::fromLocalFile(QFileInfo(savedFile_).absolutePath()));
 }
@@ -360,8 +365,8 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event)
 // a menu of the menu key too finds it open already.
 void TForm1::showContextMenu(const QPoint& globalPosition)
 {
-    if (!inputWaits() && !Pop_Saved->isVisible())
-        Pop_Saved->popup(globalPosition);
+    if (!inputWaits() && !savedFileMenu->isVisible())
+        savedFileMenu->popup(globalPosition);
 }
 
 } // namespace corvalen::app

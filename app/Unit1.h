@@ -1,9 +1,11 @@
 #pragma once
 
-// Unit1: the unit of the main window; the name is kept because the window's
-// form, handlers and tests know the window by it.
+// Unit1: the unit of the main window, the view: it makes the controls and
+// dialogs and binds the handlers; WindowWork runs the command and shows its
+// states. The short names below are the form's own, kept because the form,
+// its handlers and its tests know them; every other name says what it does.
 //
-// Glossary of the window's short names (a kind prefix, then a role):
+// Glossary of the form's short names (a kind prefix, then a role):
 //   TForm1, Form1   the main window's class (T for a type) and its object
 //   Bevel1          the sunken frame round the window's client area
 //   Lab_PName       label: the product's name and version
@@ -12,9 +14,6 @@
 //   Lab_Date        label: the place and the date
 //   Lab_Opisan      label: the program's description ("opisanie")
 //   But_File        button: choose a picture and convert it
-//   Prg_Busy        the busy bar shown while a long step runs
-//   Pop_Saved       the context menu for the file saved last
-//   Act_...         that menu's entries
 //   OPD             the picture-open dialog, with its preview pane
 //   SD              the save dialog
 //   FormCreate, FormPaint, FormKeyDown, <control>Click
@@ -59,10 +58,12 @@ public:
     void setPictureLoad(PictureLoad load);
     bool isBusy() const;
     // Keys, the close box, the links and the button wait while a command or a
-    // long step runs.
+    // step of it runs.
     bool inputWaits() const;
-    // The command's view of the window: its busy state and long steps.
+    // The command's view of the window: its busy state and steps.
     CommandWindow& commandWindow();
+    // The state of the command running; idle when none runs.
+    CommandState commandState() const;
 
     // Controls in the order they are created, so later ones lie over earlier ones.
     QFrame* Bevel1;
@@ -72,11 +73,11 @@ public:
     QLabel* Lab_PName;     // label, the product's name and version
     LinkLabel* Lab_Site;   // label, the author's web site: opens it in the browser
     QPushButton* But_File;
-    QProgressBar* Prg_Busy; // the busy bar of a long step: how far a conversion is
+    QProgressBar* busyBar;  // shown while a step runs long: how far a conversion is
     // The context menu (right click, the menu key) for the file saved last.
-    QMenu* Pop_Saved;
-    QAction* Act_OpenInBrowser;
-    QAction* Act_OpenFolder;
+    QMenu* savedFileMenu;
+    QAction* openInBrowserAction;
+    QAction* openFolderAction;
     PictureOpenDialog* OPD;  // Open Picture Dialog: chooses the picture, with a preview
     QFileDialog* SD;         // Save Dialog: chooses where the HTML goes
 
@@ -87,8 +88,12 @@ public slots:
     void Lab_SiteClick();
     void Lab_PostClick();
     void But_FileClick();  // the button But_File clicked: runs the conversion command
-    void Act_OpenInBrowserClick();
-    void Act_OpenFolderClick();
+    void openSavedFileInBrowser();
+    void openSavedFileFolder();
+
+signals:
+    // The command the button started is over, whichever way it ended.
+    void commandEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -108,12 +113,12 @@ private:
     void showContextMenu(const QPoint& globalPosition);
     void centreOnScreen();
     void centreOnceFramed();
+    void offerSavedFile(const QString& path);
 
     std::unique_ptr<Desktop> ownDesktop_;
     Desktop* desktop_ = nullptr;
     PictureLoad load_;
     std::unique_ptr<WindowWork> work_;
-    bool commandRunning_ = false;
     bool frameCentred_ = false;
     QString savedFile_;
 };

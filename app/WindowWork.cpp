@@ -1,19 +1,52 @@
 #include "app/WindowWork.h"
 
-#include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QWidget>
 
 #include "app/FormTexts.h"
-#include "app/OffThreadWork.h"
 
 namespace corvalen::app {
+
+namespace {
+
+// A step shorter than this shows nothing, so quick conversions do not flicker.
+constexpr int longStepDelayMs = 250;
+
+} // namespace
 
 WindowWork::WindowWork(QWidget* window, QPushButton* button, QProgressBar* bar, std::initializer_list<QWidget*> links)
     : window_(window), button_(button), bar_(bar), links_(links)
 {
+    longStep_.setSingleShot(true);
+    longStep_.setInterval(longStepDelayMs);
+    connect(&longStep_, &QTimer::timeout, this, [this] { showLongStep(true); });
+}
+
+WindowWork::~WindowWork() = default;
+
+void WindowWork::startCommand(Desktop& desktop, const PictureLoad& load)
+{
+    if (inputWaits())
+        return;
+    command_ = std::make_unique<ConversionCommand>(desktop, *this, load);
+    connect(command_.get(), &ConversionCommand::ended, this, &WindowWork::commandOver);
+    command_->start();
+}
+
+CommandState WindowWork::commandState() const
+{
+    return command_ ? command_->state() : CommandState::idle;
+}
+
+// Told by the command itself: it goes once its signal has returned.
+void WindowWork::commandOver()
+{
+    ConversionCommand* ended = command_.release();
+    ended->deleteLater();
+    if (ended->savedFile())
+        emit fileSaved(*ended->savedFile());
+    emit commandEnded();
 }
 
 void WindowWork::setBusy(bool busy)
@@ -44,23 +77,24 @@ void WindowWork::showWaitCursor(bool wait)
 void WindowWork::showLongStep(bool shown)
 {
     longStepShown_ = shown;
-    // A step starts as a busy indicator, until a conversion tells its rows.
-    if (!shown)
-        bar_->setRange(0, 0);
     bar_->setVisible(shown);
     showWaitCursor(busy_ || longStepShown_);
 }
 
-void WindowWork::pumpMessages()
+void WindowWork::stepStarted()
 {
-    QApplication::processEvents();
+    stepRunning_ = true;
+    longStep_.start();
 }
 
-void WindowWork::runLongStep(const std::function<void()>& work)
+void WindowWork::stepEnded()
 {
-    const QScopedValueRollback running(stepRunning_, true);
-    runOffThread(work, [this](bool shown) { showLongStep(shown); });
+    stepRunning_ = false;
+    longStep_.stop();
+    // The next step starts as a busy indicator, until a conversion tells its rows.
     bar_->setRange(0, 0);
+    if (longStepShown_)
+        showLongStep(false);
 }
 
 void WindowWork::showRowsEncoded(int rows, int height)

@@ -16,10 +16,8 @@
 
 #include <jpeglib.h>
 
-#include "input/GifDecoder.h"
-#include "input/JpegDecoder.h"
 #include "input/Lzw.h"
-#include "input/PngImage.h"
+#include "input/PictureFormats.h"
 #include "tests/support/GifWriter.h"
 #include "tests/support/PngWriter.h"
 
@@ -92,7 +90,7 @@ void BM_GifLzwNoise(benchmark::State& state) { lzwBench(state, noiseIndices()); 
 void gifDecodeBench(benchmark::State& state, const Bytes& file)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(decodeGif(file));
+        benchmark::DoNotOptimize(decodePicture(PictureKind::gif, file));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * gifWidth * gifHeight);
 }
 
@@ -156,11 +154,11 @@ Bytes benchFile(const char* variable, Bytes (*made)())
 Bytes benchJpeg() { return benchFile("CORVALEN_BENCH_JPEG", madeJpeg); }
 
 // Decodes the file into a raster, again and again; pixels decoded per second.
-void decodeBench(benchmark::State& state, const Bytes& file, Raster (*decode)(std::span<const std::uint8_t>))
+void decodeBench(benchmark::State& state, const Bytes& file, PictureKind kind)
 {
     int pixels = 0;
     for (auto _ : state) {
-        const Raster raster = decode(file);
+        const Raster raster = decodePicture(kind, file);
         pixels = raster.width() * raster.height();
         benchmark::DoNotOptimize(raster.row(0).data());
     }
@@ -168,7 +166,10 @@ void decodeBench(benchmark::State& state, const Bytes& file, Raster (*decode)(st
     state.counters["file"] = static_cast<double>(file.size());
 }
 
-void BM_Jpeg12Megapixels(benchmark::State& state) { decodeBench(state, benchJpeg(), decodeJpeg); }
+void BM_Jpeg12Megapixels(benchmark::State& state)
+{
+    decodeBench(state, benchJpeg(), PictureKind::jpeg);
+}
 
 // What djpeg does with the same file and settings: the library's stdio source
 // (4096 bytes a fill, here over the bytes in memory) and its RGB rows into one
@@ -214,7 +215,10 @@ Bytes madePng()
     return test::writePng(picture);
 }
 
-void BM_Png12Megapixels(benchmark::State& state) { decodeBench(state, benchFile("CORVALEN_BENCH_PNG", madePng), decodePng); }
+void BM_Png12Megapixels(benchmark::State& state)
+{
+    decodeBench(state, benchFile("CORVALEN_BENCH_PNG", madePng), PictureKind::png);
+}
 
 BENCHMARK(BM_GifLzwPhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifLzwNoise)->Unit(benchmark::kMillisecond);

@@ -57,11 +57,14 @@ int main(int argc, char* argv[])
     form.setDesktop(&desktop);
     form.show();
     bool previewFailed = false;
+    // The command goes on from the event loop; its end ends the run.
+    QObject::connect(&form, &corvalen::app::TForm1::commandEnded, &application, &QApplication::quit);
     QTimer::singleShot(0, &form, [&] {
         previewFailed = preview && !previewInTheDialog(form, desktop.picture.value_or(QString()));
-        if (!previewFailed)
+        if (previewFailed)
+            QApplication::quit();
+        else
             form.But_FileClick();
-        QApplication::quit();
     });
     application.exec();
     if (previewFailed) {

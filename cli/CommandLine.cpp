@@ -21,10 +21,13 @@ namespace {
 
 constexpr int usageStatus = 2;
 
-const char* const description =
-    "Converts pictures (Windows bitmaps, icons, JPEG, GIF, PNG) into HTML fragments that redraw each picture\n"
-    "as one borderless table. Each picture's HTML is written beside it, under its name with \".html\"\n"
-    "in place of the extension, unless -o or -d says otherwise.";
+std::string description()
+{
+    return "Converts pictures (" + pictureKindList() +
+        ") into HTML fragments that redraw each picture\n"
+        "as one borderless table. Each picture's HTML is written beside it, under its name with \".html\"\n"
+        "in place of the extension, unless -o or -d says otherwise.";
+}
 
 const char* const footer =
     "Examples:\n"
@@ -97,7 +100,7 @@ struct OptionTexts {
 
 void addWhereOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
 {
-    app.add_option("PICTURE", settings.pictures, "Pictures to convert (.bmp, .ico, .jpg, .jpeg, .jpe, .gif, .png)")
+    app.add_option("PICTURE", settings.pictures, "Pictures to convert (" + pictureExtensionList() + ")")
         ->type_name("")
         ->required();
     texts.output = app.add_option("-o,--output", settings.output,
@@ -141,6 +144,7 @@ void addTableOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
                                "so that screen readers skip them)")
                     ->option_text("TEXT");
     texts.background = app.add_option("--background", texts.backgroundText,
+                                      // The kinds that may hold transparency, named by hand.
                                       "Flatten transparent pictures (GIF, icon, PNG) onto COLOUR, given as #RRGGBB or\n"
                                       "#RGB (the # optional; quote it in a shell). Without it, the exact, compact\n"
                                       "and email layouts let the page show through transparent pixels, and partly\n"
@@ -244,7 +248,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     settings.jobs = defaultJobs();
     OptionTexts texts;
 
-    CLI::App app{description, programName};
+    CLI::App app{description(), programName};
     app.footer(footer);
     app.set_version_flag("--version", std::string(programName) + " (Corvalen) " CORVALEN_VERSION);
     addWhereOptions(app, settings, texts);

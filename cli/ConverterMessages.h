@@ -7,8 +7,13 @@
 // The converter's own messages, besides the system's (Messages.h).
 namespace corvalen::cli {
 
-inline constexpr Message notAPicture{ErrorKind::notAPicture,
-                                     "not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif, .png)"};
+// "not a picture this program reads (.bmp, .ico, ...)", every extension of the format table.
+extern const Message notAPicture;
+
+// The format table's extensions, ".bmp, .ico, ...", and its kinds' names,
+// "Windows bitmaps, icons, ...", in its order.
+std::string pictureExtensionList();
+std::string pictureKindList();
 
 // Usage errors.
 inline constexpr const char* outputTakesOnePicture = "-o FILE takes one picture; use -d DIR for several";

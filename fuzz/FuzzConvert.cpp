@@ -16,11 +16,7 @@
 #include "engine/Conversion.h"
 #include "engine/TableOptions.h"
 #include "fuzz/FuzzChecks.h"
-#include "input/BitmapDecoder.h"
-#include "input/GifDecoder.h"
-#include "input/IconDecoder.h"
-#include "input/JpegDecoder.h"
-#include "input/PngImage.h"
+#include "input/PictureFormats.h"
 #include "picture/ByteSink.h"
 #include "tests/reader/TableReader.h"
 
@@ -38,20 +34,13 @@ constexpr std::string_view presentationRole = " role=\"presentation\"";
 // one run would spend its time and memory on text rather than on the decoders.
 constexpr std::uint64_t maxConvertedPixels = 1u << 16;
 
+// The saved seeds were made with this order of selectors.
 Raster decodeAs(std::uint8_t selector, std::span<const std::uint8_t> file)
 {
-    switch (selector % 5) {
-    case 0:
-        return corvalen::decodeBitmap(file);
-    case 1:
-        return corvalen::decodeIcon(file);
-    case 2:
-        return corvalen::decodeGif(file);
-    case 3:
-        return corvalen::decodeJpeg(file);
-    default:
-        return corvalen::decodePng(file);
-    }
+    using corvalen::PictureKind;
+    constexpr PictureKind kinds[] = {PictureKind::bitmap, PictureKind::icon, PictureKind::gif, PictureKind::jpeg,
+                                     PictureKind::png};
+    return corvalen::decodePicture(kinds[selector % 5], file);
 }
 
 // Selectors 0 to 4, those of the saved seeds, keep scale 1 and no alt text.

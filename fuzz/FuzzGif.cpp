@@ -1,9 +1,11 @@
 // libFuzzer entry: the gif decoder over arbitrary file bytes.
 #include "fuzz/FuzzChecks.h"
-#include "input/GifDecoder.h"
+#include "input/PictureFormats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    corvalen::fuzz::decodeAndCheck(corvalen::decodeGif, data, size);
+    corvalen::fuzz::decodeAndCheck(
+        [](std::span<const std::uint8_t> file) { return corvalen::decodePicture(corvalen::PictureKind::gif, file); },
+        data, size);
     return 0;
 }

@@ -1,9 +1,11 @@
 // libFuzzer entry: the jpeg decoder over arbitrary file bytes.
 #include "fuzz/FuzzChecks.h"
-#include "input/JpegDecoder.h"
+#include "input/PictureFormats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    corvalen::fuzz::decodeAndCheck(corvalen::decodeJpeg, data, size);
+    corvalen::fuzz::decodeAndCheck(
+        [](std::span<const std::uint8_t> file) { return corvalen::decodePicture(corvalen::PictureKind::jpeg, file); },
+        data, size);
     return 0;
 }

@@ -1,9 +1,11 @@
 // libFuzzer entry: the PNG decoder (libpng through our reader) over arbitrary file bytes.
 #include "fuzz/FuzzChecks.h"
-#include "input/PngImage.h"
+#include "input/PictureFormats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    corvalen::fuzz::decodeAndCheck(corvalen::decodePng, data, size);
+    corvalen::fuzz::decodeAndCheck(
+        [](std::span<const std::uint8_t> file) { return corvalen::decodePicture(corvalen::PictureKind::png, file); },
+        data, size);
     return 0;
 }

@@ -73,9 +73,7 @@ std::span<const std::uint8_t> pixelData(const BitmapContext& context)
     return context.file.slice(context.pixelStart, length);
 }
 
-} // namespace
-
-Raster decodeBitmap(std::span<const std::uint8_t> file)
+Raster decodeWhole(std::span<const std::uint8_t> file)
 {
     // An empty file is an empty picture, not an error.
     if (file.empty())
@@ -85,6 +83,14 @@ Raster decodeBitmap(std::span<const std::uint8_t> file)
     context.header = dib::readHeader(file.subspan(fileHeaderSize));
     readColourTable(context);
     return dib::decodePixels(context.header, context.table, pixelData(context), false).colours;
+}
+
+} // namespace
+
+void decodeBitmap(std::span<const std::uint8_t> file, Raster& raster, const DecodeOptions&, RowsDecoded* told)
+{
+    raster = decodeWhole(file);
+    tellWhole(told, raster);
 }
 
 } // namespace corvalen

@@ -35,11 +35,15 @@ std::vector<int> rowOrder(int height, bool interlaced)
 
 // Decodes row by row through one row of indices, straight into the raster:
 // a picture costs its pixels and nothing per pixel besides.
-Raster paint(const GifImage& image, int width, int height, const GifColourTable& table)
+void paint(const GifImage& image, int width, int height, const GifColourTable& table, Raster& raster, RowsDecoded* told)
 {
-    Raster raster = allocateRaster(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    raster = allocateRaster(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
     if (std::any_of(table.begin(), table.end(), isTransparent))
         raster.noteTransparency();
+    // Rows of an interlaced image are final only once the last pass is in.
+    RowsDecoded* const toldEachRow = image.interlaced ? nullptr : told;
+    if (toldEachRow)
+        toldEachRow->sized(raster);
     const std::size_t mask = table.size() - 1;  // sizes are powers of two
     GifLzwDecoder decoder(image.data, image.minimumCodeSize);
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(width));
@@ -50,17 +54,18 @@ Raster paint(const GifImage& image, int width, int height, const GifColourTable&
         const std::uint8_t* source = indices.data();
         for (Colour& pixel : raster.row(y))
             pixel = table[*source++ & mask];
+        if (toldEachRow)
+            toldEachRow->decoded(y + 1);
     }
-    return raster;
+    if (!toldEachRow)
+        tellWhole(told, raster);
 }
 
-} // namespace
-
-Raster decodeGifWith(std::span<const std::uint8_t> file, const DecodeOptions& options)
+// False, the raster left empty, when the file holds no image with pixels.
+bool decodeFirstImage(const GifFile& gif, Raster& raster, const DecodeOptions& options, RowsDecoded* told)
 {
-    const GifFile gif = parseGif(file);
     if (!gif.firstImage)
-        return Raster();
+        return false;
     const GifImage& image = *gif.firstImage;
     GifColourTable table = image.localTable.empty() ? gif.globalTable : image.localTable;
     if (table.empty())
@@ -75,14 +80,25 @@ Raster decodeGifWith(std::span<const std::uint8_t> file, const DecodeOptions& op
     const int width = image.width != 0 ? image.width : gif.screenWidth;
     const int height = image.height != 0 ? image.height : gif.screenHeight;
     if (width == 0 || height == 0)
-        return Raster();
+        return false;
     checkPictureSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
 
     try {
-        return paint(image, width, height, table);
+        paint(image, width, height, table, raster, told);
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }
+    return true;
+}
+
+} // namespace
+
+void decodeGif(std::span<const std::uint8_t> file, Raster& raster, const DecodeOptions& options, RowsDecoded* told)
+{
+    const GifFile gif = parseGif(file);
+    raster = Raster();
+    if (!decodeFirstImage(gif, raster, options, told))
+        tellWhole(told, raster);
 }
 
 } // namespace corvalen

@@ -122,9 +122,7 @@ Raster scaleToStandardSize(const Raster& picture)
     return icon;
 }
 
-} // namespace
-
-Raster decodeIconWith(std::span<const std::uint8_t> file, const DecodeOptions& options)
+Raster decodeWhole(std::span<const std::uint8_t> file, const DecodeOptions& options)
 {
     IconContext context{ByteReader(file), 0, 0, {}};
     readIconHeader(context);
@@ -132,6 +130,14 @@ Raster decodeIconWith(std::span<const std::uint8_t> file, const DecodeOptions& o
         return standardApplicationIcon();
     readDirectory(context);
     return scaleToStandardSize(drawIconEntry(chooseEntry(context.entries).data, options));
+}
+
+} // namespace
+
+void decodeIcon(std::span<const std::uint8_t> file, Raster& raster, const DecodeOptions& options, RowsDecoded* told)
+{
+    raster = decodeWhole(file, options);
+    tellWhole(told, raster);
 }
 
 } // namespace corvalen

@@ -259,7 +259,7 @@ void decodePicture(std::span<const std::uint8_t> file, Raster& raster, RowsDecod
 
 } // namespace
 
-void decodeJpegInto(std::span<const std::uint8_t> file, Raster& raster, RowsDecoded* told)
+void decodeJpeg(std::span<const std::uint8_t> file, Raster& raster, const DecodeOptions&, RowsDecoded* told)
 {
     try {
         // An empty file has no header to read; it fails at decoding with the library's empty-input code.
@@ -271,34 +271,27 @@ void decodeJpegInto(std::span<const std::uint8_t> file, Raster& raster, RowsDeco
     }
 }
 
-Raster decodeJpegReduced(std::span<const std::uint8_t> file, int maxWidth, int maxHeight, int& width, int& height,
-                         const StopAsked& stopAsked)
+PictureSample sampleJpeg(std::span<const std::uint8_t> file, int maxWidth, int maxHeight, const StopAsked& stopAsked)
 {
+    PictureSample sample;
     try {
         if (!file.empty()) {
             Decompressor decompressor(file);
             decompressor.readHeader();
             checkPictureSize(decompressor.info().image_width, decompressor.info().image_height);
-            width = static_cast<int>(decompressor.info().image_width);
-            height = static_cast<int>(decompressor.info().image_height);
+            sample.width = static_cast<int>(decompressor.info().image_width);
+            sample.height = static_cast<int>(decompressor.info().image_height);
         }
-        Raster raster;
         StopBetweenRows stop(stopAsked);
         const SampleSize bound{maxWidth, maxHeight};
-        decodePicture(file, raster, &stop, &bound);
-        return raster;
+        decodePicture(file, sample.pixels, &stop, &bound);
+        return sample;
     } catch (const DecodeStopped&) {
-        return Raster();
+        sample.pixels = Raster();
+        return sample;
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }
-}
-
-Raster decodeJpeg(std::span<const std::uint8_t> file)
-{
-    Raster raster;
-    decodeJpegInto(file, raster, nullptr);
-    return raster;
 }
 
 } // namespace corvalen

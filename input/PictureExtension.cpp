@@ -14,19 +14,4 @@ std::string pictureExtension(std::string_view path)
     return extension;
 }
 
-PictureKind pictureKindFor(std::string_view extension)
-{
-    if (extension == ".bmp")
-        return PictureKind::bitmap;
-    if (extension == ".jpg" || extension == ".jpeg" || extension == ".jpe")
-        return PictureKind::jpeg;
-    if (extension == ".gif")
-        return PictureKind::gif;
-    if (extension == ".ico")
-        return PictureKind::icon;
-    if (extension == ".png")
-        return PictureKind::png;
-    return PictureKind::none;
-}
-
 } // namespace corvalen

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "input/DecodeOptions.h"
-#include "input/PictureExtension.h"
+#include "input/PictureFormats.h"
 #include "input/RowsDecoded.h"
 #include "picture/Raster.h"
 
@@ -24,7 +24,8 @@ bool loadPictureWith(Raster& raster, const std::string& path, std::string_view e
                      RowsDecoded* told = nullptr);
 
 // A picture file's bytes held in memory decoded as the kind given (not
-// none), as loadPictureWith decodes the file.
+// none) by the kind's row of the format table, as loadPictureWith decodes the
+// file.
 void decodePictureBytes(Raster& raster, std::span<const std::uint8_t> bytes, PictureKind kind,
                         const DecodeOptions& options, RowsDecoded* told = nullptr);
 

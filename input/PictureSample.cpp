@@ -4,32 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "input/Compositing.h"
 #include "input/FileBytes.h"
-#include "input/JpegDecoder.h"
-#include "input/PictureExtension.h"
-#include "input/PictureLoader.h"
-#include "input/PngImage.h"
+#include "input/PictureFormats.h"
 
 namespace corvalen {
-
-namespace {
-
-// A sample shows the picture on a page: what is transparent shows white.
-Raster rasterOf(const RgbaPicture& picture)
-{
-    const DecodeOptions onWhite{rgb(255, 255, 255)};
-    Raster raster(picture.width, picture.height);
-    const std::uint8_t* rgba = picture.pixels.data();
-    for (int y = 0; y < picture.height; ++y)
-        for (Colour& pixel : raster.row(y)) {
-            pixel = compositeRgba(rgba, onWhite);
-            rgba += 4;
-        }
-    return raster;
-}
-
-} // namespace
 
 SampleSize fitWithin(int width, int height, int maxWidth, int maxHeight)
 {
@@ -64,28 +42,18 @@ Raster sampleRaster(Raster raster, int maxWidth, int maxHeight)
 std::optional<PictureSample> samplePicture(const std::string& path, std::string_view extension, int maxWidth,
                                            int maxHeight, const StopAsked& stopAsked)
 {
-    PictureSample sample;
-    switch (pictureKindFor(extension)) {
-    case PictureKind::none:
+    const PictureKind kind = pictureKindFor(extension);
+    if (kind == PictureKind::none)
         return std::nullopt;
-    case PictureKind::jpeg:
-        sample.pixels =
-            decodeJpegReduced(readPictureFile(path), maxWidth, maxHeight, sample.width, sample.height, stopAsked);
-        break;
-    case PictureKind::png: {
-        const RgbaPicture picture =
-            samplePngToFit(readPictureFile(path), maxWidth, maxHeight, sample.width, sample.height, stopAsked);
-        sample.pixels = rasterOf(picture);
-        break;
-    }
-    default: {
-        Raster whole;
-        loadPicture(whole, path, extension);
-        sample.width = whole.width();
-        sample.height = whole.height();
-        sample.pixels = std::move(whole);
-        break;
-    }
+    const PictureFormat& format = pictureFormat(kind);
+    const std::vector<std::uint8_t> bytes = readPictureFile(path);
+    PictureSample sample;
+    if (format.sample) {
+        sample = format.sample(bytes, maxWidth, maxHeight, stopAsked);
+    } else {
+        format.decode(bytes, sample.pixels, DecodeOptions{}, nullptr);
+        sample.width = sample.pixels.width();
+        sample.height = sample.pixels.height();
     }
     if (sample.pixels.empty() || (stopAsked && stopAsked()))
         return std::nullopt;

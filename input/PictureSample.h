@@ -32,10 +32,10 @@ SampleSize fitWithin(int width, int height, int maxWidth, int maxHeight);
 // column x * width / columns, likewise rows); one that fits is returned.
 Raster sampleRaster(Raster raster, int maxWidth, int maxHeight);
 
-// Reads the picture file small: a JPEG decoded reduced by the library (a
-// half, a quarter or an eighth a side), a PNG sampled row by row, so that
-// neither costs its full size; the other kinds are decoded whole, then
-// sampled. Empty for an extension that is not a picture kind, and when
+// Reads the picture file small, as its kind's row of the format table says
+// (a JPEG decoded reduced by the library, a PNG sampled row by row, so that
+// neither costs its full size); kinds without a small read are decoded
+// whole, then sampled. Empty for an extension that is not a picture kind, and when
 // stopAsked() (asked between rows, where the decoders allow) ends the read.
 // Throws Error as the decoders do.
 std::optional<PictureSample> samplePicture(const std::string& path, std::string_view extension, int maxWidth,

@@ -18,7 +18,6 @@ namespace corvalen {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t rgbaBytes = 4;
 
 struct MemoryInput {
@@ -228,29 +227,83 @@ int whitenUnreached(Raster& raster, const CutPoint& cut, bool interlaced)
     return wholeRows;
 }
 
-// The raster's own memory takes libpng's RGBA rows, four bytes a pixel like
-// a colour, so every pass of an interlaced file combines there; each row is
-// composited in place once the last pass is read. A picture costs
-// its raster and libpng's two rows, interlaced or not; an interlaced one
-// costs seven row calls a row instead of one.
-Raster paint(PngSession& png, const DecodeOptions& options, std::optional<int>* wholeRowsOfCut)
+// Rows read before the cut stay; every other pixel of a file cut short is
+// opaque white, in every layout.
+void finishCut(Raster& raster, const CutPoint& cut, bool interlaced, RowsDecoded* told)
 {
-    Raster raster = allocateRaster(png.width(), png.height());
-    if (!options.background)
-        raster.noteTransparency();
+    const int wholeRows = whitenUnreached(raster, cut, interlaced);
+    if (told)
+        told->cutShort(wholeRows);
+}
+
+void compositeRows(Raster& raster, int from, int to, const DecodeOptions& options)
+{
+    for (int y = from; y < to; ++y)
+        for (Colour& pixel : raster.row(y))
+            pixel = compositeRgba(reinterpret_cast<const std::uint8_t*>(&pixel), options);
+}
+
+// A file stored top-down: each row is composited and told as it is read.
+std::optional<CutPoint> paintRows(PngSession& png, Raster& raster, const DecodeOptions& options, RowsDecoded* told)
+{
+    for (int y = 0; y < raster.height(); ++y) {
+        if (!png.readRow(reinterpret_cast<std::uint8_t*>(raster.row(y).data()))) {
+            compositeRows(raster, y, raster.height(), options);
+            return CutPoint{0, y};
+        }
+        compositeRows(raster, y, y + 1, options);
+        if (told)
+            told->decoded(y + 1);
+    }
+    return std::nullopt;
+}
+
+// An interlaced file combines its passes in the raster; rows are composited
+// once the last pass is read.
+std::optional<CutPoint> paintPasses(PngSession& png, Raster& raster, const DecodeOptions& options)
+{
     std::optional<CutPoint> cut;
     for (int pass = 0; pass < png.passes() && !cut; ++pass)
         for (int y = 0; y < raster.height() && !cut; ++y)
             if (!png.readRow(reinterpret_cast<std::uint8_t*>(raster.row(y).data())))
                 cut = CutPoint{pass, y};
-    for (int y = 0; y < raster.height(); ++y)
-        for (Colour& pixel : raster.row(y))
-            pixel = compositeRgba(reinterpret_cast<const std::uint8_t*>(&pixel), options);
-    if (cut) {
-        const int wholeRows = whitenUnreached(raster, *cut, png.passes() > 1);
-        if (wholeRowsOfCut)
-            *wholeRowsOfCut = wholeRows;
-    }
+    compositeRows(raster, 0, raster.height(), options);
+    return cut;
+}
+
+// The raster's own memory takes libpng's RGBA rows, four bytes a pixel like
+// a colour, and each is composited in place once it is final. A picture
+// costs its raster and libpng's two rows, interlaced or not; an interlaced
+// one costs seven row calls a row instead of one.
+void paint(PngSession& png, Raster& raster, const DecodeOptions& options, RowsDecoded* told)
+{
+    raster = allocateRaster(png.width(), png.height());
+    if (!options.background)
+        raster.noteTransparency();
+    const bool interlaced = png.passes() > 1;
+    if (!interlaced && told)
+        told->sized(raster);
+    const std::optional<CutPoint> cut =
+        interlaced ? paintPasses(png, raster, options) : paintRows(png, raster, options, told);
+    if (cut)
+        finishCut(raster, *cut, interlaced, told);
+    if (interlaced)
+        tellWhole(told, raster);
+    else if (cut && told)
+        told->decoded(raster.height());  // the rows past the cut are final too: white
+}
+
+// A sample shows the picture on a page: what is transparent shows white.
+Raster rasterOf(const RgbaPicture& picture)
+{
+    const DecodeOptions onWhite{rgb(255, 255, 255)};
+    Raster raster(picture.width, picture.height);
+    const std::uint8_t* rgba = picture.pixels.data();
+    for (int y = 0; y < picture.height; ++y)
+        for (Colour& pixel : raster.row(y)) {
+            pixel = compositeRgba(rgba, onWhite);
+            rgba += 4;
+        }
     return raster;
 }
 
@@ -273,30 +326,32 @@ RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows
     }
 }
 
-RgbaPicture samplePngToFit(std::span<const std::uint8_t> bytes, int maxColumns, int maxRows, int& width, int& height,
-                           const StopAsked& stopAsked)
+PictureSample samplePngToFit(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight,
+                             const StopAsked& stopAsked)
 {
     try {
         PngSession png(bytes);
         png.readHeader();
-        width = static_cast<int>(png.width());
-        height = static_cast<int>(png.height());
-        const SampleSize size = fitWithin(width, height, maxColumns, maxRows);
+        PictureSample picture;
+        picture.width = static_cast<int>(png.width());
+        picture.height = static_cast<int>(png.height());
+        const SampleSize size = fitWithin(picture.width, picture.height, maxWidth, maxHeight);
         png.startRows(0);
-        return sample(png, static_cast<std::size_t>(size.width), static_cast<std::size_t>(size.height), stopAsked);
+        picture.pixels = rasterOf(
+            sample(png, static_cast<std::size_t>(size.width), static_cast<std::size_t>(size.height), stopAsked));
+        return picture;
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }
 }
 
-Raster decodePngWith(std::span<const std::uint8_t> file, const DecodeOptions& options,
-                     std::optional<int>* wholeRowsOfCut)
+void decodePng(std::span<const std::uint8_t> file, Raster& raster, const DecodeOptions& options, RowsDecoded* told)
 {
     try {
         PngSession png(file);
         png.readHeader();
         png.startRows(rasterBytes(png.width(), png.height()));
-        return paint(png, options, wholeRowsOfCut);
+        paint(png, raster, options, told);
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
 #include "input/DecodeOptions.h"
 #include "input/PictureSample.h"
+#include "input/RowsDecoded.h"
 #include "picture/Raster.h"
 
 namespace corvalen {
@@ -22,6 +23,8 @@ struct RgbaPicture {
     std::vector<std::uint8_t> pixels;
 };
 
+inline constexpr std::array<std::uint8_t, 8> pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 bool hasPngSignature(std::span<const std::uint8_t> bytes);
 
 // The picture sampled to columns x rows by nearest neighbour (source column
@@ -32,28 +35,24 @@ bool hasPngSignature(std::span<const std::uint8_t> bytes);
 // pixel limit, "Out of memory" when the rows do not fit.
 RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows);
 
-// The same, sampled to the picture's size fitted within maxColumns x maxRows
-// (its own where it fits); width and height get its own size. Empty once
-// stopAsked() says so (asked between rows).
-RgbaPicture samplePngToFit(std::span<const std::uint8_t> bytes, int maxColumns, int maxRows, int& width, int& height,
-                           const StopAsked& stopAsked);
+// The picture sampled to its size fitted within maxWidth x maxHeight (its
+// own where it fits), what is transparent shown white; the sample's width and
+// height are its own size. Empty pixels once stopAsked() says so (asked
+// between rows).
+PictureSample samplePngToFit(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight,
+                             const StopAsked& stopAsked);
 
-// The whole PNG file at its own size: pixels of alpha 0 transparent, others
-// composited onto white by their alpha, or every pixel onto the options'
-// background when they give one (see DecodeOptions). The size is checked
-// against the pixel limit and the memory before anything is allocated.
-// Throws Error with "PNG image is not valid" for a file libpng refuses, "Out
-// of system resources" or "Out of memory". A file cut short keeps the rows
+// The whole PNG file into raster at its own size: pixels of alpha 0
+// transparent, others composited onto white by their alpha, or every pixel
+// onto the options' background when they give one (see DecodeOptions). The
+// size is checked against the pixel limit and the memory before anything is
+// allocated. `told` (when given) hears of each row of a file stored
+// top-down as it is decoded, of an interlaced one once it is whole. Throws
+// Error with "PNG image is not valid" for a file libpng refuses, "Out of
+// system resources" or "Out of memory". A file cut short keeps the rows
 // decoded before the cut (libpng reads image data in blocks of up to 8 KiB,
-// whole); the pixels it does not reach come out opaque white, and
-// wholeRowsOfCut, when given, is set to the number of rows that came whole.
-Raster decodePngWith(std::span<const std::uint8_t> file, const DecodeOptions& options,
-                     std::optional<int>* wholeRowsOfCut = nullptr);
-
-// The same without options: one function, to be passed around by its name.
-inline Raster decodePng(std::span<const std::uint8_t> file)
-{
-    return decodePngWith(file, DecodeOptions{});
-}
+// whole); the pixels it does not reach come out opaque white, and `told`
+// hears how many rows came whole (RowsDecoded::cutShort).
+void decodePng(std::span<const std::uint8_t> file, Raster& raster, const DecodeOptions& options, RowsDecoded* told);
 
 } // namespace corvalen

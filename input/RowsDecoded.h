@@ -24,4 +24,14 @@ public:
     virtual void cutShort(int wholeRows) { (void)wholeRows; }
 };
 
+// For a decoder that does not fill the raster from the top: tells `told`
+// (when given) of the raster once every row of it is final.
+inline void tellWhole(RowsDecoded* told, const Raster& raster)
+{
+    if (!told)
+        return;
+    told->sized(raster);
+    told->decoded(raster.height());
+}
+
 } // namespace corvalen

@@ -10,7 +10,7 @@ export type PictureInput =
 export type Layout = 'classic' | 'exact' | 'compact' | 'email';
 
 export interface ConvertOptions {
-  /** How the table is laid out; default 'classic'. */
+  /** How the table is laid out; default 'compact', as the converter's. */
   layout?: Layout;
   /** Every pixel drawn as an N x N square, 1 to 16 (not in the classic layout). */
   scale?: number | string;

@@ -23,10 +23,10 @@
 #include "fit/ColourQuantiser.h"
 #include "fit/TableMeter.h"
 #include "input/Compositing.h"
+#include "input/PictureFormats.h"
 #include "input/PictureLoader.h"
-#include "input/PictureSignature.h"
-#include "input/RowsDecoded.h"
 #include "input/PixelLimit.h"
+#include "input/RowsDecoded.h"
 #include "wasm/JsSink.h"
 
 namespace corvalen::wasm {

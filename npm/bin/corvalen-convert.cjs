@@ -16,7 +16,7 @@ in place of the extension, unless -o or -d says otherwise.
 
   -o, --output FILE      Write the HTML to FILE ("-": standard output); one picture only
   -d, --directory DIR    Write each picture's HTML into DIR
-  --layout LAYOUT        classic (default), exact, compact or email
+  --layout LAYOUT        compact (default), email, exact or classic
   --scale N              Draw every pixel as an N x N square, N up to 16
   --alt TEXT             Announce the picture to screen readers as one image described by TEXT
   --background COLOUR    Flatten transparent pictures onto COLOUR (#RRGGBB or #RGB)

@@ -3,7 +3,7 @@
 // with its wording; what the module is handed.
 
 const layouts = ['classic', 'exact', 'compact', 'email'];
-const defaultLayout = 'classic';
+const defaultLayout = 'compact';
 // The email layout's budget when none is given, as the converter's.
 const emailDefaultMaxBytes = 80000;
 const maxScale = 16;

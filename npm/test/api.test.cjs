@@ -59,7 +59,7 @@ test('the kind comes from the first bytes without a name, and a name\'s extensio
   const byBytes = await convert(gif);
   const byName = await convert(gif, { name: 'some/Folder.v2/BRICKS.GIF' });
   assert.equal(byBytes.html, byName.html);
-  assert.equal(byBytes.report.layout, 'classic');
+  assert.equal(byBytes.report.layout, 'compact');
 });
 
 test('RGBA pixels: transparent where alpha is 0, partly transparent onto white or the background', async () => {

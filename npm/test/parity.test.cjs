@@ -13,6 +13,8 @@ const { convert, CorvalenError } = require('..');
 const { testPictures, scratchFolder, runNative, nativeConverter, classicPixels, pixelDifference } = require('./support.cjs');
 
 const cases = [
+  // The defaults: the converter's layout and budget when none is given.
+  { args: [], options: {} },
   { args: ['--layout', 'classic'], options: { layout: 'classic' } },
   { args: ['--layout', 'exact'], options: { layout: 'exact' } },
   { args: ['--layout', 'compact'], options: { layout: 'compact' } },

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,8 +22,11 @@
 #include <thread>
 
 #include "AppTest.h"
+#include "CommandRun.h"
 #include "Fixtures.h"
 #include "ScriptedDesktop.h"
+#include "app/CommandWindow.h"
+#include "app/ConversionCommand.h"
 #include "app/LinkLabel.h"
 #include "app/Unit1.h"
 #include "common/Error.h"
@@ -42,6 +47,56 @@ QString report(const QString& seconds)
     return QStringLiteral("Конвертирование завершено.\r\nВремя конвертирования ") + seconds +
            QStringLiteral(" секунд.\r\nВведите имя файла для сохранения.");
 }
+
+// The form's window as the command sees it, with a step stopped where a
+// conversion first tells its rows: held there until released, or failed there.
+class StoppingWindow final : public CommandWindow {
+public:
+    enum class Stop { none, hold, fail };
+
+    explicit StoppingWindow(CommandWindow& shown) : shown_(shown) {}
+
+    // Stops the next conversion to tell its rows; set on the window's thread
+    // before its step starts.
+    void stopNextRows(Stop stop) { stop_ = stop; }
+    // Holds the calling step until release().
+    void hold()
+    {
+        held_ = true;
+        released_.wait();
+    }
+    bool held() const { return held_; }
+    void release()
+    {
+        if (!releaseGiven_.exchange(true))
+            release_.set_value();
+    }
+
+    void setBusy(bool busy) override { shown_.setBusy(busy); }
+    void stepStarted() override { shown_.stepStarted(); }
+    void stepEnded() override { shown_.stepEnded(); }
+    void showRowsEncoded(int rows, int height) override
+    {
+        switch (stop_.exchange(Stop::none)) {
+        case Stop::hold:
+            hold();
+            break;
+        case Stop::fail:
+            throw Error(messages::streamWriteError);
+        case Stop::none:
+            break;
+        }
+        shown_.showRowsEncoded(rows, height);
+    }
+
+private:
+    CommandWindow& shown_;
+    std::atomic<Stop> stop_ = Stop::none;
+    std::atomic<bool> held_ = false;
+    std::atomic<bool> releaseGiven_ = false;
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+};
 
 } // namespace
 
@@ -72,7 +127,7 @@ private:
         QVERIFY(!form_->inputWaits());
         QVERIFY(form_->But_File->isEnabled());
         QCOMPARE(form_->But_File->text(), chooseFileText);
-        QVERIFY(form_->Prg_Busy->isHidden());
+        QVERIFY(form_->busyBar->isHidden());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(form_->Lab_Site->cursor().shape(), Qt::PointingHandCursor);
@@ -167,7 +222,7 @@ private slots:
                                form_->But_File->text() == pleaseWaitText && waitCursorShown();
         };
 
-        QTest::mouseClick(form_->But_File, Qt::LeftButton);
+        QVERIFY(runCommand(*form_, [&] { QTest::mouseClick(form_->But_File, Qt::LeftButton); }));
 
         QCOMPARE(QString::fromStdString(fake_.lastExtension), extension);
         QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
@@ -186,7 +241,7 @@ private slots:
         desktop_->picture = path(QStringLiteral("real.bmp"));
         desktop_->target = path(QStringLiteral("real.html"));
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         QCOMPARE(desktop_->error, QString());
         QCOMPARE(desktop_->proposedTarget, path(QStringLiteral("real.html")));
@@ -216,7 +271,7 @@ private slots:
         desktop_->targetFileType = fileType;
         desktop_->ticks = {0, 1};
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         TableOptions options;
         options.layout = layout;
@@ -246,14 +301,14 @@ private slots:
         desktop_->targetFileType = 4; // compact
         QList<int> shown;
         QList<int> maxima;
-        connect(form_->Prg_Busy, &QProgressBar::valueChanged, this, [&](int value) {
+        connect(form_->busyBar, &QProgressBar::valueChanged, this, [&](int value) {
             shown << value;
-            maxima << form_->Prg_Busy->maximum();
+            maxima << form_->busyBar->maximum();
         });
         QList<int> shownBeforeTheReport;
         desktop_->duringReport = [&] { shownBeforeTheReport = shown; };
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         QVERIFY(!shownBeforeTheReport.isEmpty());
         QCOMPARE(shownBeforeTheReport.last(), 150);
@@ -263,7 +318,7 @@ private slots:
             QCOMPARE(maxima[i], 150);
             QVERIFY(shown[i] >= 0 && shown[i] <= 150);
         }
-        QCOMPARE(form_->Prg_Busy->maximum(), 0);
+        QCOMPARE(form_->busyBar->maximum(), 0);
         expectIdle();
     }
 
@@ -298,7 +353,7 @@ private slots:
                 waitingText = fileBytes(cache.filePath(waiting.first()));
         };
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         QCOMPARE(waiting.size(), 1);
         QCOMPARE(waitingText, expectedHtml(fixtureRaster()));
@@ -318,7 +373,7 @@ private slots:
         desktop_->picture = path(QStringLiteral("cat.bmp"));
         desktop_->target = path(QStringLiteral("saved.html"));
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         qputenv("XDG_CACHE_HOME", cacheHome);
         QCOMPARE(desktop_->error, QString());
@@ -330,7 +385,7 @@ private slots:
     void cancelledOpenDoesNothing()
     {
         desktop_->picture.reset();
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QCOMPARE(desktop_->calls, QStringList{QStringLiteral("open")});
         QCOMPARE(fake_.calls, 0);
         expectIdle();
@@ -352,7 +407,7 @@ private slots:
         writeText(path(QStringLiteral("archive.tif")), "not read");
         desktop_->picture = path(picture);
         desktop_->target = path(QStringLiteral("never.html"));
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QCOMPARE(desktop_->calls, QStringList{QStringLiteral("open")});
         QCOMPARE(entries(), QStringList{QStringLiteral("archive.tif")});
         expectIdle();
@@ -362,7 +417,7 @@ private slots:
     {
         desktop_->picture = path(QStringLiteral("cat.bmp"));
         desktop_->target.reset();
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
         QVERIFY(entries().isEmpty());
         expectIdle();
@@ -373,7 +428,7 @@ private slots:
         form_->setPictureLoad(loadPicture);
         const QString missing = path(QStringLiteral("missing.bmp"));
         desktop_->picture = missing;
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         // The busy state was never entered, so the counter was never read.
         QCOMPARE(desktop_->calls, QStringList({"open", "error"}));
         QCOMPARE(desktop_->error, QStringLiteral("Cannot open file ") + missing + QLatin1Char('.'));
@@ -401,7 +456,7 @@ private slots:
         desktop_->picture = path(QStringLiteral("cat.bmp"));
         desktop_->target = path(target);
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         QCOMPARE(desktop_->calls.last(), QStringLiteral("error"));
         QCOMPARE(desktop_->error, QStringLiteral("Cannot create file ") + path(target) + QLatin1Char('.'));
@@ -417,7 +472,7 @@ private slots:
             QSKIP("this system has no /dev/full");
         desktop_->picture = path(QStringLiteral("cat.bmp"));
         desktop_->target = QStringLiteral("/dev/full");
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QCOMPARE(desktop_->error, QStringLiteral("Stream write error."));
         expectIdle();
     }
@@ -446,7 +501,7 @@ private slots:
             throw Error(ErrorKind::notValid, message.toStdString());
         });
         desktop_->picture = path(QStringLiteral("cat.bmp"));
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QCOMPARE(desktop_->calls, QStringList({"open", "error"}));
         QCOMPARE(desktop_->error, shown);
         expectIdle();
@@ -456,7 +511,7 @@ private slots:
     {
         form_->setPictureLoad([](Raster&, const std::string&, std::string_view) -> bool { throw std::bad_alloc(); });
         desktop_->picture = path(QStringLiteral("huge.bmp"));
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QCOMPARE(desktop_->error, QStringLiteral("Out of memory."));
         expectIdle();
     }
@@ -467,10 +522,10 @@ private slots:
         desktop_->picture = path(QStringLiteral("cat.bmp"));
         desktop_->duringReport = [&] { tryEveryInput(); };
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         QVERIFY(form_->isVisible());
-        QVERIFY(!form_->Pop_Saved->isVisible());
+        QVERIFY(!form_->savedFileMenu->isVisible());
         QVERIFY(desktop_->urls.isEmpty());
         QCOMPARE(desktop_->calls.count(QStringLiteral("open")), 1);
         expectIdle();
@@ -519,11 +574,11 @@ private slots:
         QTimer watch;
         const QDeadlineTimer giveUp(30000);
         connect(&watch, &QTimer::timeout, this, [&] {
-            const bool signsShown = decoding && form_->Prg_Busy->isVisible();
+            const bool signsShown = decoding && form_->busyBar->isVisible();
             if (!signsShown && !giveUp.hasExpired())
                 return;
             watch.stop();
-            windowAnswered = decoding;
+            windowAnswered = decoding && form_->commandState() == CommandState::decoding;
             longStepShown = signsShown && waitCursorShown();
             busyStateEntered = form_->isBusy() || !form_->But_File->isEnabled();
             caption = form_->But_File->text();
@@ -534,10 +589,10 @@ private slots:
         bool idleDuringError = false;
         desktop_->duringError = [&] {
             idleDuringError = !form_->isBusy() && form_->But_File->text() == chooseFileText &&
-                              form_->Prg_Busy->isHidden() && form_->cursor().shape() == Qt::ArrowCursor;
+                              form_->busyBar->isHidden() && form_->cursor().shape() == Qt::ArrowCursor;
         };
 
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
 
         QVERIFY(decodeThread != windowThread);
         QVERIFY(windowAnswered);
@@ -555,6 +610,119 @@ private slots:
             QVERIFY(idleDuringError);
             QVERIFY(entries().isEmpty());
         }
+        expectIdle();
+    }
+    void eachStepShowsItsStateOnTheWindow_data()
+    {
+        QTest::addColumn<CommandState>("step");
+        QTest::addColumn<int>("fileType");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("decoding") << CommandState::decoding << 0 << chooseFileText;
+        QTest::newRow("converting") << CommandState::converting << 0 << pleaseWaitText;
+        // Another layout than the classic table converts again while it saves.
+        QTest::newRow("saving") << CommandState::saving << 4 << pleaseWaitText;
+    }
+
+    // Each step held where it runs: the window shows the state's caption,
+    // the busy bar and the hourglass, and takes no input, a second click on
+    // the button included. Released, the run goes on to its saved file.
+    void eachStepShowsItsStateOnTheWindow()
+    {
+        QFETCH(CommandState, step);
+        QFETCH(int, fileType);
+        QFETCH(QString, caption);
+        showForm();
+        StoppingWindow window(form_->commandWindow());
+        const PictureLoad fixture = fake_.load();
+        ConversionCommand command(*desktop_, window, [&](Raster& raster, const std::string& path, std::string_view extension) {
+            if (step == CommandState::decoding)
+                window.hold();
+            return fixture(raster, path, extension);
+        });
+        // A check that fails leaves no step held: the command waits for it.
+        const auto releaseAtLast = qScopeGuard([&] { window.release(); });
+        if (step == CommandState::converting)
+            window.stopNextRows(StoppingWindow::Stop::hold);
+        if (step == CommandState::saving)
+            desktop_->duringReport = [&] { window.stopNextRows(StoppingWindow::Stop::hold); };
+        desktop_->picture = path(QStringLiteral("cat.bmp"));
+        desktop_->target = path(QStringLiteral("cat.html"));
+        desktop_->targetFileType = fileType;
+        QSignalSpy ended(&command, &ConversionCommand::ended);
+
+        command.start();
+        QTRY_VERIFY(window.held() && form_->busyBar->isVisible());
+
+        QCOMPARE(command.state(), step);
+        QCOMPARE(form_->But_File->text(), caption);
+        QCOMPARE(form_->But_File->isEnabled(), step == CommandState::decoding);
+        QCOMPARE(form_->isBusy(), step != CommandState::decoding);
+        QVERIFY(waitCursorShown());
+        QVERIFY(form_->inputWaits());
+        tryEveryInput();
+        QTest::mouseClick(form_->But_File, Qt::LeftButton);
+        window.release();
+        QVERIFY(ended.wait());
+
+        QCOMPARE(command.state(), CommandState::idle);
+        QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
+        QCOMPARE(command.savedFile(), std::optional<QString>(path(QStringLiteral("cat.html"))));
+        QVERIFY(form_->isVisible());
+        QVERIFY(desktop_->urls.isEmpty());
+        QVERIFY(!form_->savedFileMenu->isVisible());
+        expectIdle();
+    }
+
+    void errorEndsTheRunInItsStep_data()
+    {
+        QTest::addColumn<CommandState>("step");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("decoding") << CommandState::decoding << QStringList({"open", "error"})
+                                  << "Bitmap image is not valid.";
+        QTest::newRow("converting") << CommandState::converting << QStringList({"open", "tick", "error"})
+                                    << "Stream write error.";
+        QTest::newRow("saving") << CommandState::saving
+                                << QStringList({"open", "tick", "beep", "tick", "report", "save", "error"})
+                                << "Cannot create file %1.";
+    }
+
+    // A failing step ends the run there: nothing of the later steps happens,
+    // and the window is idle, the converted text gone, before the error
+    // report shows.
+    void errorEndsTheRunInItsStep()
+    {
+        QFETCH(CommandState, step);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, error);
+        const QString target = path(QStringLiteral("missing/cat.html"));
+        StoppingWindow window(form_->commandWindow());
+        const PictureLoad fixture = fake_.load();
+        ConversionCommand command(*desktop_, window, [&](Raster& raster, const std::string& path, std::string_view extension) -> bool {
+            if (step == CommandState::decoding)
+                throw Error(messages::bitmapNotValid);
+            return fixture(raster, path, extension);
+        });
+        if (step == CommandState::converting)
+            window.stopNextRows(StoppingWindow::Stop::fail);
+        desktop_->picture = path(QStringLiteral("cat.bmp"));
+        desktop_->target = target;
+        bool idleDuringError = false;
+        desktop_->duringError = [&] {
+            idleDuringError = command.state() == CommandState::idle && !form_->isBusy() &&
+                              form_->But_File->text() == chooseFileText && form_->busyBar->isHidden() &&
+                              form_->cursor().shape() == Qt::ArrowCursor && stagedTexts().isEmpty();
+        };
+        QSignalSpy ended(&command, &ConversionCommand::ended);
+
+        command.start();
+        QVERIFY(ended.wait());
+
+        QCOMPARE(desktop_->calls, calls);
+        QCOMPARE(desktop_->error, QString(error).replace(QStringLiteral("%1"), target));
+        QVERIFY(idleDuringError);
+        QCOMPARE(command.savedFile(), std::nullopt);
+        QVERIFY(entries().isEmpty());
         expectIdle();
     }
 };

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "input/PictureExtension.h"
+#include "input/PictureFormats.h"
 #include "tests/support/BitmapWriter.h"
 #include "tests/support/TableText.h"
 

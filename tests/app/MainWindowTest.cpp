@@ -31,6 +31,7 @@
 #include <thread>
 
 #include "AppTest.h"
+#include "CommandRun.h"
 #include "Fixtures.h"
 #include "ModalAnswer.h"
 #include "ScriptedDesktop.h"
@@ -267,7 +268,7 @@ private slots:
         QCOMPARE(focused(), form_->But_File);
 
         // The button runs the command and keeps the focus through it.
-        QTest::keyClick(focused(), pressed);
+        QVERIFY(runCommand(*form_, [&] { QTest::keyClick(focused(), pressed); }));
         QCOMPARE(desktop.calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
         QCOMPARE(focused(), form_->But_File);
 
@@ -314,7 +315,7 @@ private slots:
             return geometries;
         };
         const QList<QRect> layout = controlGeometries();
-        QMenu* menu = form_->Pop_Saved;
+        QMenu* menu = form_->savedFileMenu;
         auto openMenu = [&] {
             menu->hide();
             if (byKey)
@@ -336,19 +337,19 @@ private slots:
         QCOMPARE(entries(), QStringList({"Открыть в браузере (off)", "Открыть папку (off)"}));
 
         desktop.picture = dir.filePath(QStringLiteral("cat.bmp"));
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QVERIFY(openMenu());
         QCOMPARE(entries(), QStringList({"Открыть в браузере (off)", "Открыть папку (off)"}));
 
         const QString saved = dir.filePath(QStringLiteral("cat.html"));
         desktop.target = saved;
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         desktop.target.reset();
-        form_->But_FileClick();
+        QVERIFY(runCommand(*form_));
         QVERIFY(openMenu());
         QCOMPARE(entries(), QStringList({"Открыть в браузере", "Открыть папку"}));
-        form_->Act_OpenInBrowser->trigger();
-        form_->Act_OpenFolder->trigger();
+        form_->openInBrowserAction->trigger();
+        form_->openFolderAction->trigger();
         QCOMPARE(desktop.urls, QList<QUrl>({QUrl::fromLocalFile(saved), QUrl::fromLocalFile(dir.path())}));
         QCOMPARE(desktop.urls.first().toString(), QStringLiteral("file://") + saved);
 
@@ -358,44 +359,59 @@ private slots:
         form_->setDesktop(nullptr);
     }
 
-    void longWorkRunsWhileTheWindowStaysAlive()
+    void stepShowsTheIndicatorOnceLong_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("before the busy state (decoding)") << false;
+        QTest::newRow("in the busy state (converting, saving)") << true;
+    }
+
+    // A step runs off the window's thread while the window's event loop goes
+    // on: once it has taken a while the indicator and the hourglass show, the
+    // button keeping its caption, and the keys and the close box wait. Its end
+    // takes the indicator away; the hourglass stays while the window is busy.
+    void stepShowsTheIndicatorOnceLong()
+    {
+        QFETCH(bool, busy);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        CommandWindow& window = form_->commandWindow();
+        const QString caption = busy ? QStringLiteral("Подождите...") : QStringLiteral("Выбрать файл");
+        const Qt::CursorShape cursorAfter = busy ? Qt::WaitCursor : Qt::ArrowCursor;
+        if (busy)
+            window.setBusy(true);
+
+        window.stepStarted();
+        QVERIFY(form_->busyBar->isHidden());
+        QVERIFY(form_->inputWaits());
+        QTRY_VERIFY(form_->busyBar->isVisible());
+        QCOMPARE(form_->cursor().shape(), Qt::WaitCursor);
+        QCOMPARE(form_->Lab_Site->cursor().shape(), Qt::WaitCursor);
+        QCOMPARE(form_->But_File->text(), caption);
+        QTest::keyClick(form_.get(), Qt::Key_Escape);
+        form_->close();
+        QVERIFY(form_->isVisible());
+
+        window.stepEnded();
+        QVERIFY(form_->busyBar->isHidden());
+        QCOMPARE(form_->cursor().shape(), cursorAfter);
+        QCOMPARE(form_->inputWaits(), busy);
+        window.setBusy(false);
+        QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(form_->Lab_Site->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(!form_->inputWaits());
+    }
+
+    // A step that ends at once shows nothing, then or later.
+    void shortStepShowsNoIndicator()
     {
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        form_->commandWindow().setBusy(true);
-        // The window's own thread keeps handling events while the work runs:
-        // the indicator shows, and the keys and the close box wait.
-        bool indicatorShown = false, windowAnswered = false;
-        QTimer::singleShot(450, form_.get(), [&] {
-            windowAnswered = true;
-            indicatorShown = form_->Prg_Busy->isVisible();
-            QTest::keyClick(form_.get(), Qt::Key_Escape);
-            form_->close();
-        });
-        std::thread::id workThread;
-        form_->commandWindow().runLongStep([&] {
-            workThread = std::this_thread::get_id();
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        });
-        QVERIFY(windowAnswered);
-        QVERIFY(indicatorShown);
-        QVERIFY(workThread != std::this_thread::get_id());
-        QVERIFY(!form_->Prg_Busy->isVisible());
-        QVERIFY(form_->isVisible());
-
-        // A failure on the work's thread reaches the caller.
-        QVERIFY_THROWS_EXCEPTION(Error,
-                                 form_->commandWindow().runLongStep([] { throw Error(messages::streamWriteError); }));
-        form_->commandWindow().setBusy(false);
+        form_->commandWindow().stepStarted();
+        form_->commandWindow().stepEnded();
+        QTest::qWait(400);
+        QVERIFY(form_->busyBar->isHidden());
         QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
-    }
-
-    void shortWorkShowsNoIndicator()
-    {
-        bool indicatorShown = true;
-        form_->commandWindow().runLongStep([&] { indicatorShown = false; });
-        QVERIFY(!indicatorShown);
-        QVERIFY(form_->Prg_Busy->isHidden());
     }
 
     void linksGoToTheDesktopHandlers()
@@ -560,12 +576,19 @@ private slots:
         writeText(dir.filePath(QStringLiteral("big.jpg")), "read by the test's reader only");
         PictureOpenDialog* dialog = form_->OPD;
         PicturePreview* pane = dialog->preview();
-        std::atomic<bool> reading{false}, stopped{false};
-        pane->setPreviewRead([&](const std::string&, std::string_view, QSize, const StopAsked& stopAsked) {
-            reading = true;
+        // Shared with the reader: a read the dialog asked for twice may still
+        // start or end after this test has returned.
+        struct Reads {
+            std::atomic<bool> reading{false}, stopped{false};
+        };
+        const auto reads = std::make_shared<Reads>();
+        std::atomic<bool>& reading = reads->reading;
+        std::atomic<bool>& stopped = reads->stopped;
+        pane->setPreviewRead([reads](const std::string&, std::string_view, QSize, const StopAsked& stopAsked) {
+            reads->reading = true;
             while (!stopAsked())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            stopped = true;
+            reads->stopped = true;
             return std::optional<PictureSample>();
         });
         dialog->setDirectory(dir.path());
@@ -818,7 +841,7 @@ private slots:
                     answerNextModal(typeNameAndAccept(target));
                 });
             });
-            form_->But_FileClick();
+            QVERIFY(runCommand(*form_));
         }
         QString shownSize;
         answerNextModal([&](QWidget* dialog) {

@@ -12,7 +12,7 @@
 
 #include "common/Error.h"
 #include "common/Messages.h"
-#include "input/BitmapDecoder.h"
+#include "input/PictureFormats.h"
 #include "tests/support/ByteWriter.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ReferencePictures.h"
@@ -62,7 +62,7 @@ Outcome decodeCorpusFile(const std::string& path)
 {
     const std::vector<std::uint8_t> bytes = test::loadFile(test::dataPath(path));
     try {
-        return {"", decodeBitmap(bytes)};
+        return {"", decodePicture(PictureKind::bitmap, bytes)};
     } catch (const Error& error) {
         return {error.what(), {}};
     }

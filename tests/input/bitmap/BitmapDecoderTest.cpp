@@ -9,8 +9,9 @@
 
 #include "common/Error.h"
 #include "common/Messages.h"
-#include "input/BitmapDecoder.h"
+#include "input/PictureFormats.h"
 #include "input/PixelLimit.h"
+#include "tests/input/WholeDecode.h"
 #include "tests/support/BitmapWriter.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FailureOf.h"
@@ -35,7 +36,10 @@ std::vector<Colour> pixelsOf(const Raster& raster)
     return pixels;
 }
 
-std::string failureOf(const Bytes& file) { return test::failureOf(decodeBitmap, file); }
+std::string failureOf(const Bytes& file)
+{
+    return test::failureOf(wholeDecode(PictureKind::bitmap), file);
+}
 
 // A 2 x 2 picture with four distinct colours, 24 bits.
 Dib fourColours()
@@ -149,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapRefusal, ::testing::Values(
 
 TEST(Bitmap, EmptyFileIsAnEmptyPicture)
 {
-    const Raster raster = decodeBitmap({});
+    const Raster raster = decodePicture(PictureKind::bitmap, Bytes{});
     EXPECT_EQ(raster.width(), 0);
     EXPECT_EQ(raster.height(), 0);
 }
@@ -158,7 +162,11 @@ TEST(Bitmap, WideRowWithoutDataIsAllowedAndBlack)
 {
     // The claimed size is within the limit; the file holds none of its pixels.
     const std::uint64_t width = std::min<std::uint64_t>(maxPicturePixels, 1u << 20);
-    const Raster raster = decodeBitmap(withDib([&](Dib& d) { d.width = static_cast<std::int32_t>(width); d.height = 1; d.pixels.clear(); }));
+    const Raster raster = decodePicture(PictureKind::bitmap, withDib([&](Dib& d) {
+                                            d.width = static_cast<std::int32_t>(width);
+                                            d.height = 1;
+                                            d.pixels.clear();
+                                        }));
     ASSERT_EQ(static_cast<std::uint64_t>(raster.width()), width);
     EXPECT_EQ(raster.pixel(0, 0), black);
     EXPECT_EQ(raster.pixel(raster.width() - 1, 0), black);
@@ -174,19 +182,22 @@ TEST(Bitmap, IndexedDepthsReadTheirTable)
         std::vector<Colour> expected;
         for (std::uint32_t index : rows.front())
             expected.push_back(table[index]);
-        EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(indexed(bits, table, rows)))), expected) << bits << " bits";
+        EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap, test::writeBitmap(indexed(bits, table, rows)))), expected)
+            << bits << " bits";
     }
 }
 
 TEST(Bitmap, IndexPastTheTableIsBlack)
 {
-    const Raster raster = decodeBitmap(test::writeBitmap(indexed(8, {red, green}, {{0, 1, 2, 255}})));
+    const Raster raster =
+        decodePicture(PictureKind::bitmap, test::writeBitmap(indexed(8, {red, green}, {{0, 1, 2, 255}})));
     EXPECT_EQ(pixelsOf(raster), (std::vector<Colour>{red, green, black, black}));
 }
 
 TEST(Bitmap, TwentyFourBitsBottomUp)
 {
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(fourColours()))), (std::vector<Colour>{red, green, blue, white}));
+    EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap, test::writeBitmap(fourColours()))),
+              (std::vector<Colour>{red, green, blue, white}));
 }
 
 TEST(Bitmap, TopDownRowsGiveTheSameTableAsBottomUp)
@@ -194,18 +205,19 @@ TEST(Bitmap, TopDownRowsGiveTheSameTableAsBottomUp)
     Dib topDown = fourColours();
     topDown.height = -2;
     topDown.pixels = test::storeRows({{red, green}, {blue, white}}, 24, false);
-    const std::string fromBottomUp = test::tableText(decodeBitmap(test::writeBitmap(fourColours())));
-    EXPECT_EQ(test::tableText(decodeBitmap(test::writeBitmap(topDown))), fromBottomUp);
+    const std::string fromBottomUp =
+        test::tableText(decodePicture(PictureKind::bitmap, test::writeBitmap(fourColours())));
+    EXPECT_EQ(test::tableText(decodePicture(PictureKind::bitmap, test::writeBitmap(topDown))), fromBottomUp);
     EXPECT_NE(fromBottomUp.find("#FF0000"), std::string::npos);
 }
 
 TEST(Bitmap, ThirtyTwoBitsIgnoreTheTopByte)
 {
-    const Raster raster = decodeBitmap(test::writeBitmap(dibWith([](Dib& d) {
-        d.width = 2;
-        d.bitCount = 32;
-        d.pixels = test::storeRows({{0xFF123456u, 0x00123456u}}, 32);
-    })));
+    const Raster raster = decodePicture(PictureKind::bitmap, test::writeBitmap(dibWith([](Dib& d) {
+                                            d.width = 2;
+                                            d.bitCount = 32;
+                                            d.pixels = test::storeRows({{0xFF123456u, 0x00123456u}}, 32);
+                                        })));
     EXPECT_EQ(pixelsOf(raster), (std::vector<Colour>{rgb(0x12, 0x34, 0x56), rgb(0x12, 0x34, 0x56)}));
 }
 
@@ -232,7 +244,7 @@ TEST_P(BitFieldWidening, ScalesEachChannelTo8Bits)
     dib.compression = c.compression;
     dib.masks = c.masks;
     dib.pixels = test::storeRows({{c.pixel}}, c.bitCount);
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(dib))), std::vector<Colour>{c.expected});
+    EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap, test::writeBitmap(dib))), std::vector<Colour>{c.expected});
 }
 
 // (v x 255 + (2^n - 1) div 2) div (2^n - 1): 16 of 31 gives 132, 32 of 63 gives 130, 512 of 1023 gives 128.
@@ -256,7 +268,8 @@ TEST(Bitmap, CoreHeaderReadsThreeByteEntries)
 {
     Dib dib = indexed(4, {red, green, blue}, {{2, 1, 0}});
     dib.headerSize = 12;
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(dib))), (std::vector<Colour>{blue, green, red}));
+    EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap, test::writeBitmap(dib))),
+              (std::vector<Colour>{blue, green, red}));
 }
 
 TEST(Bitmap, Os2HeadersReadOnlyTheFieldsPresent)
@@ -264,7 +277,9 @@ TEST(Bitmap, Os2HeadersReadOnlyTheFieldsPresent)
     for (std::uint32_t size : {16u, 20u, 36u, 64u}) {
         Dib dib = indexed(8, std::vector<Colour>(256, green), {{0, 0}});
         dib.headerSize = size;
-        EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(dib))), (std::vector<Colour>{green, green})) << size;
+        EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap, test::writeBitmap(dib))),
+                  (std::vector<Colour>{green, green}))
+            << size;
     }
 }
 
@@ -272,7 +287,8 @@ TEST(Bitmap, UnusualSizeAboveFortyIsReadAsFortyAndTheRestSkipped)
 {
     Dib dib = fourColours();
     dib.headerSize = 66;
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(dib))), (std::vector<Colour>{red, green, blue, white}));
+    EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap, test::writeBitmap(dib))),
+              (std::vector<Colour>{red, green, blue, white}));
 }
 
 TEST(Bitmap, DeepPictureSkipsItsColourTable)
@@ -281,7 +297,8 @@ TEST(Bitmap, DeepPictureSkipsItsColourTable)
     dib.colourCount = 3;
     dib.table = {white, white, white};
     // With the file header's offset wrong, the pixels must be found after the table.
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(test::BitmapFile{dib, 1}))), (std::vector<Colour>{red, green, blue, white}));
+    EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap, test::writeBitmap(test::BitmapFile{dib, 1}))),
+              (std::vector<Colour>{red, green, blue, white}));
 }
 
 // ---- where the pixel data starts ----
@@ -352,7 +369,7 @@ class PixelOffset : public ::testing::TestWithParam<OffsetCase> {};
 
 TEST_P(PixelOffset, FindsThePixels)
 {
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(GetParam().file))), GetParam().pixels);
+    EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap, test::writeBitmap(GetParam().file))), GetParam().pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmap, PixelOffset, ::testing::ValuesIn(offsetCases()),
@@ -368,23 +385,26 @@ TEST(Bitmap, MissingDataAtTheEndIsBlack)
     dib.pixels = test::storeRows({{red, red, red}, {green, blue, white}}, 24);
     Bytes file = test::writeBitmap(dib);
     file.resize(file.size() - 12 + 6);  // the top row keeps only its first two pixels
-    EXPECT_EQ(pixelsOf(decodeBitmap(file)), (std::vector<Colour>{red, red, black, green, blue, white}));
+    EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap, file)),
+              (std::vector<Colour>{red, red, black, green, blue, white}));
     file.resize(file.size() - 1);  // ... now one pixel and two bytes
-    EXPECT_EQ(pixelsOf(decodeBitmap(file)), (std::vector<Colour>{red, black, black, green, blue, white}));
+    EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap, file)),
+              (std::vector<Colour>{red, black, black, green, blue, white}));
 }
 
 TEST(Bitmap, ImageSizeLimitsTheData)
 {
     Dib dib = fourColours();
     dib.imageSize = 8;  // the bottom row only
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(dib))), (std::vector<Colour>{black, black, blue, white}));
+    EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap, test::writeBitmap(dib))),
+              (std::vector<Colour>{black, black, blue, white}));
 }
 
 TEST(Bitmap, WrongFileSizeFieldIsIgnored)
 {
     Bytes file = test::writeBitmap(fourColours());
     test::set32(file, 2, 0x7FFFFFFF);
-    EXPECT_EQ(pixelsOf(decodeBitmap(file)), (std::vector<Colour>{red, green, blue, white}));
+    EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap, file)), (std::vector<Colour>{red, green, blue, white}));
 }
 
 // ---- run-length data ----
@@ -418,7 +438,9 @@ class RunLength : public ::testing::TestWithParam<RunLengthCase> {};
 TEST_P(RunLength, DecodesTheCodes)
 {
     const RunLengthCase& c = GetParam();
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(runLength(c.bitCount, c.width, c.height, c.data)))), c.expected);
+    EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap,
+                                     test::writeBitmap(runLength(c.bitCount, c.width, c.height, c.data)))),
+              c.expected);
 }
 
 // The bottom row is stored first.
@@ -441,7 +463,8 @@ TEST(Bitmap, RunLengthTopDownStartsAtTheTop)
 {
     Dib dib = runLength(8, 2, 2, {2, 1, 0, 0, 2, 2, 0, 1});
     dib.height = -2;
-    EXPECT_EQ(pixelsOf(decodeBitmap(test::writeBitmap(dib))), (std::vector<Colour>{green, green, blue, blue}));
+    EXPECT_EQ(pixelsOf(decodePicture(PictureKind::bitmap, test::writeBitmap(dib))),
+              (std::vector<Colour>{green, green, blue, blue}));
 }
 
 } // namespace

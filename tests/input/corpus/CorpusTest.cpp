@@ -10,8 +10,7 @@
 
 #include "common/Error.h"
 #include "input/DecoderRefusal.h"
-#include "input/GifDecoder.h"
-#include "input/JpegDecoder.h"
+#include "input/PictureFormats.h"
 #include "tests/support/ByteWriter.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ReferencePictures.h"
@@ -34,7 +33,7 @@ std::vector<IndexedPicture> corpusFiles()
 Raster decode(const std::string& path)
 {
     const Bytes bytes = loadFile(dataPath(path));
-    return isGif(path) ? decodeGif(bytes) : decodeJpeg(bytes);
+    return isGif(path) ? decodePicture(PictureKind::gif, bytes) : decodePicture(PictureKind::jpeg, bytes);
 }
 
 class CorpusTest : public testing::TestWithParam<IndexedPicture> {};

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "common/Messages.h"
-#include "input/GifDecoder.h"
+#include "input/PictureFormats.h"
+#include "tests/input/WholeDecode.h"
 #include "tests/support/ByteWriter.h"
 #include "tests/support/FailureOf.h"
 #include "tests/support/GifWriter.h"
@@ -373,10 +374,10 @@ TEST_P(GifCaseTest, DecodesOrFailsAsExpected)
 {
     const GifCase& c = GetParam();
     if (!c.error.empty()) {
-        EXPECT_EQ(failureOf(decodeGif, c.file), c.error);
+        EXPECT_EQ(failureOf(wholeDecode(PictureKind::gif), c.file), c.error);
         return;
     }
-    const Raster raster = decodeGif(c.file);
+    const Raster raster = decodePicture(PictureKind::gif, c.file);
     Raster expected(c.expected.width, c.expected.height);
     for (int i = 0; i < static_cast<int>(c.expected.pixels.size()); ++i)
         expected.setPixel(i % c.expected.width, i / c.expected.width, c.expected.pixels[static_cast<std::size_t>(i)]);
@@ -389,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(Gif, GifCaseTest, testing::ValuesIn(gifCases()),
 TEST(Gif, BackgroundTakesTheTransparentEntrysPlace)
 {
     const Colour background = rgb(7, 8, 9);
-    const Raster raster = decodeGifWith(smallGifWithControl(0x01, 1), DecodeOptions{background});
+    const Raster raster = decodePicture(PictureKind::gif, smallGifWithControl(0x01, 1), DecodeOptions{background});
     EXPECT_FALSE(raster.mayHoldTransparency());
     EXPECT_EQ(firstDifference(raster, [&] {
         Raster expected(3, 2);
@@ -430,7 +431,7 @@ TEST(GifDecodeTest, LargeImageWithFullTable)
     image.indices = indices;
     image.minimumCodeSize = 8;
     appendImage(b, image);
-    const Raster raster = decodeGif(withTrailer(b));
+    const Raster raster = decodePicture(PictureKind::gif, withTrailer(b));
     ASSERT_EQ(raster.width(), width);
     ASSERT_EQ(raster.height(), height);
     const auto colours = greyRamp();
@@ -448,7 +449,7 @@ TEST(GifDecodeTest, LongRunOfOneColour)
     image.height = 100;
     image.indices = Bytes(100000, 2);
     appendImage(b, image);
-    const Raster raster = decodeGif(withTrailer(b));
+    const Raster raster = decodePicture(PictureKind::gif, withTrailer(b));
     for (int y = 0; y < raster.height(); ++y)
         for (Colour colour : raster.row(y))
             ASSERT_EQ(colour, c2);
@@ -461,7 +462,7 @@ TEST(GifDecodeTest, OneByteSubBlocks)
     Bytes b = gifHeader(200, 200, palette, 1);
     b.insert(b.end(), {0x2C, 0, 0, 0, 0, 200, 0, 200, 0, 0, 2});
     appendSubBlocks(b, lzwEncode(indices, 2), 1);
-    const Raster raster = decodeGif(withTrailer(b));
+    const Raster raster = decodePicture(PictureKind::gif, withTrailer(b));
     ASSERT_EQ(raster.width(), 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 200; ++x)

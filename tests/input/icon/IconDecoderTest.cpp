@@ -8,13 +8,13 @@
 
 #include "common/Error.h"
 #include "common/Messages.h"
-#include "input/IconDecoder.h"
+#include "input/PictureFormats.h"
 #include "input/StandardIcon.h"
+#include "tests/input/WholeDecode.h"
 #include "tests/support/BitmapWriter.h"
 #include "tests/support/ByteWriter.h"
 #include "tests/support/FailureOf.h"
 #include "tests/support/FixtureColours.h"
-#include "tests/support/PngReader.h"
 #include "tests/support/PngReader.h"
 #include "tests/support/TestData.h"
 
@@ -28,7 +28,10 @@ using test::Rows;
 
 using namespace test::colours;
 
-std::string failureOf(const Bytes& file) { return test::failureOf(decodeIcon, file); }
+std::string failureOf(const Bytes& file)
+{
+    return test::failureOf(wholeDecode(PictureKind::icon), file);
+}
 
 IconImage image(Bytes data, std::uint8_t directorySide = 0)
 {
@@ -160,7 +163,7 @@ TEST(Icon, TypeZeroDrawsTheStandardApplicationIconWhateverTheFileHolds)
     EXPECT_EQ(standard.pixel(0, 0), white);
     EXPECT_EQ(standard.pixel(1, 3), black);  // the window's frame
     for (const Bytes& file : {Bytes{0, 0, 0, 0, 0, 0}, test::writeIcon(0, {image(test::solidIconEntry(32, 32, red))})}) {
-        const Raster icon = decodeIcon(file);
+        const Raster icon = decodePicture(PictureKind::icon, file);
         ASSERT_EQ(icon.width(), 32);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
@@ -177,7 +180,7 @@ TEST(Icon, EveryEntryIsScaledToThirtyTwoByNearestNeighbour)
     dib.pixels = test::storeRows(Rows(16, {red, green, blue}), 24);
     const Bytes mask = test::storeRows(filled(3, 16, 0), 1);
     dib.pixels.insert(dib.pixels.end(), mask.begin(), mask.end());
-    const Raster icon = decodeIcon(test::writeIcon(1, {image(test::writeDib(dib), 3)}));
+    const Raster icon = decodePicture(PictureKind::icon, test::writeIcon(1, {image(test::writeDib(dib), 3)}));
     ASSERT_EQ(icon.width(), 32);
     ASSERT_EQ(icon.height(), 32);
     for (int y : {0, 31}) {
@@ -203,7 +206,8 @@ TEST(Icon, MaskKeepsWhiteDrawsColourOrInvertsIt)
             mask[0][x] = firstPixels[x].second;
         }
         const std::vector<Colour> table = bits == 24 ? std::vector<Colour>{} : std::vector<Colour>{black, red, blue};
-        const Raster icon = decodeIcon(test::writeIcon(1, {image(entry32(bits, colours, mask, table))}));
+        const Raster icon =
+            decodePicture(PictureKind::icon, test::writeIcon(1, {image(entry32(bits, colours, mask, table))}));
         EXPECT_EQ(icon.pixel(0, 0), transparentOver(white)) << "mask 1, black: transparent, " << bits << " bits";
         EXPECT_EQ(icon.pixel(1, 0), red) << "mask 0: the colour";
         EXPECT_EQ(icon.pixel(2, 0), rgb(0, 255, 255)) << "mask 1, red: its complement";
@@ -218,7 +222,8 @@ TEST(Icon, ThirtyTwoBitAlphaBlendsOverWhiteAndIgnoresTheMask)
     colours[0][0] = 0x00FF0000u;                 // red, alpha 0
     colours[0][1] = 0x80000000u;                 // black, alpha 128
     colours[0][2] = 0x64969696u;                 // grey 150, alpha 100
-    const Raster icon = decodeIcon(test::writeIcon(1, {image(entry32(32, colours, filled(32, 32, 1)))}));
+    const Raster icon =
+        decodePicture(PictureKind::icon, test::writeIcon(1, {image(entry32(32, colours, filled(32, 32, 1)))}));
     EXPECT_EQ(icon.pixel(0, 0), transparentOver(white));
     EXPECT_EQ(icon.pixel(1, 0), rgb(127, 127, 127));  // (0 x 128 + 255 x 127 + 127) div 255
     EXPECT_EQ(icon.pixel(2, 0), rgb(214, 214, 214));  // (150 x 100 + 255 x 155 + 127) div 255, rounded up
@@ -238,7 +243,8 @@ TEST(Icon, AlphaMaskOfALargerHeaderBlendsToo)
     dib.pixels = test::storeRows({{0xFF000080u}}, 32);  // blue, alpha 128
     const Bytes mask = test::storeRows({{0}}, 1);
     dib.pixels.insert(dib.pixels.end(), mask.begin(), mask.end());
-    EXPECT_EQ(decodeIcon(test::writeIcon(1, {image(test::writeDib(dib))})).pixel(0, 0), rgb(127, 127, 255));
+    EXPECT_EQ(decodePicture(PictureKind::icon, test::writeIcon(1, {image(test::writeDib(dib))})).pixel(0, 0),
+              rgb(127, 127, 255));
 }
 
 TEST(Icon, ThirtyTwoBitsWithNoAlphaGoThroughTheMask)
@@ -247,7 +253,7 @@ TEST(Icon, ThirtyTwoBitsWithNoAlphaGoThroughTheMask)
     Rows mask = filled(32, 32, 0);
     colours[0][0] = 0;
     mask[0][0] = 1;
-    const Raster icon = decodeIcon(test::writeIcon(1, {image(entry32(32, colours, mask))}));
+    const Raster icon = decodePicture(PictureKind::icon, test::writeIcon(1, {image(entry32(32, colours, mask))}));
     EXPECT_EQ(icon.pixel(0, 0), transparentOver(white));
     EXPECT_EQ(icon.pixel(1, 0), blue);
 }
@@ -256,7 +262,7 @@ TEST(Icon, MissingMaskRowsDrawTheColour)
 {
     Bytes entry = entry32(24, filled(32, 32, green), filled(32, 32, 1));
     entry.resize(entry.size() - 32 * 4);  // no mask at all
-    EXPECT_EQ(decodeIcon(test::writeIcon(1, {image(entry)})).pixel(0, 0), green);
+    EXPECT_EQ(decodePicture(PictureKind::icon, test::writeIcon(1, {image(entry)})).pixel(0, 0), green);
 }
 
 TEST(Icon, PngEntryBlendsOverWhite)
@@ -266,7 +272,7 @@ TEST(Icon, PngEntryBlendsOverWhite)
         rgba.insert(rgba.end(), {200, 0, 100, 255});
     const std::vector<std::uint8_t> firstPixels = {255, 0, 0, 0, /**/ 150, 150, 150, 100, /**/ 0, 0, 0, 128};
     std::copy(firstPixels.begin(), firstPixels.end(), rgba.begin());
-    const Raster icon = decodeIcon(test::writeIcon(1, {image(pngOf(32, 32, rgba))}));
+    const Raster icon = decodePicture(PictureKind::icon, test::writeIcon(1, {image(pngOf(32, 32, rgba))}));
     EXPECT_EQ(icon.pixel(0, 0), transparentOver(white));
     EXPECT_EQ(icon.pixel(1, 0), rgb(214, 214, 214));
     EXPECT_EQ(icon.pixel(2, 0), rgb(127, 127, 127));
@@ -284,7 +290,8 @@ TEST(Icon, BackgroundTakesThePlaceOfWhatShowsThrough)
     colours[0][0] = black;
     colours[0][1] = red;
     mask[0][0] = mask[0][1] = 1;
-    const Raster masked = decodeIconWith(test::writeIcon(1, {image(entry32(24, colours, mask))}), options);
+    const Raster masked =
+        decodePicture(PictureKind::icon, test::writeIcon(1, {image(entry32(24, colours, mask))}), options);
     EXPECT_EQ(masked.pixel(0, 0), background);
     EXPECT_EQ(masked.pixel(1, 0), rgb(255, 0, 160));  // the background inverted in red
     EXPECT_EQ(masked.pixel(2, 0), blue);
@@ -293,7 +300,8 @@ TEST(Icon, BackgroundTakesThePlaceOfWhatShowsThrough)
     Rows withAlpha = filled(32, 32, 0xFF0000FFu);
     withAlpha[0][0] = 0x00FF0000u;  // red, alpha 0
     withAlpha[0][1] = 0x80000000u;  // black, alpha 128
-    const Raster blended = decodeIconWith(test::writeIcon(1, {image(entry32(32, withAlpha, filled(32, 32, 1)))}), options);
+    const Raster blended = decodePicture(
+        PictureKind::icon, test::writeIcon(1, {image(entry32(32, withAlpha, filled(32, 32, 1)))}), options);
     EXPECT_EQ(blended.pixel(0, 0), background);
     EXPECT_EQ(blended.pixel(1, 0), rgb(0, 0, 80));  // (0 x 128 + 160 x 127 + 127) div 255
     EXPECT_EQ(blended.pixel(2, 0), blue);
@@ -304,7 +312,8 @@ TEST(Icon, TransparentPixelsAreKnownToTheRaster)
 {
     Rows mask = filled(32, 32, 0);
     mask[3][3] = 1;
-    const Raster icon = decodeIcon(test::writeIcon(1, {image(entry32(24, filled(32, 32, black), mask))}));
+    const Raster icon =
+        decodePicture(PictureKind::icon, test::writeIcon(1, {image(entry32(24, filled(32, 32, black), mask))}));
     EXPECT_TRUE(icon.mayHoldTransparency());
     EXPECT_EQ(icon.pixel(3, 3), transparentOver(white));
     EXPECT_EQ(icon.pixel(4, 3), black);
@@ -331,7 +340,8 @@ class IconChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(IconChoice, DrawsTheRightEntry)
 {
-    EXPECT_EQ(decodeIcon(test::writeIcon(1, GetParam().entries)).pixel(16, 16), colours[GetParam().chosen]);
+    EXPECT_EQ(decodePicture(PictureKind::icon, test::writeIcon(1, GetParam().entries)).pixel(16, 16),
+              colours[GetParam().chosen]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Icon, IconChoice, ::testing::Values(
@@ -358,7 +368,8 @@ TEST(Icon, UnreadableEntryIsChosenByItsDirectorySize)
 
 TEST(IconCorpus, HippopotamusMatchesItsPngAfterScaling)
 {
-    const Raster icon = decodeIcon(test::loadFile(test::dataPath("ico/wuffs/hippopotamus.regular.ico")));
+    const Raster icon =
+        decodePicture(PictureKind::icon, test::loadFile(test::dataPath("ico/wuffs/hippopotamus.regular.ico")));
     const test::RgbaImage png = test::readPng(test::dataPath("ico/wuffs/hippopotamus.regular.png"));
     ASSERT_EQ(png.width, 36);
     ASSERT_EQ(png.height, 28);

@@ -10,7 +10,8 @@
 #include <jpeglib.h>
 
 #include "common/Messages.h"
-#include "input/JpegDecoder.h"
+#include "input/PictureFormats.h"
+#include "tests/input/WholeDecode.h"
 #include "tests/support/ByteWriter.h"
 #include "tests/support/FailureOf.h"
 #include "tests/support/JpegFrame.h"
@@ -22,7 +23,10 @@ namespace {
 
 Bytes fixture(const std::string& name) { return loadFile(fixturePath("input/jpeg/fixtures/" + name)); }
 
-std::string errorOf(const Bytes& file) { return failureOf(decodeJpeg, file); }
+std::string errorOf(const Bytes& file)
+{
+    return failureOf(wholeDecode(PictureKind::jpeg), file);
+}
 
 // Files made with cjpeg from one picture, and their decodes by the library's
 // own djpeg (full size, accurate integer DCT, fancy upsampling).
@@ -37,7 +41,7 @@ class JpegReferenceTest : public testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(JpegReferenceTest, MatchesTheLibrarysOwnDecode)
 {
-    const Raster raster = decodeJpeg(fixture(GetParam().file));
+    const Raster raster = decodePicture(PictureKind::jpeg, fixture(GetParam().file));
     EXPECT_EQ(firstDifference(raster, readPpm(fixturePath(std::string("input/jpeg/fixtures/") + GetParam().reference).string())), "");
 }
 
@@ -110,7 +114,7 @@ std::set<Colour> greyLevels()
 
 TEST(JpegGreyTest, OnlyTheQuantizersGreys)
 {
-    const Raster raster = decodeJpeg(fixture("grey.jpg"));
+    const Raster raster = decodePicture(PictureKind::jpeg, fixture("grey.jpg"));
     const auto levels = greyLevels();
     std::set<Colour> seen;
     for (int y = 0; y < raster.height(); ++y)
@@ -124,7 +128,7 @@ TEST(JpegGreyTest, OnlyTheQuantizersGreys)
 // Grey 6 is not one of the 236 levels: an area of it dithers into 5 and 7.
 TEST(JpegGreyTest, FlatGreyBetweenLevelsIsDithered)
 {
-    const Raster raster = decodeJpeg(fixture("grey6.jpg"));
+    const Raster raster = decodePicture(PictureKind::jpeg, fixture("grey6.jpg"));
     std::set<Colour> seen;
     for (int y = 0; y < raster.height(); ++y)
         for (Colour c : raster.row(y))
@@ -151,9 +155,15 @@ void expectColourBlocks(const Raster& raster)
         }
 }
 
-TEST(JpegFourComponentTest, AdobeCmykGivesItsColours) { expectColourBlocks(decodeJpeg(fixture("cmyk.jpg"))); }
+TEST(JpegFourComponentTest, AdobeCmykGivesItsColours)
+{
+    expectColourBlocks(decodePicture(PictureKind::jpeg, fixture("cmyk.jpg")));
+}
 
-TEST(JpegFourComponentTest, AdobeYcckGivesItsColours) { expectColourBlocks(decodeJpeg(fixture("cmyk-ycck.jpg"))); }
+TEST(JpegFourComponentTest, AdobeYcckGivesItsColours)
+{
+    expectColourBlocks(decodePicture(PictureKind::jpeg, fixture("cmyk-ycck.jpg")));
+}
 
 // The CMYK samples of a file as the library gives them.
 std::vector<JSAMPLE> rawCmyk(const Bytes& file)
@@ -196,7 +206,7 @@ TEST(JpegFourComponentTest, AdobeMarkerDecidesTheInversion)
     for (const bool adobe : {true, false}) {
         const Bytes file = adobe ? fixture("cmyk-gradient.jpg") : withoutAdobeMarker(fixture("cmyk-gradient.jpg"));
         const std::vector<JSAMPLE> cmyk = rawCmyk(file);
-        const Raster raster = decodeJpeg(file);
+        const Raster raster = decodePicture(PictureKind::jpeg, file);
         ASSERT_EQ(cmyk.size(), static_cast<std::size_t>(raster.width()) * static_cast<std::size_t>(raster.height()) * 4);
         auto light = [&](unsigned ink, unsigned black) {
             return adobe ? (ink * black + 127) / 255 : ((255 - ink) * (255 - black) + 127) / 255;
@@ -214,7 +224,7 @@ TEST(JpegFourComponentTest, AdobeMarkerDecidesTheInversion)
 
 TEST(JpegColourTest, PixelsHaveZeroTopByte)
 {
-    const Raster raster = decodeJpeg(fixture("baseline.jpg"));
+    const Raster raster = decodePicture(PictureKind::jpeg, fixture("baseline.jpg"));
     for (int y = 0; y < raster.height(); ++y)
         for (Colour c : raster.row(y))
             ASSERT_EQ(c >> 24, 0u);
@@ -256,10 +266,10 @@ TEST(JpegRowsToldTest, RowsAreToldFromTheTopOnceFinal)
     for (const char* name : {"baseline.jpg", "grey.jpg", "cmyk.jpg", "progressive.jpg", "truncated.jpg"}) {
         SCOPED_TRACE(name);
         const Bytes file = fixture(name);
-        const Raster final = decodeJpeg(file);
+        const Raster final = decodePicture(PictureKind::jpeg, file);
         FinalRowsCheck check(final);
         Raster raster;
-        decodeJpegInto(file, raster, &check);
+        pictureFormat(PictureKind::jpeg).decode(file, raster, DecodeOptions{}, &check);
         EXPECT_EQ(check.told(), final.height());
     }
 }

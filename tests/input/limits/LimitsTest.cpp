@@ -12,13 +12,10 @@
 #include "ChildRun.h"
 #include "CraftedFiles.h"
 #include "common/Messages.h"
-#include "input/BitmapDecoder.h"
-#include "input/GifDecoder.h"
-#include "input/IconDecoder.h"
-#include "input/JpegDecoder.h"
 #include "input/JpegLibrary.h"
-#include "input/PngImage.h"
+#include "input/PictureFormats.h"
 #include "picture/Raster.h"
+#include "tests/input/WholeDecode.h"
 #include "tests/support/FailureOf.h"
 #include "tests/support/JpegFrame.h"
 #include "tests/support/PngWriter.h"
@@ -68,24 +65,27 @@ std::vector<HugeHeader> hugeHeaders()
     const Bytes pixels(64, 0x55);
     const Bytes lzwByte = subBlocks(plainLzw({1}, 2), 255);
     return {
-        {"JpegBaseline65500Square", decodeJpeg, test::withJpegFrameSize(fixture("baseline-16x16.jpg"), 65500, 65500),
+        {"JpegBaseline65500Square", wholeDecode(PictureKind::jpeg),
+         test::withJpegFrameSize(fixture("baseline-16x16.jpg"), 65500, 65500), messages::outOfResources.text},
+        {"JpegProgressive65500Square", wholeDecode(PictureKind::jpeg),
+         test::withJpegFrameSize(fixture("progressive-16x16.jpg"), 65500, 65500), messages::outOfResources.text},
+        {"Gif65535Square", wholeDecode(PictureKind::gif), gifFile(1, 1, 65535, 65535, 1, 2, lzwByte),
          messages::outOfResources.text},
-        {"JpegProgressive65500Square", decodeJpeg, test::withJpegFrameSize(fixture("progressive-16x16.jpg"), 65500, 65500),
+        {"GifZeroSizeTakesHugeScreen", wholeDecode(PictureKind::gif), gifFile(65535, 65535, 0, 0, 1, 2, lzwByte),
          messages::outOfResources.text},
-        {"Gif65535Square", decodeGif, gifFile(1, 1, 65535, 65535, 1, 2, lzwByte), messages::outOfResources.text},
-        {"GifZeroSizeTakesHugeScreen", decodeGif, gifFile(65535, 65535, 0, 0, 1, 2, lzwByte), messages::outOfResources.text},
-        {"BitmapLargestSides", decodeBitmap, bitmapFile(INT32_MAX, INT32_MAX, 24, 0, {}, pixels),
+        {"BitmapLargestSides", wholeDecode(PictureKind::bitmap), bitmapFile(INT32_MAX, INT32_MAX, 24, 0, {}, pixels),
          messages::outOfResources.text},
-        {"BitmapTopDownLowestHeight", decodeBitmap, bitmapFile(65536, INT32_MIN, 1, 0, greyTable(2), pixels),
+        {"BitmapTopDownLowestHeight", wholeDecode(PictureKind::bitmap),
+         bitmapFile(65536, INT32_MIN, 1, 0, greyTable(2), pixels), messages::outOfResources.text},
+        {"BitmapOneRowTooWide", wholeDecode(PictureKind::bitmap), bitmapFile(INT32_MAX, 1, 1, 0, greyTable(2), pixels),
          messages::outOfResources.text},
-        {"BitmapOneRowTooWide", decodeBitmap, bitmapFile(INT32_MAX, 1, 1, 0, greyTable(2), pixels),
+        {"BitmapJustOverTheLimit", wholeDecode(PictureKind::bitmap),
+         bitmapFile(32768, 32769, 1, 0, greyTable(2), pixels), messages::outOfResources.text},
+        {"BitmapRunLengthHuge", wholeDecode(PictureKind::bitmap), bitmapFile(40000, 40000, 8, 1, greyTable(4), {0, 1}),
          messages::outOfResources.text},
-        {"BitmapJustOverTheLimit", decodeBitmap, bitmapFile(32768, 32769, 1, 0, greyTable(2), pixels),
+        {"IconEntryHuge", wholeDecode(PictureKind::icon), iconFile(hugeIconEntry(INT32_MAX / 2)),
          messages::outOfResources.text},
-        {"BitmapRunLengthHuge", decodeBitmap, bitmapFile(40000, 40000, 8, 1, greyTable(4), {0, 1}),
-         messages::outOfResources.text},
-        {"IconEntryHuge", decodeIcon, iconFile(hugeIconEntry(INT32_MAX / 2)), messages::outOfResources.text},
-        {"IconPngEntryHuge", decodeIcon, iconFile(hugePngEntry()), messages::outOfResources.text},
+        {"IconPngEntryHuge", wholeDecode(PictureKind::icon), iconFile(hugePngEntry()), messages::outOfResources.text},
     };
 }
 
@@ -103,7 +103,7 @@ TEST(BitmapLimits, ImageSizeFieldIsNotTrusted)
 {
     // Claims 4 GB of pixel data for a 2 x 2 picture: only what the file holds is read.
     const Bytes rows{0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0, 0};
-    const Raster raster = decodeBitmap(bitmapFile(2, 2, 24, 0, {}, rows, 0xFFFFFFFFu));
+    const Raster raster = decodePicture(PictureKind::bitmap, bitmapFile(2, 2, 24, 0, {}, rows, 0xFFFFFFFFu));
     ASSERT_EQ(raster.width(), 2);
     ASSERT_EQ(raster.height(), 2);
     EXPECT_EQ(raster.pixel(0, 1), rgb(255, 0, 0));
@@ -125,7 +125,7 @@ TEST(BitmapLimits, RunLengthMadeOfDeltas)
     }
     add(data, {0, 1});
     const auto size = static_cast<std::uint32_t>(data.size());
-    const Raster raster = decodeBitmap(bitmapFile(side, side, 8, 1, greyTable(4), data, size));
+    const Raster raster = decodePicture(PictureKind::bitmap, bitmapFile(side, side, 8, 1, greyTable(4), data, size));
     ASSERT_EQ(raster.width(), side);
     ASSERT_EQ(raster.height(), side);
     for (int y : {0, side / 2, side - 1}) {
@@ -147,7 +147,7 @@ TEST(BitmapLimits, DeltasFarPastThePicture)
     Bytes prefix{4, 2};  // four pixels of colour 2 before the first delta
     append(prefix, data);
     const auto size = static_cast<std::uint32_t>(prefix.size());
-    const Raster raster = decodeBitmap(bitmapFile(16, 16, 8, 1, greyTable(4), prefix, size));
+    const Raster raster = decodePicture(PictureKind::bitmap, bitmapFile(16, 16, 8, 1, greyTable(4), prefix, size));
     ASSERT_EQ(raster.width(), 16);
     ASSERT_EQ(raster.height(), 16);
     EXPECT_EQ(raster.pixel(3, 15), rgb(2, 2, 2));  // the bottom row, stored first
@@ -172,7 +172,8 @@ TEST(GifLimits, AMillionOneByteSubBlocks)
     const std::vector<std::uint8_t> indices = patternIndices(std::size_t{width} * height);
     const Bytes data = plainLzw(indices, 8);
     ASSERT_GT(data.size(), 1000000u);
-    const Raster raster = decodeGif(gifFile(width, height, width, height, 7, 8, subBlocks(data, 1)));
+    const Raster raster =
+        decodePicture(PictureKind::gif, gifFile(width, height, width, height, 7, 8, subBlocks(data, 1)));
     ASSERT_EQ(raster.width(), static_cast<int>(width));
     ASSERT_EQ(raster.height(), static_cast<int>(height));
     for (std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{width} * height / 2 + 17, indices.size() - 1}) {
@@ -202,7 +203,7 @@ TEST(GifLimits, LongestChainsFillThePicture)
     // 1 + 2 + 3 + ... + 4091 pixels from the growing chains, then 4091 from
     // each repeat of code 4095: all colour 1, twice as many as fit.
     const Bytes data = longestChains(2048);
-    const Raster raster = decodeGif(gifFile(2048, 2048, 2048, 2048, 1, 2, subBlocks(data, 255)));
+    const Raster raster = decodePicture(PictureKind::gif, gifFile(2048, 2048, 2048, 2048, 1, 2, subBlocks(data, 255)));
     ASSERT_EQ(raster.width(), 2048);
     ASSERT_EQ(raster.height(), 2048);
     int other = 0;
@@ -217,7 +218,7 @@ TEST(GifLimits, LongestChainsIntoATinyPicture)
     // A quarter of a million codes of 4091 pixels each, for a 3 x 2 picture:
     // decoding stops at the last pixel, not at the end of the data.
     const Bytes data = longestChains(250000);
-    const Raster raster = decodeGif(gifFile(3, 2, 3, 2, 1, 2, subBlocks(data, 255)));
+    const Raster raster = decodePicture(PictureKind::gif, gifFile(3, 2, 3, 2, 1, 2, subBlocks(data, 255)));
     ASSERT_EQ(raster.width(), 3);
     ASSERT_EQ(raster.height(), 2);
     EXPECT_EQ(raster.pixel(0, 0), rgb(1, 1, 1));
@@ -243,7 +244,7 @@ Bytes withRepeatedScans(Bytes file, unsigned repeats)
 TEST(JpegLimits, ManyScansAreRefused)
 {
     const Bytes file = withRepeatedScans(test::withJpegFrameSize(fixture("progressive-16x16.jpg"), 1024, 1024), 100000);
-    EXPECT_EQ(failureOf(decodeJpeg, file), messages::outOfResources.text);
+    EXPECT_EQ(failureOf(wholeDecode(PictureKind::jpeg), file), messages::outOfResources.text);
 }
 
 // Fewer scans than the scan limit, but over so many blocks (an 8192 x 8192
@@ -251,16 +252,17 @@ TEST(JpegLimits, ManyScansAreRefused)
 TEST(JpegLimits, ScansOverTooManyBlocksAreRefused)
 {
     const Bytes file = withRepeatedScans(test::withJpegFrameSize(fixture("progressive-16x16.jpg"), 8192, 8192), 300);
-    EXPECT_EQ(failureOf(decodeJpeg, file), messages::outOfResources.text);
+    EXPECT_EQ(failureOf(wholeDecode(PictureKind::jpeg), file), messages::outOfResources.text);
 }
 
 TEST(JpegLimits, ScansUpToTheLimitDecode)
 {
     const Bytes file = fixture("progressive-16x16.jpg");  // ten scans of its own
-    const Raster raster = decodeJpeg(withRepeatedScans(file, jpeg::maxScans - 10));
+    const Raster raster = decodePicture(PictureKind::jpeg, withRepeatedScans(file, jpeg::maxScans - 10));
     EXPECT_EQ(raster.width(), 16);
     EXPECT_EQ(raster.height(), 16);
-    EXPECT_EQ(failureOf(decodeJpeg, withRepeatedScans(file, jpeg::maxScans - 9)), messages::outOfResources.text);
+    EXPECT_EQ(failureOf(wholeDecode(PictureKind::jpeg), withRepeatedScans(file, jpeg::maxScans - 9)),
+              messages::outOfResources.text);
 }
 
 // ---- small files, big claims: the most memory one decode may take ----
@@ -306,18 +308,19 @@ std::vector<BigClaim> bigClaims()
 {
     return {
         // 229 KB of 1-bit rows: sampled to 32 x 32 while decoding.
-        {"IconPngEntryOf32768x32767", [] { return fixture("png-entry-32768x32767.ico"); }, decodeIcon, "32 x 32", 32 * 32},
+        {"IconPngEntryOf32768x32767", [] { return fixture("png-entry-32768x32767.ico"); },
+         wholeDecode(PictureKind::icon), "32 x 32", 32 * 32},
         // A header alone, interlaced: the passes combine in the raster itself.
-        {"InterlacedPngOf16384x16384", [] { return pngHeaderOf(16384, 16384); }, decodePng, "16384 x 16384",
-         16384 * 16384},
+        {"InterlacedPngOf16384x16384", [] { return pngHeaderOf(16384, 16384); }, wholeDecode(PictureKind::png),
+         "16384 x 16384", 16384 * 16384},
         // 34 bytes: the raster and one row of indices, no buffer of its size.
         {"GifOf16384x16384", [] { return gifFile(16384, 16384, 16384, 16384, 0, 2, subBlocks({0x2C}, 255)); },
-         decodeGif, "16384 x 16384", 16384 * 16384},
+         wholeDecode(PictureKind::gif), "16384 x 16384", 16384 * 16384},
         // 540 bytes of empty progressive scans, 4:2:0: the raster and the
         // library's coefficients (2 bytes a pixel of luma, half that of chroma).
         {"ProgressiveJpegOf8192x8192",
-         [] { return test::withJpegFrameSize(fixture("progressive-16x16.jpg"), 8192, 8192); }, decodeJpeg,
-         "8192 x 8192", 8192 * 8192, 4 + 3},
+         [] { return test::withJpegFrameSize(fixture("progressive-16x16.jpg"), 8192, 8192); },
+         wholeDecode(PictureKind::jpeg), "8192 x 8192", 8192 * 8192, 4 + 3},
     };
 }
 

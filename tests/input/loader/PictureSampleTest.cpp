@@ -6,10 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "input/JpegDecoder.h"
 #include "input/PictureLoader.h"
 #include "input/PictureSample.h"
-#include "input/PngImage.h"
 #include "tests/support/BitmapWriter.h"
 #include "tests/support/ByteWriter.h"
 #include "tests/support/PngWriter.h"
@@ -78,12 +76,11 @@ TEST_F(PictureSampleFiles, PngAndBitmapTakeTheNearestPixelsOfTheWhole)
 TEST_F(PictureSampleFiles, JpegIsDecodedReducedAndLooksLikeTheWhole)
 {
     const std::string jpeg = test::dataPath("jpeg/libjpeg-turbo/testorig.jpg").string();
-    int width = 0, height = 0;
-    const Raster reduced = decodeJpegReduced(test::loadFile(jpeg), 50, 50, width, height, {});
-    EXPECT_EQ(width, 227);
-    EXPECT_EQ(height, 149);
-    EXPECT_EQ(reduced.width(), 57);
-    EXPECT_EQ(reduced.height(), 38);
+    const PictureSample reduced = pictureFormat(PictureKind::jpeg).sample(test::loadFile(jpeg), 50, 50, {});
+    EXPECT_EQ(reduced.width, 227);
+    EXPECT_EQ(reduced.height, 149);
+    EXPECT_EQ(reduced.pixels.width(), 57);
+    EXPECT_EQ(reduced.pixels.height(), 38);
 
     const std::optional<PictureSample> sample = samplePicture(jpeg, ".jpg", 50, 50);
     ASSERT_TRUE(sample);

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "common/Messages.h"
-#include "input/PngImage.h"
+#include "input/PictureFormats.h"
+#include "tests/input/WholeDecode.h"
 #include "tests/support/FailureOf.h"
 #include "tests/support/PngReader.h"
 #include "tests/support/PngWriter.h"
@@ -94,7 +95,7 @@ TEST_P(EveryKind, DecodesAsLibpngDoesOnWhite)
     const PngPicture picture =
         test::noisyPng(37, 23, kind.colourType, kind.bitDepth, kind.interlaced, kind.paletteAlpha);
     const Bytes file = test::writePng(picture);
-    EXPECT_EQ(firstDifference(decodePng(file), reference(picture, file)), "same");
+    EXPECT_EQ(firstDifference(decodePicture(PictureKind::png, file), reference(picture, file)), "same");
 }
 
 INSTANTIATE_TEST_SUITE_P(Png, EveryKind, ::testing::Values(
@@ -126,16 +127,16 @@ TEST(PngDecoder, OnePixelPicturesAndTheirEdges)
     // A 1 x 1 interlaced picture has rows in the first pass only.
     for (bool interlaced : {false, true}) {
         const Bytes file = test::writePng(test::noisyPng(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, interlaced));
-        EXPECT_EQ(firstDifference(decodePng(file), test::readPng(file)), "same") << interlaced;
+        EXPECT_EQ(firstDifference(decodePicture(PictureKind::png, file), test::readPng(file)), "same") << interlaced;
     }
 }
 
 TEST(PngDecoder, GammaChunkIsIgnored)
 {
     PngPicture picture = test::noisyPng(9, 5, PNG_COLOR_TYPE_RGB, 8, false);
-    const Raster plain = decodePng(test::writePng(picture));
+    const Raster plain = decodePicture(PictureKind::png, test::writePng(picture));
     picture.gamma = 1.0;  // linear: libpng would brighten every mid-tone if asked to correct it
-    const Raster withGamma = decodePng(test::writePng(picture));
+    const Raster withGamma = decodePicture(PictureKind::png, test::writePng(picture));
     for (int y = 0; y < plain.height(); ++y)
         for (int x = 0; x < plain.width(); ++x)
             ASSERT_EQ(withGamma.pixel(x, y), plain.pixel(x, y)) << x << ", " << y;
@@ -151,7 +152,26 @@ TEST(PngDecoder, SixteenBitSamplesRoundToNearest)
         picture.rows[x * 2 + 1] = static_cast<std::uint8_t>(sample);
     }
     const Bytes file = test::writePng(picture);
-    EXPECT_EQ(firstDifference(decodePng(file), roundedSixteenBitSamples(picture)), "same");
+    EXPECT_EQ(firstDifference(decodePicture(PictureKind::png, file), roundedSixteenBitSamples(picture)), "same");
+}
+
+// The file decoded, and of a file cut short the rows that came whole.
+Raster decodeNotingCut(const Bytes& file, std::optional<int>& wholeRows)
+{
+    class CutNoted final : public RowsDecoded {
+    public:
+        explicit CutNoted(std::optional<int>& wholeRows) : wholeRows_(wholeRows) {}
+        void sized(const Raster&) override {}
+        void decoded(int) override {}
+        void cutShort(int wholeRows) override { wholeRows_ = wholeRows; }
+
+    private:
+        std::optional<int>& wholeRows_;
+    };
+    CutNoted noted(wholeRows);
+    Raster raster;
+    pictureFormat(PictureKind::png).decode(file, raster, DecodeOptions{}, &noted);
+    return raster;
 }
 
 Bytes firstPart(const Bytes& whole, double share)
@@ -166,9 +186,9 @@ TEST(PngDecoder, FileCutShortKeepsItsWholeRowsAndWhitensTheRest)
 {
     // Noise does not compress: half the file holds about half the rows (768 bytes each).
     const Bytes whole = test::writePng(test::noisyPng(256, 256, PNG_COLOR_TYPE_RGB, 8, false));
-    const Raster reference = decodePng(whole);
+    const Raster reference = decodePicture(PictureKind::png, whole);
     std::optional<int> wholeRows;
-    const Raster cut = decodePngWith(firstPart(whole, 0.5), DecodeOptions{}, &wholeRows);
+    const Raster cut = decodeNotingCut(firstPart(whole, 0.5), wholeRows);
     ASSERT_EQ(cut.width(), 256);
     ASSERT_EQ(cut.height(), 256);
     int kept = 0;
@@ -188,9 +208,9 @@ TEST(PngDecoder, FileCutShortKeepsItsWholeRowsAndWhitensTheRest)
 TEST(PngDecoder, InterlacedFileCutShortKeepsEveryPixelOfThePassesRead)
 {
     const Bytes whole = test::writePng(test::noisyPng(256, 256, PNG_COLOR_TYPE_RGB, 8, true));
-    const Raster reference = decodePng(whole);
+    const Raster reference = decodePicture(PictureKind::png, whole);
     std::optional<int> wholeRows;
-    const Raster cut = decodePngWith(firstPart(whole, 0.75), DecodeOptions{}, &wholeRows);
+    const Raster cut = decodeNotingCut(firstPart(whole, 0.75), wholeRows);
     int rowsLikeThePicture = 0;
     for (int y = 0; y < 256; ++y) {
         int same = 0;
@@ -214,7 +234,7 @@ TEST(PngDecoder, InterlacedFileCutShortKeepsEveryPixelOfThePassesRead)
 TEST(PngDecoder, WholeFileSaysNoCut)
 {
     std::optional<int> wholeRows;
-    decodePngWith(test::writePng(test::noisyPng(16, 16, PNG_COLOR_TYPE_RGB, 8, true)), DecodeOptions{}, &wholeRows);
+    decodeNotingCut(test::writePng(test::noisyPng(16, 16, PNG_COLOR_TYPE_RGB, 8, true)), wholeRows);
     EXPECT_FALSE(wholeRows.has_value());
 }
 
@@ -257,7 +277,7 @@ class PngTransparency : public ::testing::TestWithParam<TransparencyCase> {};
 
 TEST_P(PngTransparency, AlphaZeroIsTransparentTheRestOnWhite)
 {
-    const Raster decoded = decodePng(test::writePng(GetParam().picture));
+    const Raster decoded = decodePicture(PictureKind::png, test::writePng(GetParam().picture));
     ASSERT_EQ(decoded.width(), static_cast<int>(GetParam().expected.size()));
     for (int x = 0; x < decoded.width(); ++x)
         EXPECT_EQ(decoded.pixel(x, 0), GetParam().expected[static_cast<std::size_t>(x)]) << x;
@@ -270,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Png, PngTransparency, ::testing::ValuesIn(transparencyC
 TEST(PngDecoder, BackgroundTakesTransparencyEverywhere)
 {
     const PngPicture picture = oneRow(PNG_COLOR_TYPE_RGB_ALPHA, 3, {10, 20, 30, 0, 10, 20, 30, 255, 0, 0, 0, 128});
-    const Raster decoded = decodePngWith(test::writePng(picture), DecodeOptions{rgb(0, 0, 255)});
+    const Raster decoded = decodePicture(PictureKind::png, test::writePng(picture), DecodeOptions{rgb(0, 0, 255)});
     EXPECT_FALSE(decoded.mayHoldTransparency());
     EXPECT_EQ(decoded.pixel(0, 0), rgb(0, 0, 255));
     EXPECT_EQ(decoded.pixel(1, 0), rgb(10, 20, 30));
@@ -316,7 +336,7 @@ class DamagedPng : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedPng, FailsWithTheMessage)
 {
-    EXPECT_EQ(test::failureOf(decodePng, GetParam().file), GetParam().message);
+    EXPECT_EQ(test::failureOf(wholeDecode(PictureKind::png), GetParam().file), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Png, DamagedPng, ::testing::ValuesIn(damages()),
