@@ -32,18 +32,17 @@ QString shownText(std::string_view message)
     return QFile::decodeName(QByteArray(message.data(), static_cast<qsizetype>(message.size())));
 }
 
-// The table's options with the rows encoded told to the window, each
-// hundredth of the picture once: the window need not hear of every row.
-TableOptions withProgress(TableOptions options, CommandWindow& window, int height)
+// The rows encoded told to the window, each hundredth of the picture once:
+// the window need not hear of every row.
+RowsEncoded progressOn(CommandWindow& window, int height)
 {
-    options.rowsEncoded = [&window, height, shown = -1](int rows) mutable {
+    return [&window, height, shown = -1](int rows) mutable {
         const int hundredths = height > 0 ? static_cast<int>(std::int64_t{rows} * 100 / height) : 100;
         if (hundredths == shown)
             return;
         shown = hundredths;
         window.showRowsEncoded(rows, height);
     };
-    return options;
 }
 
 } // namespace
@@ -91,7 +90,7 @@ void ConversionCommand::runSteps()
     window_.pumpMessages();
 
     window_.runLongStep([&] {
-        writeTable(raster, withProgress(TableOptions{}, window_, raster.height()), html.sink());
+        writeTable(raster, TableOptions{}, html.sink(), progressOn(window_, raster.height()));
         html.finish();
     });
     desktop_.beep();
@@ -102,16 +101,15 @@ void ConversionCommand::runSteps()
     if (target) {
         window_.pumpMessages();
         const std::string targetPath = localPath(target->path);
-        TableOptions options;
-        options.layout = layoutOfFileType(target->fileType);
+        const TableOptions options(layoutOfFileType(target->fileType));
         // The classic table is converted already; another layout is written
         // from the picture straight into the file.
         window_.runLongStep([&] {
-            if (options.layout == TableLayout::classic)
+            if (options.layout() == TableLayout::classic)
                 html.saveAs(targetPath);
             else
                 writeFileReplacing(targetPath, [&](ByteSink& sink) {
-                    writeTable(raster, withProgress(options, window_, raster.height()), sink);
+                    writeTable(raster, options, sink, progressOn(window_, raster.height()));
                 });
         });
         savedFile_ = target->path;

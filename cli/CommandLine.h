@@ -18,7 +18,7 @@ inline constexpr const char* programName = "corvalen-convert";
 inline constexpr std::uint64_t emailDefaultMaxBytes = 80000;
 
 // --scale: every pixel drawn as a square this many pixels a side, at most.
-inline constexpr int maxScale = 16;
+inline constexpr int maxScale = maxTableScale;
 
 // What the user asked for, checked for consistency.
 struct Settings {

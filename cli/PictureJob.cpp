@@ -43,11 +43,7 @@ BudgetOutcome budgetOutcome(const Raster& original, const BudgetFit& fit, const 
 
 TableOptions tableOptionsFor(const Settings& settings)
 {
-    TableOptions options;
-    options.layout = settings.layout;
-    options.scale = settings.scale;
-    options.alt = settings.alt;
-    return options;
+    return TableOptions::checked(settings.layout, settings.scale, settings.alt);
 }
 
 // The table is written while the picture is still being decoded only where a
@@ -104,10 +100,9 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
     if (!decode.awaitSize())
         throw Error(notAPicture);
     const Raster& raster = decode.raster();
-    TableOptions options = tableOptionsFor(settings);
-    if (writesWhileDecoding(job, settings))
-        options.awaitRows = [&](int rows) { return decode.awaitRows(rows); };
-    else
+    const TableOptions options = tableOptionsFor(settings);
+    const bool whileDecoding = writesWhileDecoding(job, settings);
+    if (!whileDecoding)
         decode.awaitRows(raster.height());
 
     std::optional<BudgetFit> fit;
@@ -115,13 +110,15 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
         fit = fitToBudget(raster, options, settings.maxBytes);
     const Raster& written = fit ? fit->picture : raster;
 
-    options.rowsEncoded = [&](int rows) { progress(rows, written.height()); };
+    const RowSource source = whileDecoding ? RowSource(raster, [&](int rows) { return decode.awaitRows(rows); })
+                                           : RowSource(written);
+    const RowsEncoded rowsEncoded = [&](int rows) { progress(rows, written.height()); };
     // Counting cells looks at every byte: only for the report.
     TableMeter meter;
     writeTarget(job, [&](ByteSink& sink) {
         if (settings.report)
             meter = TableMeter(&sink);
-        writeTable(written, options, settings.report ? static_cast<ByteSink&>(meter) : sink);
+        writeTable(source, options, settings.report ? static_cast<ByteSink&>(meter) : sink, rowsEncoded);
         // A table without rows to read has not waited for the decoder's end.
         decode.awaitRows(raster.height());
     });

@@ -50,9 +50,8 @@ Request requestFrom(const val& options)
 {
     Request request;
     request.layoutName = options["layout"].as<std::string>();
-    request.table.layout = cli::layoutNamed(request.layoutName).value_or(TableLayout::classic);
-    request.table.scale = options["scale"].as<int>();
-    request.table.alt = options["alt"].as<std::string>();
+    request.table = TableOptions::checked(cli::layoutNamed(request.layoutName).value_or(TableLayout::classic),
+                                          options["scale"].as<int>(), options["alt"].as<std::string>());
     if (const val background = options["background"]; background.isNumber())
         request.decode.background = background.as<Colour>();
     request.maxBytes = static_cast<std::uint64_t>(options["maxBytes"].as<double>());
@@ -153,7 +152,7 @@ val reportOf(const Request& request, const Raster& original, const std::optional
 {
     const Raster& written = fit ? fit->picture : original;
     // The classic table draws transparent pixels in the colour they keep.
-    const TransparentPixels transparent = request.table.layout == TableLayout::classic
+    const TransparentPixels transparent = request.table.layout() == TableLayout::classic
                                               ? TransparentPixels::drawnAsClassic
                                               : TransparentPixels::showThePage;
     std::optional<cli::BudgetOutcome> budget;
@@ -169,7 +168,7 @@ val reportOf(const Request& request, const Raster& original, const std::optional
     const cli::PictureReport report{request.layoutName,
                                     written.width(),
                                     written.height(),
-                                    request.table.scale,
+                                    request.table.scale(),
                                     budget ? budget->colours : countColours(written, transparent),
                                     meter.cells(),
                                     meter.bytes()};
@@ -238,11 +237,12 @@ val convertPicture(const val& input, const val& options, const val& write, const
         const Raster picture = decodedPicture(input, request, cut);
         const std::optional<BudgetFit> fit = fitted(picture, request);
         const Raster& written = fit ? fit->picture : picture;
+        RowsEncoded rowsEncoded;
         if (progress.typeOf().as<std::string>() == "function")
-            request.table.rowsEncoded = [&](int rows) { progress(rows, written.height()); };
+            rowsEncoded = [&](int rows) { progress(rows, written.height()); };
         JsSink sink(write);
         TableMeter meter(&sink);
-        writeTable(written, request.table, meter);
+        writeTable(written, request.table, meter, rowsEncoded);
         sink.flush();
         val result = val::object();
         result.set("ok", true);

@@ -17,10 +17,7 @@ using test::SamplePicture;
 
 std::string tableText(const Raster& picture, TableLayout layout, int scale)
 {
-    TableOptions options;
-    options.layout = layout;
-    options.scale = scale;
-    return test::tableText(picture, options);
+    return test::tableText(picture, TableOptions::checked(layout, scale));
 }
 
 std::size_t cellsOf(const std::string& text)

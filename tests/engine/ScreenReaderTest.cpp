@@ -17,10 +17,7 @@ constexpr TableLayout allLayouts[] = {TableLayout::classic, TableLayout::exact, 
 
 std::string tableText(const Raster& picture, TableLayout layout, const std::string& alt = {})
 {
-    TableOptions options;
-    options.layout = layout;
-    options.alt = alt;
-    return test::tableText(picture, options);
+    return test::tableText(picture, TableOptions::checked(layout, 1, alt));
 }
 
 bool isAscii(const std::string& text)

@@ -13,9 +13,7 @@ namespace {
 
 std::string tableText(const Raster& raster, TableLayout layout)
 {
-    TableOptions options;
-    options.layout = layout;
-    return test::tableText(raster, options);
+    return test::tableText(raster, TableOptions(layout));
 }
 
 // A row wider than the engine's batches, so that it is streamed: a white run

@@ -28,10 +28,7 @@ std::uint64_t tableSize(const Raster& raster, const TableOptions& options)
 
 TableOptions layoutOf(TableLayout layout, int scale = 1)
 {
-    TableOptions options;
-    options.layout = layout;
-    options.scale = scale;
-    return options;
+    return TableOptions::checked(layout, scale);
 }
 
 const char* nameOf(TableLayout layout)
