@@ -12,7 +12,7 @@
 #include "app/ReportTexts.h"
 #include "app/TargetFileTypes.h"
 #include "common/Messages.h"
-#include "engine/Conversion.h"
+#include "convert/ConversionService.h"
 #include "input/PictureExtension.h"
 #include "output/FileOutput.h"
 #include "output/HtmlPath.h"
@@ -34,15 +34,40 @@ QString shownText(std::string_view message)
 
 // The rows encoded told to the window, each hundredth of the picture once:
 // the window need not hear of every row.
-RowsEncoded progressOn(CommandWindow& window, int height)
-{
-    return [&window, height, shown = -1](int rows) mutable {
+class RowsOnTheWindow final : public convert::ConversionListener {
+public:
+    explicit RowsOnTheWindow(CommandWindow& window) : window_(window) {}
+
+    void rowsEncoded(int rows, int height) override
+    {
         const int hundredths = height > 0 ? static_cast<int>(std::int64_t{rows} * 100 / height) : 100;
-        if (hundredths == shown)
+        if (hundredths == shown_)
             return;
-        shown = hundredths;
-        window.showRowsEncoded(rows, height);
-    };
+        shown_ = hundredths;
+        window_.showRowsEncoded(rows, height);
+    }
+
+private:
+    CommandWindow& window_;
+    int shown_ = -1;
+};
+
+// A file replaced only once its whole text is written.
+class FileTarget final : public convert::HtmlTarget {
+public:
+    explicit FileTarget(const std::string& path) : path_(path) {}
+    void write(const std::function<void(ByteSink&)>& produce) override { writeFileReplacing(path_, produce); }
+
+private:
+    const std::string& path_;
+};
+
+// The picture decoded already, converted into the target in the layout.
+void convertInto(convert::HtmlTarget& target, const Raster& raster, TableLayout layout, CommandWindow& window)
+{
+    const convert::ConversionRequest request{convert::FinishedRaster{&raster}, TableOptions(layout)};
+    RowsOnTheWindow rows(window);
+    convert::convertPicture(request, target, &rows);
 }
 
 } // namespace
@@ -90,7 +115,8 @@ void ConversionCommand::runSteps()
     window_.pumpMessages();
 
     window_.runLongStep([&] {
-        writeTable(raster, TableOptions{}, html.sink(), progressOn(window_, raster.height()));
+        convert::SinkTarget staged(html.sink());
+        convertInto(staged, raster, TableLayout::classic, window_);
         html.finish();
     });
     desktop_.beep();
@@ -101,16 +127,16 @@ void ConversionCommand::runSteps()
     if (target) {
         window_.pumpMessages();
         const std::string targetPath = localPath(target->path);
-        const TableOptions options(layoutOfFileType(target->fileType));
+        const TableLayout layout = layoutOfFileType(target->fileType);
         // The classic table is converted already; another layout is written
         // from the picture straight into the file.
         window_.runLongStep([&] {
-            if (options.layout() == TableLayout::classic)
+            if (layout == TableLayout::classic) {
                 html.saveAs(targetPath);
-            else
-                writeFileReplacing(targetPath, [&](ByteSink& sink) {
-                    writeTable(raster, options, sink, progressOn(window_, raster.height()));
-                });
+            } else {
+                FileTarget file(targetPath);
+                convertInto(file, raster, layout, window_);
+            }
         });
         savedFile_ = target->path;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,13 @@ struct Settings {
 };
 
 // Either the settings to run with, or the exit status to end with at once
-// (0 after --help or --version, 2 for bad usage; the text is already shown).
+// (0 after --help or --version, 2 for bad usage; the text is already shown:
+// help and version on out, usage errors on err).
 struct ParsedCommandLine {
     std::optional<Settings> settings;
     int exitStatus = 0;
 };
 
-ParsedCommandLine parseCommandLine(int argc, char** argv);
+ParsedCommandLine parseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 } // namespace corvalen::cli
