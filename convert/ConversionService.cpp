@@ -183,7 +183,7 @@ std::optional<ConversionOutcome> convertPicture(const ConversionRequest& request
     if (request.maxBytes > 0)
         fit = fitted(original, request);
     const Raster& written = fit ? fit->picture : original;
-    const RowSource source = fit ? RowSource(written) : picture.rows();
+    const RowSource source = whileDecoding ? picture.rows() : RowSource(written);
     RowsEncoded rowsEncoded;
     if (listener)
         rowsEncoded = [listener, height = written.height()](int rows) { listener->rowsEncoded(rows, height); };
