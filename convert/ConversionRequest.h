@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/TableOptions.h"
-#include "input/PictureExtension.h"
 #include "picture/Colour.h"
 #include "picture/Raster.h"
 
@@ -18,10 +17,11 @@ struct PictureFile {
     std::string path;
 };
 
-// A picture file's bytes held in memory, of the kind given (none: no picture).
+// A picture file's bytes held in memory, of the kind its first bytes tell,
+// or, given the lower-cased extension of its name, of the kind that names.
 struct PictureBytes {
     std::vector<std::uint8_t> bytes;
-    PictureKind kind = PictureKind::none;
+    std::optional<std::string> extension;
 };
 
 // A picture decoded already; the caller keeps it for the conversion's length.

@@ -11,6 +11,7 @@
 #include "input/ConcurrentDecode.h"
 #endif
 #include "input/PictureLoader.h"
+#include "input/PictureSignature.h"
 
 namespace corvalen::convert {
 
@@ -67,10 +68,12 @@ public:
         }
         const DecodeOptions options{request_.background};
         if (const auto* memory = std::get_if<PictureBytes>(&request_.picture)) {
-            if (memory->kind == PictureKind::none)
+            const PictureKind kind =
+                memory->extension ? pictureKindFor(*memory->extension) : pictureKindOf(memory->bytes);
+            if (kind == PictureKind::none)
                 return false;
             TellingRows told(nullptr, listener_);
-            decodePictureBytes(decoded_, memory->bytes, memory->kind, options, &told);
+            decodePictureBytes(decoded_, memory->bytes, kind, options, &told);
             wholeRowsOfCut_ = told.wholeRowsOfCut();
             finished_ = &decoded_;
             return true;

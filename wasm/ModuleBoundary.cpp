@@ -20,7 +20,6 @@
 #include "common/Messages.h"
 #include "convert/ConversionService.h"
 #include "input/Compositing.h"
-#include "input/PictureSignature.h"
 #include "input/PixelLimit.h"
 #include "wasm/JsSink.h"
 
@@ -91,9 +90,10 @@ convert::PictureInput pictureFrom(const val& input, const Request& request, Rast
         pixels = rasterFromRgba(input, DecodeOptions{request.conversion.background});
         return convert::FinishedRaster{&pixels};
     }
-    std::vector<std::uint8_t> bytes = bytesOf(input);
-    const PictureKind kind = request.sniff ? pictureKindOf(bytes) : pictureKindFor(request.extension);
-    return convert::PictureBytes{std::move(bytes), kind};
+    convert::PictureBytes bytes{bytesOf(input), std::nullopt};
+    if (!request.sniff)
+        bytes.extension = request.extension;
+    return bytes;
 }
 
 // The rows written told to a JS function.

@@ -56,7 +56,7 @@ std::size_t cellsOf(const std::string& text)
 TEST(ConversionService, DecodesBytesWritesTheTableAndCountsItsFigures)
 {
     const Raster picture = test::photoLikePicture(40, 30, 4);
-    const ConversionRequest request{convert::PictureBytes{bitmapBytes(picture), PictureKind::bitmap},
+    const ConversionRequest request{convert::PictureBytes{bitmapBytes(picture), std::nullopt},
                                     TableOptions::checked(TableLayout::compact, 3), std::nullopt, 0, true};
     WatchedTarget target;
     RowsTold told;
@@ -81,13 +81,19 @@ TEST(ConversionService, DecodesBytesWritesTheTableAndCountsItsFigures)
     EXPECT_EQ(told.encoded.back(), std::make_pair(30, 30));
 }
 
-// Neither a picture of no kind nor a budget nothing meets writes anything.
+// Neither a picture of no kind, nor one that does not decode as the kind its
+// name tells, nor a budget nothing meets writes anything.
 TEST(ConversionService, WritesNothingForNoPictureOrABudgetNothingMeets)
 {
     const Raster picture = test::photoLikePicture(40, 30, 5);
     WatchedTarget target;
-    const ConversionRequest noPicture{convert::PictureBytes{{'t', 'e', 'x', 't'}, PictureKind::none}, TableOptions{}};
-    EXPECT_FALSE(convert::convertPicture(noPicture, target));
+    for (const std::optional<std::string> extension : {std::optional<std::string>(), std::optional<std::string>(".txt")}) {
+        const ConversionRequest noPicture{convert::PictureBytes{{'t', 'e', 'x', 't'}, extension}, TableOptions{}};
+        EXPECT_FALSE(convert::convertPicture(noPicture, target));
+    }
+    // The name decides over the bytes when given.
+    const ConversionRequest named{convert::PictureBytes{bitmapBytes(picture), ".gif"}, TableOptions{}};
+    EXPECT_THROW(convert::convertPicture(named, target), Error);
 
     const ConversionRequest tooSmall{convert::FinishedRaster{&picture}, TableOptions(TableLayout::email), std::nullopt,
                                      10};
