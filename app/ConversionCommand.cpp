@@ -13,7 +13,7 @@
 #include "app/ReportTexts.h"
 #include "app/TargetFileTypes.h"
 #include "common/Messages.h"
-#include "engine/Conversion.h"
+#include "convert/ConversionService.h"
 #include "input/PictureExtension.h"
 #include "output/FileOutput.h"
 #include "output/HtmlPath.h"
@@ -33,18 +33,42 @@ QString shownText(std::string_view message)
     return QFile::decodeName(QByteArray(message.data(), static_cast<qsizetype>(message.size())));
 }
 
-// The table's options with the rows encoded told to the window, each
-// hundredth of the picture once: the window need not hear of every row.
-TableOptions withProgress(TableOptions options, CommandWindow& window, int height)
-{
-    options.rowsEncoded = [&window, height, shown = -1](int rows) mutable {
+// The rows encoded told to the window, each hundredth of the picture once:
+// the window need not hear of every row.
+class RowsOnTheWindow final : public convert::ConversionListener {
+public:
+    explicit RowsOnTheWindow(CommandWindow& window) : window_(window) {}
+
+    void rowsEncoded(int rows, int height) override
+    {
         const int hundredths = height > 0 ? static_cast<int>(std::int64_t{rows} * 100 / height) : 100;
-        if (hundredths == shown)
+        if (hundredths == shown_)
             return;
-        shown = hundredths;
-        window.showRowsEncoded(rows, height);
-    };
-    return options;
+        shown_ = hundredths;
+        window_.showRowsEncoded(rows, height);
+    }
+
+private:
+    CommandWindow& window_;
+    int shown_ = -1;
+};
+
+// A file replaced only once its whole text is written.
+class FileTarget final : public convert::HtmlTarget {
+public:
+    explicit FileTarget(const std::string& path) : path_(path) {}
+    void write(const std::function<void(ByteSink&)>& produce) override { writeFileReplacing(path_, produce); }
+
+private:
+    const std::string& path_;
+};
+
+// The picture decoded already, converted into the target in the layout.
+void convertInto(convert::HtmlTarget& target, const Raster& raster, TableLayout layout, CommandWindow& window)
+{
+    const convert::ConversionRequest request{convert::FinishedRaster{&raster}, TableOptions(layout)};
+    RowsOnTheWindow rows(window);
+    convert::convertPicture(request, target, &rows);
 }
 
 // What each step does, one function a step; they run off the window's thread.
@@ -61,7 +85,8 @@ bool decodePicture(const PictureLoad& load, Raster& raster, const std::string& p
 // the raster's size.
 void convertTable(const Raster& raster, CommandWindow& window, StagedText& html)
 {
-    writeTable(raster, withProgress(TableOptions{}, window, raster.height()), html.sink());
+    convert::SinkTarget staged(html.sink());
+    convertInto(staged, raster, TableLayout::classic, window);
     html.finish();
 }
 
@@ -74,9 +99,8 @@ void saveTable(const Raster& raster, StagedText& html, const std::string& path, 
         html.saveAs(path);
         return;
     }
-    TableOptions options;
-    options.layout = layout;
-    writeFileReplacing(path, [&](ByteSink& sink) { writeTable(raster, withProgress(options, window, raster.height()), sink); });
+    FileTarget file(path);
+    convertInto(file, raster, layout, window);
 }
 
 } // namespace

@@ -45,8 +45,7 @@ const Raster& noise()
 void fitPicture(benchmark::State& state, const Raster& picture, TableLayout layout = TableLayout::classic)
 {
     const auto budget = static_cast<std::uint64_t>(state.range(0));
-    TableOptions options;
-    options.layout = layout;
+    const TableOptions options(layout);
     BudgetFit fit;
     for (auto _ : state) {
         fit = fitToBudget(picture, options, budget);

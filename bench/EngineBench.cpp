@@ -99,8 +99,7 @@ constexpr const char* layoutNames[] = {"classic", "exact", "compact", "email"};
 
 void writeLayout(benchmark::State& state, const Raster& raster)
 {
-    TableOptions options;
-    options.layout = layouts[state.range(0)];
+    const TableOptions options(layouts[state.range(0)]);
     std::size_t htmlBytes = 0;
     for (auto _ : state) {
         CountingSink sink;

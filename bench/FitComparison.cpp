@@ -70,15 +70,14 @@ TableLayout layoutNamed(const std::string& name)
 int main(int argc, char** argv)
 {
     using namespace corvalen;
-    TableOptions layout;
-    layout.layout = TableLayout::email;
+    TableOptions layout(TableLayout::email);
     std::uint64_t maxBytes = 80'000;
     std::string writeTo;
     std::vector<std::string> pictures;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--layout" && i + 1 < argc)
-            layout.layout = layoutNamed(argv[++i]);
+            layout = TableOptions(layoutNamed(argv[++i]));
         else if (argument == "--max-bytes" && i + 1 < argc)
             maxBytes = std::stoull(argv[++i]);
         else if (argument == "--write" && i + 1 < argc)

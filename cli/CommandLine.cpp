@@ -43,9 +43,9 @@ unsigned defaultJobs()
 }
 
 
-int reportUsageError(const std::string& message)
+int reportUsageError(std::ostream& err, const std::string& message)
 {
-    std::cerr << programName << ": " << escapeControlCharacters(message) << "\n"
+    err << programName << ": " << escapeControlCharacters(message) << "\n"
               << "Try '" << programName << " --help' for more information.\n";
     return usageStatus;
 }
@@ -242,7 +242,7 @@ std::optional<std::string> emptyValueAfterEquals(const CLI::App& app, int argc, 
 
 } // namespace
 
-ParsedCommandLine parseCommandLine(int argc, char** argv)
+ParsedCommandLine parseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err)
 {
     Settings settings;
     settings.jobs = defaultJobs();
@@ -255,18 +255,18 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     addTableOptions(app, settings, texts);
     addLimitOptions(app, texts);
     if (const std::optional<std::string> problem = emptyValueAfterEquals(app, argc, argv))
-        return {std::nullopt, reportUsageError(*problem)};
+        return {std::nullopt, reportUsageError(err, *problem)};
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
-        return {std::nullopt, app.exit(help)};
+        return {std::nullopt, app.exit(help, out, err)};
     } catch (const CLI::CallForVersion& version) {
-        return {std::nullopt, app.exit(version)};
+        return {std::nullopt, app.exit(version, out, err)};
     } catch (const CLI::ParseError& error) {
-        return {std::nullopt, reportUsageError(error.what())};
+        return {std::nullopt, reportUsageError(err, error.what())};
     }
     if (const std::optional<std::string> problem = settle(settings, texts))
-        return {std::nullopt, reportUsageError(*problem)};
+        return {std::nullopt, reportUsageError(err, *problem)};
     return {std::move(settings), 0};
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ inline constexpr const char* programName = "corvalen-convert";
 inline constexpr std::uint64_t emailDefaultMaxBytes = 80000;
 
 // --scale: every pixel drawn as a square this many pixels a side, at most.
-inline constexpr int maxScale = 16;
+inline constexpr int maxScale = maxTableScale;
 
 // What the user asked for, checked for consistency.
 struct Settings {
@@ -39,12 +40,13 @@ struct Settings {
 };
 
 // Either the settings to run with, or the exit status to end with at once
-// (0 after --help or --version, 2 for bad usage; the text is already shown).
+// (0 after --help or --version, 2 for bad usage; the text is already shown:
+// help and version on out, usage errors on err).
 struct ParsedCommandLine {
     std::optional<Settings> settings;
     int exitStatus = 0;
 };
 
-ParsedCommandLine parseCommandLine(int argc, char** argv);
+ParsedCommandLine parseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 } // namespace corvalen::cli

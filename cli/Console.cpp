@@ -19,15 +19,10 @@ constexpr auto quietPeriod = 500ms;
 constexpr auto redrawPeriod = 100ms;
 constexpr int barWidth = 40;
 
-void writeError(const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
-
 } // namespace
 
-Console::Console(std::size_t pictures, bool showProgress) : totalUnits_(pictures * unitsPerPicture)
+Console::Console(std::size_t pictures, bool showProgress, std::ostream& err)
+    : err_(err), totalUnits_(pictures * unitsPerPicture)
 {
     if (showProgress && pictures > 0)
         drawer_ = std::jthread([this] { drawWhileRunning(); });
@@ -89,6 +84,12 @@ void Console::eraseBar()
         return;
     writeError("\r\033[K");
     barShown_ = false;
+}
+
+void Console::writeError(const std::string& text)
+{
+    err_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    err_.flush();
 }
 
 bool progressWanted(bool writingToStandardOutput)

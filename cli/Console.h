@@ -4,19 +4,20 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 
 namespace corvalen::cli {
 
-// Standard error, shared by the worker threads: whole message lines that never
+// Standard error (or the stream given), shared by the worker threads: whole message lines that never
 // interleave, and, on a terminal, a progress bar below them once the work has
 // gone on long enough to be worth watching. Off a terminal it prints messages only.
 class Console {
 public:
     static constexpr std::uint64_t unitsPerPicture = 1 << 20;
 
-    Console(std::size_t pictures, bool showProgress);
+    Console(std::size_t pictures, bool showProgress, std::ostream& err);
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
     ~Console(); // clears the bar
@@ -30,7 +31,9 @@ private:
     void drawWhileRunning();
     void drawBar();
     void eraseBar();
+    void writeError(const std::string& text);
 
+    std::ostream& err_;
     const std::uint64_t totalUnits_;
     std::atomic<std::uint64_t> done_{0};
     std::mutex mutex_;

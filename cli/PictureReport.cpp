@@ -1,33 +1,62 @@
 #include "cli/PictureReport.h"
 
+#include "cli/ConverterMessages.h"
+#include "cli/LayoutNames.h"
 #include "common/Messages.h"
 
 namespace corvalen::cli {
 
-std::string reportLine(const PictureReport& report, const std::optional<BudgetOutcome>& budget)
+namespace {
+
+long long drawn(int pixels, const convert::ConversionOutcome& outcome)
+{
+    return static_cast<long long>(pixels) * outcome.scale;
+}
+
+} // namespace
+
+std::string reportLine(const convert::ConversionOutcome& outcome)
 {
     using messages::groupedNumber;
-    std::string line = report.layout + ", " + std::to_string(report.width) + " x " + std::to_string(report.height);
-    if (report.scale > 1)
-        line += " drawn " + std::to_string(static_cast<long long>(report.width) * report.scale) + " x " +
-                std::to_string(static_cast<long long>(report.height) * report.scale);
-    line += ", " + groupedNumber(report.colours) + " colours, " + groupedNumber(report.cells) + " cells, " +
-            groupedNumber(report.bytes) + " bytes";
-    if (budget) {
+    std::string line = std::string(nameOf(outcome.layout)) + ", " + std::to_string(outcome.width) + " x " +
+                       std::to_string(outcome.height);
+    if (outcome.scale > 1)
+        line += " drawn " + std::to_string(drawn(outcome.width, outcome)) + " x " +
+                std::to_string(drawn(outcome.height, outcome));
+    line += ", " + groupedNumber(outcome.colours) + " colours, " + groupedNumber(outcome.cells) + " cells, " +
+            groupedNumber(outcome.bytes) + " bytes";
+    if (const auto& budget = outcome.budget) {
         line += "; within " + groupedNumber(budget->maxBytes) + " bytes: ";
         if (!budget->changed)
             line += "as it is";
         else if (budget->inBlocks)
-            line += messages::fittedAtDrawnSize(
-                budget->originalColours, budget->colours, static_cast<long long>(report.width) * report.scale,
-                static_cast<long long>(report.height) * report.scale,
-                static_cast<long long>(budget->smallestBlockWidth) * report.scale,
-                static_cast<long long>(budget->smallestBlockHeight) * report.scale, budget->closeness);
+            line += messages::fittedAtDrawnSize(budget->originalColours, budget->colours, drawn(outcome.width, outcome),
+                                                drawn(outcome.height, outcome),
+                                                drawn(budget->smallestBlockWidth, outcome),
+                                                drawn(budget->smallestBlockHeight, outcome), budget->closeness);
         else
             line += groupedNumber(budget->originalColours) + " colours -> " + groupedNumber(budget->colours) + ", " +
                 messages::scalePercent(budget->scaleEighths) + " %, " + messages::decibels(budget->closeness);
     }
     return line;
+}
+
+std::string budgetNote(const convert::ConversionOutcome& outcome)
+{
+    const auto& budget = outcome.budget;
+    if (!budget || !budget->changed)
+        return {};
+    if (budget->inBlocks)
+        return messages::budgetFittedAtDrawnSize(
+            budget->originalColours, budget->colours, drawn(outcome.width, outcome), drawn(outcome.height, outcome),
+            drawn(budget->smallestBlockWidth, outcome), drawn(budget->smallestBlockHeight, outcome), budget->closeness,
+            budget->bytes);
+    return messages::budgetFitted(budget->originalColours, budget->colours, budget->scaleEighths, budget->bytes);
+}
+
+std::string cutNote(const convert::ConversionOutcome& outcome)
+{
+    return outcome.wholeRowsOfCut ? pictureCutShort(*outcome.wholeRowsOfCut, outcome.pictureHeight) : std::string();
 }
 
 } // namespace corvalen::cli

@@ -23,6 +23,12 @@ Error fileTooLarge(const std::string& path, std::uint64_t limit)
     return {ErrorKind::tooLarge, "File " + path + " is larger than a picture can be (over " + std::to_string(limit) + " bytes)"};
 }
 
+Error scaleNotValid(int scale, int maxScale)
+{
+    return {ErrorKind::notValid,
+            "Scale " + std::to_string(scale) + " is not valid; it must be from 1 to " + std::to_string(maxScale)};
+}
+
 std::string groupedNumber(std::uint64_t number)
 {
     const std::string digits = std::to_string(number);

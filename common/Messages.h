@@ -24,6 +24,8 @@ Error jpegError(int code);
 Error unrecognizedExtensionBlock(unsigned label);
 // A file that is no regular file and goes on past limit bytes (a device, a pipe).
 Error fileTooLarge(const std::string& path, std::uint64_t limit);
+// "Scale 0 is not valid; it must be from 1 to 16"
+Error scaleNotValid(int scale, int maxScale);
 
 // Fitting a table into a byte budget.
 // A whole number in groups of three digits: 4318 is "4 318".

@@ -436,17 +436,17 @@ void writeRows(const TableRows& table, RowsText& rows)
 
 } // namespace
 
-void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
+void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSink& sink, const RowsEncoded& rowsEncoded)
 {
     const RepeatedRows repeated(raster);
     Survey blocks = survey(raster, repeated);
-    choosePixelColumnsWhereCheaper(raster, repeated, options.scale, blocks);
-    const Styling styling = chooseStyling(blocks, options.scale);
+    choosePixelColumnsWhereCheaper(raster, repeated, options.scale(), blocks);
+    const Styling styling = chooseStyling(blocks, options.scale());
     HtmlStream out(sink);
-    writeHead(raster, blocks, styling, options.scale, out);
+    writeHead(raster, blocks, styling, options.scale(), out);
 
     // Bands of rows are written on the cores free, in order.
-    const TableRows table{raster, repeated, blocks, styling, blocks.rows.sizes(options.scale)};
+    const TableRows table{raster, repeated, blocks, styling, blocks.rows.sizes(options.scale())};
     const std::size_t width = static_cast<std::size_t>(std::max(1, raster.width()));
     const int rowsPerBand = static_cast<int>(std::max<std::size_t>(1, bandPixels / width));
     const HeldCores held(width * static_cast<std::size_t>(raster.height()) > bandPixels ? HeldCores::engineHelpers()
@@ -465,15 +465,15 @@ void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSi
         [&](RowsText& band) { writeRows(table, band); },
         [&](RowsText& band) {
             out.passThrough(band.text);
-            if (options.rowsEncoded && band.bottom < raster.height())
-                options.rowsEncoded(band.bottom);
+            if (rowsEncoded && band.bottom < raster.height())
+                rowsEncoded(band.bottom);
         });
     bands.run(held.count());
     out.piece("</table>");
     out.endLine();
     out.flush();
-    if (options.rowsEncoded && raster.height() > 0)
-        options.rowsEncoded(raster.height());
+    if (rowsEncoded && raster.height() > 0)
+        rowsEncoded(raster.height());
 }
 
 } // namespace corvalen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/RowSource.h"
 #include "engine/TableOptions.h"
 #include "picture/ByteSink.h"
 #include "picture/Raster.h"
@@ -12,6 +13,6 @@ namespace corvalen {
 // right edge are left out, frequent colours are named by classes that a
 // style block scoped to this picture's table defines, short colour forms,
 // no quotes, no optional end tags. Two passes over the raster, text streamed.
-void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSink& sink);
+void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSink& sink, const RowsEncoded& rowsEncoded);
 
 } // namespace corvalen

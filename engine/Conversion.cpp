@@ -17,66 +17,59 @@ void writeLine(std::string_view text, ByteSink& sink)
     sink.write(lineBreak);
 }
 
-// The one place where a layout becomes settings of the row pipeline.
-TableOptions pipelineOptions(const TableOptions& options)
+void writeRowPipelineTable(const RowSource& source, const TableOptions& options, ByteSink& sink,
+                           const RowsEncoded& rowsEncoded)
 {
-    TableOptions result = options;
-    if (options.layout == TableLayout::exact)
-        result.exactColumns = true;
-    return result;
-}
-
-void writeRowPipelineTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
-{
-    const TableOptions rows = pipelineOptions(options);
-    const long long scale = options.scale;
-    writeLine(tableHeadLine(raster.width() * scale, raster.height() * scale, rows.exactColumns,
-                            options.layout != TableLayout::classic),
+    const Raster& raster = source.raster();
+    const bool exactColumns = drawsExactColumns(options.layout());
+    const long long scale = options.scale();
+    writeLine(tableHeadLine(raster.width() * scale, raster.height() * scale, exactColumns,
+                            options.layout() != TableLayout::classic),
               sink);
-    if (rows.exactColumns) {
-        writeColumnGroup(raster.width(), options.scale, sink);
+    if (exactColumns) {
+        writeColumnGroup(raster.width(), options.scale(), sink);
         sink.write(lineBreak);
     }
-    writeTableBody(raster, rows, sink);
+    writeTableBody(source, options, sink, rowsEncoded);
     writeLine(tableFootLine(), sink);
 }
 
 // The compact and email layouts look at the whole picture before their first line.
-void awaitWholeRaster(const Raster& raster, const TableOptions& options)
+void awaitWholeRaster(const RowSource& source)
 {
-    if (options.awaitRows && raster.height() > 0)
-        options.awaitRows(raster.height());
+    if (!source.finished() && source.raster().height() > 0)
+        source.awaitRows(source.raster().height());
 }
 
-void writeLayout(const Raster& raster, const TableOptions& options, ByteSink& sink)
+void writeLayout(const RowSource& source, const TableOptions& options, ByteSink& sink, const RowsEncoded& rowsEncoded)
 {
-    switch (options.layout) {
+    switch (options.layout()) {
     case TableLayout::compact:
-        awaitWholeRaster(raster, options);
-        return writeCompactTable(raster, options, sink);
+        awaitWholeRaster(source);
+        return writeCompactTable(source.raster(), options, sink, rowsEncoded);
     case TableLayout::email:
-        awaitWholeRaster(raster, options);
-        return writeEmailTable(raster, options, sink);
+        awaitWholeRaster(source);
+        return writeEmailTable(source.raster(), options, sink, rowsEncoded);
     case TableLayout::classic:
     case TableLayout::exact:
-        return writeRowPipelineTable(raster, options, sink);
+        return writeRowPipelineTable(source, options, sink, rowsEncoded);
     }
 }
 
 } // namespace
 
-void writeTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
+void writeTable(const RowSource& source, const TableOptions& options, ByteSink& sink, const RowsEncoded& rowsEncoded)
 {
-    if (options.alt.empty())
-        return writeLayout(raster, options, sink);
+    if (options.alt().empty())
+        return writeLayout(source, options, sink, rowsEncoded);
     {
-        HtmlStream start(sink, options.layout == TableLayout::email ? emailMaxLineLength : noLineLimit);
-        for (const std::string& piece : imageBlockStart(options.alt))
+        HtmlStream start(sink, options.layout() == TableLayout::email ? emailMaxLineLength : noLineLimit);
+        for (const std::string& piece : imageBlockStart(options.alt()))
             start.piece(piece);
         start.endLine();
         start.flush();
     }
-    writeLayout(raster, options, sink);
+    writeLayout(source, options, sink, rowsEncoded);
     writeLine(imageBlockEnd, sink);
 }
 

@@ -189,22 +189,22 @@ std::vector<Region> tilesOfBand(const Raster& raster, const RepeatedRows& repeat
 
 } // namespace
 
-void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink& sink)
+void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink& sink, const RowsEncoded& rowsEncoded)
 {
     HtmlStream out(sink, emailMaxLineLength);
     const RepeatedRows repeated(raster);
-    const long long scale = options.scale;
+    const long long scale = options.scale();
     if (raster.empty()) {
         out.piece(tableStart(raster.width() * scale, raster.height() * scale) + "</table>");
         out.endLine();
     }
     // Word's limit is on the height drawn: a band holds fewer picture rows when they are enlarged.
-    const int bandRows = std::max(1, emailMaxTableRows / options.scale);
+    const int bandRows = std::max(1, emailMaxTableRows / options.scale());
     for (int top = 0; top < raster.height() && raster.width() > 0; top += bandRows) {
         const int bottom = top + std::min(raster.height() - top, bandRows);
-        writeSideBySide(raster, repeated, tilesOfBand(raster, repeated, top, bottom), options.scale, out);
-        if (options.rowsEncoded)
-            options.rowsEncoded(bottom);
+        writeSideBySide(raster, repeated, tilesOfBand(raster, repeated, top, bottom), options.scale(), out);
+        if (rowsEncoded)
+            rowsEncoded(bottom);
     }
     out.flush();
 }

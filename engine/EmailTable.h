@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/RowSource.h"
 #include "engine/TableOptions.h"
 #include "picture/ByteSink.h"
 #include "picture/Raster.h"
@@ -20,6 +21,6 @@ inline constexpr std::size_t emailMaxLineLength = 900;
 // stacked, and each band into tables of at most emailMaxGridColumns grid
 // columns, side by side in a table of their own.
 // No class, no style block, pure ASCII, short lines.
-void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink& sink);
+void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink& sink, const RowsEncoded& rowsEncoded);
 
 } // namespace corvalen

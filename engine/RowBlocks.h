@@ -23,7 +23,7 @@ public:
     // maxRows caps a block (0: no cap); the rows past it start the next block.
     // With classicColours, a transparent pixel equals the colour the classic
     // layout draws for it. awaitRows, when set, is asked before a row is first
-    // read (see TableOptions::awaitRows).
+    // read (see RowSource::AwaitRows).
     RowBlocks(const Raster& raster, std::size_t maxRows, bool classicColours = false,
               std::function<int(int rows)> awaitRows = {});
 

@@ -54,9 +54,9 @@ std::string tableFootLine()
     return "</table>";
 }
 
-RowCells::RowCells(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options)
+RowCells::RowCells(std::span<const Colour> row, std::size_t rowspan, bool exactColumns)
     : pixel_(row.data()), end_(row.data() + row.size()), runEnd_(pixel_),
-      maxSpan_(options.exactColumns ? static_cast<std::size_t>(htmlMaxColspan) : row.size())
+      maxSpan_(exactColumns ? static_cast<std::size_t>(htmlMaxColspan) : row.size())
 {
     std::memset(opening_, 0, sizeof opening_);
     char* end = put(opening_, cellOpen);
@@ -105,19 +105,19 @@ std::size_t maxRowLineLength(std::size_t width)
     return rowOpen.size() + width * maxBytesPerPixel + RowCells::maxCellLength + rowClose.size();
 }
 
-char* writeRowLine(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options, char* out)
+char* writeRowLine(std::span<const Colour> row, std::size_t rowspan, bool exactColumns, char* out)
 {
-    RowCells cells(row, rowspan, options);
+    RowCells cells(row, rowspan, exactColumns);
     out = put(out, rowOpen);
     out = cells.write(out, out + row.size() * maxBytesPerPixel + RowCells::maxCellLength);
     return put(out, rowClose);
 }
 
-void streamRowLine(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options, ByteSink& sink)
+void streamRowLine(std::span<const Colour> row, std::size_t rowspan, bool exactColumns, ByteSink& sink)
 {
     const std::unique_ptr<char[]> piece(new char[streamPieceBytes]); // uninitialised: written before read
     const char* const limit = piece.get() + streamPieceBytes;
-    RowCells cells(row, rowspan, options);
+    RowCells cells(row, rowspan, exactColumns);
     sink.write(rowOpen);
     while (!cells.done()) {
         const char* end = cells.write(piece.get(), limit);

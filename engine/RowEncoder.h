@@ -19,6 +19,10 @@ inline constexpr std::string_view lineBreak = "\r\n";
 std::string tableHeadLine(long long width, long long height, bool fixedLayout, bool presentation);
 std::string tableFootLine();
 
+// The exact layout alone gives every pixel column a <col> and cuts spans at
+// HTML's limits.
+inline bool drawsExactColumns(TableLayout layout) { return layout == TableLayout::exact; }
+
 // The cells of one pixel row, one per maximal run of equal colours (cut at
 // htmlMaxColspan in the exact-columns layout), each with the rowspan of the
 // block of equal rows it opens; a run of transparent pixels has no colour. Written piece by piece into caller's memory,
@@ -28,7 +32,7 @@ public:
     // The longest cell: rowspan and colspan of ten digits each.
     static constexpr std::size_t maxCellLength = 80;
 
-    RowCells(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options);
+    RowCells(std::span<const Colour> row, std::size_t rowspan, bool exactColumns);
 
     bool done() const { return pixel_ == end_; }
     // Writes cells while at least maxCellLength bytes are left before limit;
@@ -51,10 +55,10 @@ std::size_t maxRowLineLength(std::size_t width);
 
 // Writes the row line (without its line break) into out, which must hold
 // maxRowLineLength(row.size()) bytes; returns the end of what it wrote.
-char* writeRowLine(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options, char* out);
+char* writeRowLine(std::span<const Colour> row, std::size_t rowspan, bool exactColumns, char* out);
 
 // Writes the row line to sink in pieces of at most about a megabyte.
-void streamRowLine(std::span<const Colour> row, std::size_t rowspan, const TableOptions& options, ByteSink& sink);
+void streamRowLine(std::span<const Colour> row, std::size_t rowspan, bool exactColumns, ByteSink& sink);
 
 // Writes text count times to sink without holding more than a small buffer.
 void writeRepeated(std::string_view text, std::size_t count, ByteSink& sink);

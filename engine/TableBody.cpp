@@ -33,11 +33,11 @@ struct RowBatch {
 
 class TableBody {
 public:
-    TableBody(const Raster& raster, const TableOptions& options, ByteSink& sink)
-        : raster_(raster), options_(options), sink_(sink),
-          classicColours_(options.layout == TableLayout::classic && raster.mayHoldTransparency()),
-          blocks_(raster, options.exactColumns ? static_cast<std::size_t>(htmlMaxRowspan) : 0, classicColours_,
-                  options.awaitRows)
+    TableBody(const RowSource& source, const TableOptions& options, ByteSink& sink, const RowsEncoded& rowsEncoded)
+        : raster_(source.raster()), exactColumns_(drawsExactColumns(options.layout())), rowsEncoded_(rowsEncoded),
+          sink_(sink), classicColours_(options.layout() == TableLayout::classic && raster_.mayHoldTransparency()),
+          blocks_(raster_, exactColumns_ ? static_cast<std::size_t>(htmlMaxRowspan) : 0, classicColours_,
+                  source.rowWaiter())
     {
     }
 
@@ -78,8 +78,8 @@ private:
 
     void told(int rows) const
     {
-        if (options_.rowsEncoded)
-            options_.rowsEncoded(rows);
+        if (rowsEncoded_)
+            rowsEncoded_(rows);
     }
 
     void endBlock(const RowBlock& block)
@@ -94,7 +94,7 @@ private:
     {
         std::vector<Colour> classicRow;
         while (const std::optional<RowBlock> block = blocks_.next()) {
-            streamRowLine(rowAsDrawn(block->firstRow, classicRow), block->rows, options_, sink_);
+            streamRowLine(rowAsDrawn(block->firstRow, classicRow), block->rows, exactColumns_, sink_);
             sink_.write(lineBreak);
             endBlock(*block);
         }
@@ -136,7 +136,7 @@ private:
         batch.textEnds.clear();
         char* out = batch.text.get();
         for (const RowBlock& block : batch.blocks) {
-            out = writeRowLine(rowAsDrawn(block.firstRow, batch.classicRow), block.rows, options_, out);
+            out = writeRowLine(rowAsDrawn(block.firstRow, batch.classicRow), block.rows, exactColumns_, out);
             out = std::copy(lineBreak.begin(), lineBreak.end(), out);
             batch.textEnds.push_back(static_cast<std::size_t>(out - batch.text.get()));
         }
@@ -153,14 +153,15 @@ private:
                 sink_.write({batch.text.get() + written, batch.textEnds[i] - written});
                 written = batch.textEnds[i];
                 endBlock(block);
-            } else if (options_.rowsEncoded) {
+            } else if (rowsEncoded_) {
                 told(block.firstRow + 1);
             }
         }
     }
 
     const Raster& raster_;
-    const TableOptions& options_;
+    bool exactColumns_;
+    const RowsEncoded& rowsEncoded_;
     ByteSink& sink_;
     bool classicColours_;
     RowBlocks blocks_;
@@ -168,9 +169,9 @@ private:
 
 } // namespace
 
-void writeTableBody(const Raster& raster, const TableOptions& options, ByteSink& sink)
+void writeTableBody(const RowSource& source, const TableOptions& options, ByteSink& sink, const RowsEncoded& rowsEncoded)
 {
-    TableBody(raster, options, sink).write();
+    TableBody(source, options, sink, rowsEncoded).write();
 }
 
 } // namespace corvalen

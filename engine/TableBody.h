@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/RowSource.h"
 #include "engine/TableOptions.h"
 #include "picture/ByteSink.h"
 #include "picture/Raster.h"
@@ -11,6 +12,6 @@ namespace corvalen {
 // first row by rowspan, and the empty rows this leaves gather on one line.
 // A row wider than a batch is streamed in pieces, so whatever the picture's
 // size only the raster and a few batches of text are held.
-void writeTableBody(const Raster& raster, const TableOptions& options, ByteSink& sink);
+void writeTableBody(const RowSource& source, const TableOptions& options, ByteSink& sink, const RowsEncoded& rowsEncoded);
 
 } // namespace corvalen

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace corvalen {
@@ -9,35 +8,43 @@ namespace corvalen {
 inline constexpr int htmlMaxColspan = 1000;
 inline constexpr int htmlMaxRowspan = 65534;
 
-// How the picture is laid out as HTML. Classic: the table as it always was.
+// The largest square a pixel is drawn as, in pixels a side.
+inline constexpr int maxTableScale = 16;
+
+// How the picture is laid out as HTML. Classic: the table the desktop program writes.
 // Exact: classic plus one-pixel columns and fixed table layout, so browsers
 // draw every pixel. Compact: the smallest fragment browsers draw exactly.
 // Email: what mail readers draw exactly, Outlook's Word engine included.
 enum class TableLayout { classic, exact, compact, email };
 
-struct TableOptions {
-    TableLayout layout = TableLayout::classic;
-    // Browser-exact layout: a one-pixel <col> per column, runs cut at
-    // htmlMaxColspan and blocks of equal rows at htmlMaxRowspan. Off, the
-    // output is the classic table, byte for byte. The exact layout sets it.
-    bool exactColumns = false;
-    // Every pixel drawn as a square of this many pixels a side (1 or more): only the
+// How one table is written: its layout, the size each pixel is drawn at and
+// the text announcing it. A value that exists is valid: a scale is checked
+// when the value is made.
+class TableOptions {
+public:
+    // The classic table, each pixel drawn once, without an announcing text.
+    TableOptions() = default;
+    explicit TableOptions(TableLayout layout) : layout_(layout) {}
+    // Throws Error (notValid) for a scale outside 1 to maxTableScale.
+    static TableOptions checked(TableLayout layout, int scale, std::string alt = {});
+
+    TableLayout layout() const { return layout_; }
+    // Every pixel drawn as a square of this many pixels a side: only the
     // sizes written grow, the cells stay the same (spans count cells, so
     // their caps are unchanged). The classic table has no cell sizes; its
     // width and height grow, but browsers do not draw it exactly.
-    int scale = 1;
+    int scale() const { return scale_; }
     // Announces the fragment as one image with this text (UTF-8). Empty: the
     // exact, compact and email tables tell screen readers that they are
-    // layout only, and the classic table is as it always was.
-    std::string alt;
-    // Told how many pixel rows are written so far, after every row or block
-    // of equal rows, in order; for a progress display. Changes nothing in the output.
-    std::function<void(int rowsEncoded)> rowsEncoded;
-    // For a raster still being filled from the top while it is converted:
-    // waits until at least its first `rows` rows hold their final pixels and
-    // returns how many do. A failure it throws ends the conversion. Unset,
-    // the whole raster is ready.
-    std::function<int(int rows)> awaitRows;
+    // layout only, and the classic table says nothing.
+    const std::string& alt() const { return alt_; }
+
+private:
+    TableOptions(TableLayout layout, int scale, std::string alt);
+
+    TableLayout layout_ = TableLayout::classic;
+    int scale_ = 1;
+    std::string alt_;
 };
 
 } // namespace corvalen

@@ -188,7 +188,7 @@ int scaledSide(int side, int eighths)
 
 FitMethod fitMethodFor(const TableOptions& layout)
 {
-    return layout.layout == TableLayout::classic ? FitMethod::shrink : FitMethod::rectangles;
+    return layout.layout() == TableLayout::classic ? FitMethod::shrink : FitMethod::rectangles;
 }
 
 BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes)

@@ -46,11 +46,9 @@ private:
 
 std::optional<std::uint64_t> tableBytesWithin(const Raster& picture, const TableOptions& options, std::uint64_t limit)
 {
-    TableOptions quiet = options;
-    quiet.rowsEncoded = nullptr;
     LimitedCounter counter(limit);
     try {
-        writeTable(picture, quiet, counter);
+        writeTable(picture, options, counter);
     } catch (const PastLimit&) {
         return std::nullopt;
     }

@@ -51,11 +51,7 @@ constexpr std::size_t altBytes = 24;
 std::string tableText(const Raster& raster, TableLayout layout, int scale = 1, const std::string& alt = {})
 {
     corvalen::StringSink sink;
-    corvalen::TableOptions options;
-    options.layout = layout;
-    options.scale = scale;
-    options.alt = alt;
-    corvalen::writeTable(raster, options, sink);
+    corvalen::writeTable(raster, corvalen::TableOptions::checked(layout, scale, alt), sink);
     return sink.text();
 }
 

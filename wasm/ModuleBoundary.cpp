@@ -18,15 +18,9 @@
 #include "cli/PictureReport.h"
 #include "common/Error.h"
 #include "common/Messages.h"
-#include "engine/Conversion.h"
-#include "fit/BudgetSearch.h"
-#include "fit/ColourQuantiser.h"
-#include "fit/TableMeter.h"
+#include "convert/ConversionService.h"
 #include "input/Compositing.h"
-#include "input/PictureFormats.h"
-#include "input/PictureLoader.h"
 #include "input/PixelLimit.h"
-#include "input/RowsDecoded.h"
 #include "wasm/JsSink.h"
 
 namespace corvalen::wasm {
@@ -37,10 +31,7 @@ namespace {
 
 // The options as the package's JS checked them (see npm/lib/options.cjs).
 struct Request {
-    TableOptions table;
-    DecodeOptions decode;
-    std::string layoutName;
-    std::uint64_t maxBytes = 0;  // 0: no budget
+    convert::ConversionRequest conversion;
     std::uint64_t maxPixels = 0; // 0: the built-in limit
     bool sniff = true;           // the kind told by the picture's first bytes
     std::string extension;       // else by this, as the converter tells it by the file name's
@@ -49,13 +40,13 @@ struct Request {
 Request requestFrom(const val& options)
 {
     Request request;
-    request.layoutName = options["layout"].as<std::string>();
-    request.table.layout = cli::layoutNamed(request.layoutName).value_or(TableLayout::classic);
-    request.table.scale = options["scale"].as<int>();
-    request.table.alt = options["alt"].as<std::string>();
+    request.conversion.table =
+        TableOptions::checked(cli::layoutNamed(options["layout"].as<std::string>()).value_or(TableLayout::classic),
+                              options["scale"].as<int>(), options["alt"].as<std::string>());
     if (const val background = options["background"]; background.isNumber())
-        request.decode.background = background.as<Colour>();
-    request.maxBytes = static_cast<std::uint64_t>(options["maxBytes"].as<double>());
+        request.conversion.background = background.as<Colour>();
+    request.conversion.maxBytes = static_cast<std::uint64_t>(options["maxBytes"].as<double>());
+    request.conversion.report = true;
     request.maxPixels = static_cast<std::uint64_t>(options["maxPixels"].as<double>());
     request.sniff = options["sniff"].as<bool>();
     request.extension = options["extension"].as<std::string>();
@@ -91,51 +82,31 @@ Raster rasterFromRgba(const val& picture, const DecodeOptions& options)
     return raster;
 }
 
-// What a decoder tells besides the pixels: a picture cut short.
-class CutShort final : public RowsDecoded {
+// The picture as the service takes it: RGBA pixels made into the raster
+// given, or a file's bytes of the kind they or the name tell.
+convert::PictureInput pictureFrom(const val& input, const Request& request, Raster& pixels)
+{
+    if (!input["data"].isUndefined()) {
+        pixels = rasterFromRgba(input, DecodeOptions{request.conversion.background});
+        return convert::FinishedRaster{&pixels};
+    }
+    convert::PictureBytes bytes{bytesOf(input), std::nullopt};
+    if (!request.sniff)
+        bytes.extension = request.extension;
+    return bytes;
+}
+
+// The rows written told to a JS function.
+class JsProgress final : public convert::ConversionListener {
 public:
-    void sized(const Raster&) override {}
-    void decoded(int) override {}
-    void cutShort(int wholeRows) override { wholeRows_ = wholeRows; }
-    std::optional<int> wholeRows() const { return wholeRows_; }
+    explicit JsProgress(const val& progress) : progress_(progress) {}
+    void rowsEncoded(int rows, int height) override { progress_(rows, height); }
 
 private:
-    std::optional<int> wholeRows_;
+    const val& progress_;
 };
 
-Raster decodedPicture(const val& input, const Request& request, CutShort& cut)
-{
-    lowerPixelLimit(request.maxPixels == 0 ? maxPicturePixels : request.maxPixels);
-    if (!input["data"].isUndefined())
-        return rasterFromRgba(input, request.decode);
-    const std::vector<std::uint8_t> bytes = bytesOf(input);
-    const PictureKind kind = request.sniff ? pictureKindOf(bytes) : pictureKindFor(request.extension);
-    if (kind == PictureKind::none)
-        throw Error(cli::notAPicture);
-    Raster raster;
-    decodePictureBytes(raster, bytes, kind, request.decode, &cut);
-    return raster;
-}
-
-// The budget's outcome as the converter reports it; "cannotFit" when none fits.
-struct CannotFit : Error {
-    explicit CannotFit(const Error& error) : Error(error) {}
-};
-
-std::optional<BudgetFit> fitted(const Raster& picture, const Request& request)
-{
-    if (request.maxBytes == 0)
-        return std::nullopt;
-    try {
-        return fitToBudget(picture, request.table, request.maxBytes);
-    } catch (const Error& error) {
-        if (error.kind() == ErrorKind::tooLarge)
-            throw CannotFit(error);
-        throw;
-    }
-}
-
-val budgetObject(const cli::BudgetOutcome& budget)
+val budgetObject(const convert::BudgetOutcome& budget)
 {
     val object = val::object();
     object.set("maxBytes", static_cast<double>(budget.maxBytes));
@@ -147,48 +118,22 @@ val budgetObject(const cli::BudgetOutcome& budget)
     return object;
 }
 
-// What --report prints, as an object, with the converter's line and note.
-val reportOf(const Request& request, const Raster& original, const std::optional<BudgetFit>& fit,
-             const TableMeter& meter, const CutShort& cut)
+// What --report prints, as an object, with the converter's line and notes.
+val reportOf(const convert::ConversionOutcome& outcome)
 {
-    const Raster& written = fit ? fit->picture : original;
-    // The classic table draws transparent pixels in the colour they keep.
-    const TransparentPixels transparent = request.table.layout == TableLayout::classic
-                                              ? TransparentPixels::drawnAsClassic
-                                              : TransparentPixels::showThePage;
-    std::optional<cli::BudgetOutcome> budget;
-    if (fit) {
-        const std::uint64_t originalColours = countColours(original, transparent);
-        budget = cli::BudgetOutcome{request.maxBytes,
-                                    originalColours,
-                                    fit->changed() ? countColours(fit->picture, transparent) : originalColours,
-                                    fit->scaleEighths,
-                                    fit->closeness,
-                                    fit->changed()};
-    }
-    const cli::PictureReport report{request.layoutName,
-                                    written.width(),
-                                    written.height(),
-                                    request.table.scale,
-                                    budget ? budget->colours : countColours(written, transparent),
-                                    meter.cells(),
-                                    meter.bytes()};
     val object = val::object();
-    object.set("layout", report.layout);
-    object.set("width", report.width);
-    object.set("height", report.height);
-    object.set("drawnWidth", static_cast<double>(report.width) * report.scale);
-    object.set("drawnHeight", static_cast<double>(report.height) * report.scale);
-    object.set("colours", static_cast<double>(report.colours));
-    object.set("cells", static_cast<double>(report.cells));
-    object.set("bytes", static_cast<double>(report.bytes));
-    object.set("budget", budget ? budgetObject(*budget) : val::null());
-    object.set("line", cli::reportLine(report, budget));
-    object.set("note",
-               budget && budget->changed
-                   ? messages::budgetFitted(budget->originalColours, budget->colours, budget->scaleEighths, fit->bytes)
-                   : std::string());
-    object.set("cutNote", cut.wholeRows() ? cli::pictureCutShort(*cut.wholeRows(), original.height()) : std::string());
+    object.set("layout", std::string(cli::nameOf(outcome.layout)));
+    object.set("width", outcome.width);
+    object.set("height", outcome.height);
+    object.set("drawnWidth", static_cast<double>(outcome.width) * outcome.scale);
+    object.set("drawnHeight", static_cast<double>(outcome.height) * outcome.scale);
+    object.set("colours", static_cast<double>(outcome.colours));
+    object.set("cells", static_cast<double>(outcome.cells));
+    object.set("bytes", static_cast<double>(outcome.bytes));
+    object.set("budget", outcome.budget ? budgetObject(*outcome.budget) : val::null());
+    object.set("line", cli::reportLine(outcome));
+    object.set("note", cli::budgetNote(outcome));
+    object.set("cutNote", cli::cutNote(outcome));
     return object;
 }
 
@@ -234,23 +179,25 @@ val convertPicture(const val& input, const val& options, const val& write, const
 {
     try {
         Request request = requestFrom(options);
-        CutShort cut;
-        const Raster picture = decodedPicture(input, request, cut);
-        const std::optional<BudgetFit> fit = fitted(picture, request);
-        const Raster& written = fit ? fit->picture : picture;
-        if (progress.typeOf().as<std::string>() == "function")
-            request.table.rowsEncoded = [&](int rows) { progress(rows, written.height()); };
+        lowerPixelLimit(request.maxPixels == 0 ? maxPicturePixels : request.maxPixels);
+        Raster pixels;
+        request.conversion.picture = pictureFrom(input, request, pixels);
         JsSink sink(write);
-        TableMeter meter(&sink);
-        writeTable(written, request.table, meter);
+        convert::SinkTarget target(sink);
+        JsProgress told(progress);
+        const bool tellsProgress = progress.typeOf().as<std::string>() == "function";
+        const std::optional<convert::ConversionOutcome> outcome =
+            convert::convertPicture(request.conversion, target, tellsProgress ? &told : nullptr);
+        if (!outcome)
+            throw Error(cli::notAPicture);
         sink.flush();
         val result = val::object();
         result.set("ok", true);
-        result.set("report", reportOf(request, picture, fit, meter, cut));
+        result.set("report", reportOf(*outcome));
         return result;
     } catch (const Stopped&) {
         return failure("stopped", "stopped");
-    } catch (const CannotFit& error) {
+    } catch (const convert::BudgetNotMet& error) {
         return failure("cannotFit", error.what());
     } catch (const Error& error) {
         return failure(kindName(error.kind()), error.what());

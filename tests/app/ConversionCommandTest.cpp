@@ -273,10 +273,8 @@ private slots:
 
         QVERIFY(runCommand(*form_));
 
-        TableOptions options;
-        options.layout = layout;
         StringSink expected;
-        writeTable(fixtureRaster(), options, expected);
+        writeTable(fixtureRaster(), TableOptions(layout), expected);
         QCOMPARE(fileBytes(target), QByteArray::fromStdString(expected.text()));
         // The first conversion's time is what the report shows.
         QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));

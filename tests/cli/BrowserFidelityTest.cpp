@@ -113,10 +113,7 @@ struct Placed {
 
 TableOptions tableOptions(const Drawing& drawing)
 {
-    TableOptions options;
-    options.layout = *cli::layoutNamed(drawing.layout);
-    options.scale = drawing.scale;
-    return options;
+    return TableOptions::checked(*cli::layoutNamed(drawing.layout), drawing.scale);
 }
 
 // The picture as the converter fits it into the drawing's share of its table's bytes.

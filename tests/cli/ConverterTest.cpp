@@ -55,9 +55,7 @@ constexpr TableLayout converterDefault = TableLayout::compact;
 // What the window would save for the picture in the layout.
 std::string engineText(const fs::path& picture, TableLayout layout)
 {
-    TableOptions options;
-    options.layout = layout;
-    return engineText(picture, options);
+    return engineText(picture, TableOptions(layout));
 }
 
 class Converter : public ::testing::Test {
@@ -178,9 +176,7 @@ TEST_F(Converter, BackgroundFlattensEveryPixelOntoItsColour)
     onBlue.setPixel(0, 1, rgb(0, 0, 127));
     onBlue.setPixel(1, 1, rgb(0, 255, 0));
     for (const TableLayout layout : {TableLayout::classic, TableLayout::exact, TableLayout::compact, TableLayout::email}) {
-        TableOptions options;
-        options.layout = layout;
-        const std::string expected = test::tableText(onBlue, options);
+        const std::string expected = test::tableText(onBlue, TableOptions(layout));
         const char* layoutName[] = {"classic", "exact", "compact", "email"};
         for (const char* colour : {"#0000FF", "#0000ff", "0000FF", "#00f", "00F"}) {
             const ProgramResult run = convertIn(
@@ -439,11 +435,7 @@ TEST_F(Converter, ScaleAndAltAreTheEngines)
         arguments.insert(arguments.end(), {"-o", "-", "cat.bmp"});
         const ProgramResult run = convertIn(folder, arguments);
         EXPECT_EQ(run.exitStatus, 0) << run.err;
-        TableOptions options;
-        options.layout = c.layout;
-        options.scale = c.scale;
-        options.alt = c.alt;
-        EXPECT_EQ(run.out, engineText(folder / "cat.bmp", options)) << c.arguments.back();
+        EXPECT_EQ(run.out, engineText(folder / "cat.bmp", TableOptions::checked(c.layout, c.scale, c.alt))) << c.arguments.back();
     }
 }
 

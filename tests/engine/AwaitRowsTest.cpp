@@ -73,13 +73,13 @@ TEST_P(AwaitRowsCase, ReadsOnlyRowsSaidReadyAndWritesTheSameText)
 {
     const AwaitCase& c = GetParam();
     const Raster picture = noiseWithBlocks(c.width, c.height);
-    TableOptions options;
-    options.layout = c.layout;
+    const TableOptions options(c.layout);
     const std::string expected = test::tableText(picture, options);
 
     FilledOnRequest filling(picture, c.ahead);
-    options.awaitRows = [&](int rows) { return filling.await(rows); };
-    EXPECT_EQ(test::tableText(filling.raster(), options), expected);
+    StringSink sink;
+    writeTable(RowSource(filling.raster(), [&](int rows) { return filling.await(rows); }), options, sink);
+    EXPECT_EQ(sink.text(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,15 +97,14 @@ TEST(AwaitRows, AFailureWhileWaitingEndsTheConversion)
 {
     const Raster picture = noiseWithBlocks(300, 700);
     for (const int failingAt : {1, 350, 700}) {
-        TableOptions options;
-        options.awaitRows = [&](int rows) -> int {
+        const RowSource failing(picture, [&](int rows) -> int {
             if (rows >= failingAt)
                 throw Error(messages::outOfMemory);
             return rows;
-        };
+        });
         StringSink sink;
         try {
-            writeTable(picture, options, sink);
+            writeTable(failing, TableOptions{}, sink);
             ADD_FAILURE() << "no failure at row " << failingAt;
         } catch (const Error& error) {
             EXPECT_EQ(error.kind(), ErrorKind::outOfMemory) << "failing at " << failingAt;

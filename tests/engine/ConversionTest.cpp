@@ -120,10 +120,8 @@ TEST(Conversion, ProgressRisesInOrderToTheHeight)
 {
     const Raster raster = bigPicture();
     std::vector<int> told;
-    TableOptions watched;
-    watched.rowsEncoded = [&](int rows) { told.push_back(rows); };
     StringSink sink;
-    writeTable(raster, watched, sink);
+    writeTable(raster, TableOptions{}, sink, [&](int rows) { told.push_back(rows); });
     ASSERT_FALSE(told.empty());
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()) && std::adjacent_find(told.begin(), told.end()) == told.end());
     EXPECT_EQ(told.back(), raster.height());

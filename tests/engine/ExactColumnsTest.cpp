@@ -9,14 +9,7 @@
 namespace corvalen {
 namespace {
 
-TableOptions exactLayout()
-{
-    TableOptions options;
-    options.exactColumns = true;
-    return options;
-}
-
-const TableOptions exact = exactLayout();
+const TableOptions exact(TableLayout::exact);
 
 std::vector<std::string> tableLines(const Raster& raster, const TableOptions& options)
 {
@@ -64,15 +57,16 @@ TEST(ExactColumns, ColumnGroupFollowsTheTableLine)
 {
     const std::vector<std::string> lines = tableLines(test::rasterOf(3, {"RGB", "RGB"}), exact);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_TRUE(lines[0].starts_with("<table width=\"3\" height=\"2\""));
+    EXPECT_TRUE(lines[0].starts_with("<table role=\"presentation\" width=\"3\" height=\"2\""));
     EXPECT_EQ(lines[1], "<colgroup><col width=\"1\"><col width=\"1\"><col width=\"1\"></colgroup>");
     EXPECT_TRUE(lines[2].starts_with("<tr><td rowspan=\"2\" bgcolor=\"#FF0000\">"));
     EXPECT_EQ(lines[3], "<tr></tr>");
     EXPECT_EQ(lines[4], "</table>");
 }
 
-// Everything but the column group line and the fixed table layout is the
-// default output where no span reaches a limit.
+// Every line but the head line and the column group line is the classic
+// output where no span reaches a limit; the head line adds the role for
+// screen readers and the fixed table layout.
 TEST(ExactColumns, ChangesNothingElseBelowTheLimits)
 {
     const Raster raster = test::rasterOf(5, {"RRGBB", "RRGBB", "KKKKK", "WRWRW", "WRWRW", "WRWRW"});
@@ -80,6 +74,7 @@ TEST(ExactColumns, ChangesNothingElseBelowTheLimits)
     withColumns.erase(withColumns.begin() + 1);
     std::vector<std::string> classic = tableLines(raster, TableOptions{});
     classic[0].insert(classic[0].size() - 1, " style=\"table-layout:fixed\"");
+    classic[0].insert(std::string_view("<table").size(), " role=\"presentation\"");
     EXPECT_EQ(withColumns, classic);
 }
 
@@ -174,9 +169,9 @@ TEST(ExactColumns, ProgressIsToldAfterEveryBlockWithoutChangingTheText)
 {
     const Raster raster = test::rasterOf(2, {"RB", "RB", "KW"});
     std::vector<int> told;
-    TableOptions watched;
-    watched.rowsEncoded = [&](int rows) { told.push_back(rows); };
-    EXPECT_EQ(test::tableText(raster, watched), test::tableText(raster));
+    StringSink watched;
+    writeTable(raster, exact, watched, [&](int rows) { told.push_back(rows); });
+    EXPECT_EQ(watched.text(), test::tableText(raster, exact));
     EXPECT_EQ(told, (std::vector<int>{2, 3}));
 }
 

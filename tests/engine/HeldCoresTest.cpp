@@ -22,10 +22,9 @@ std::size_t threadsOfProcess()
 // The most threads the process ran while the engine wrote the picture's classic table.
 std::size_t mostThreadsWhileWriting(const Raster& picture)
 {
-    TableOptions options;
     std::size_t most = 0;
-    options.rowsEncoded = [&](int) { most = std::max(most, threadsOfProcess()); };
-    test::tableText(picture, options);
+    StringSink sink;
+    writeTable(picture, TableOptions{}, sink, [&](int) { most = std::max(most, threadsOfProcess()); });
     return most;
 }
 

@@ -3,6 +3,8 @@
 // Word and mail transport take; both against the classic table's size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 
 #include "engine/Conversion.h"
@@ -212,9 +214,7 @@ TEST(CompactLayout, TablesWhoseRulesDifferNeverShareAClass)
     std::vector<Styled> tables;
     for (const Raster* raster : {&picture, static_cast<const Raster*>(&withHole)})
         for (const int scale : {1, 2, 3}) {
-            TableOptions options;
-            options.layout = TableLayout::compact;
-            options.scale = scale;
+            const TableOptions options = TableOptions::checked(TableLayout::compact, scale);
             const std::string text = test::tableText(*raster, options);
             ASSERT_EQ(text, test::tableText(*raster, options));
             const std::size_t at = text.find(" class=") + 7;
@@ -267,23 +267,47 @@ TEST(LayoutSize, CompactIsNeverLargerThanClassicButForItsRole)
     }
 }
 
+// The colspan of each cell of a row line, 1 for a cell without one.
+std::vector<int> cellSpans(const std::string& line)
+{
+    std::vector<int> spans;
+    for (std::size_t at = line.find("<td"); at != std::string::npos; at = line.find("<td", at + 1)) {
+        const std::size_t end = line.find('>', at);
+        const std::size_t span = line.find("colspan=\"", at);
+        spans.push_back(span < end ? std::stoi(line.substr(span + 9)) : 1);
+    }
+    return spans;
+}
+
+int spansOf(const std::string& line)
+{
+    const std::vector<int> spans = cellSpans(line);
+    return std::accumulate(spans.begin(), spans.end(), 0);
+}
+
+int widestSpan(const std::string& line)
+{
+    const std::vector<int> spans = cellSpans(line);
+    return spans.empty() ? 0 : *std::max_element(spans.begin(), spans.end());
+}
+
 TEST(Layouts, ClassicAndExactAreTheRowPipelines)
 {
     const Raster picture = test::longRunsPicture(1500, 5);
     EXPECT_EQ(tableText(picture, TableLayout::classic), test::tableText(picture));
 
-    // The exact layout is the row pipeline with one-pixel columns, and a role for screen readers.
-    TableOptions columns;
-    columns.exactColumns = true;
-    StringSink exact;
-    writeTable(picture, columns, exact);
-    const std::string head =
-        "<table width=\"1500\" height=\"5\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" style=\"table-layout:fixed\">\r\n";
-    ASSERT_TRUE(exact.text().starts_with(head));
-    EXPECT_EQ(tableText(picture, TableLayout::exact),
-              "<table role=\"presentation\" width=\"1500\" height=\"5\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" "
-              "style=\"table-layout:fixed\">\r\n" +
-                  exact.text().substr(head.size()));
+    // The exact layout is the row pipeline with one-pixel columns, and a role
+    // for screen readers: the same rows and blocks, runs cut at HTML's limit.
+    const std::vector<std::string> exact = test::linesOf(tableText(picture, TableLayout::exact));
+    const std::vector<std::string> classic = test::linesOf(tableText(picture, TableLayout::classic));
+    ASSERT_EQ(exact.size(), classic.size() + 1);
+    EXPECT_EQ(exact[0], "<table role=\"presentation\" width=\"1500\" height=\"5\" border=\"0\" cellspacing=\"0\" "
+                        "cellpadding=\"0\" style=\"table-layout:fixed\">");
+    EXPECT_TRUE(exact[1].starts_with("<colgroup><col width=\"1\">"));
+    for (std::size_t i = 2; i + 1 < exact.size(); ++i) {
+        EXPECT_EQ(spansOf(exact[i]), spansOf(classic[i - 1])) << "line " << i;
+        EXPECT_LE(widestSpan(exact[i]), htmlMaxColspan) << "line " << i;
+    }
 }
 
 } // namespace

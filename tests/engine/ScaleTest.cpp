@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cli/LayoutNames.h"
+#include "common/Error.h"
 #include "engine/EmailTable.h"
 #include "tests/reader/TableReader.h"
 #include "tests/support/ReferencePictures.h"
@@ -17,6 +18,25 @@ namespace {
 using test::cellsIn;
 using test::SamplePicture;
 using test::tableText;
+
+// A scale is checked when the options are made: no table is ever written at
+// a scale outside 1 to 16 (0 would draw nothing, and divide in the email layout).
+TEST(Scale, OptionsTakeOnlyOneToSixteen)
+{
+    for (const int scale : {1, 2, 16})
+        EXPECT_EQ(TableOptions::checked(TableLayout::email, scale).scale(), scale);
+    for (const int scale : {0, -1, 17, 1 << 30}) {
+        try {
+            TableOptions::checked(TableLayout::email, scale);
+            ADD_FAILURE() << "scale " << scale << " taken";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.kind(), ErrorKind::notValid);
+            EXPECT_EQ(std::string(error.what()),
+                      "Scale " + std::to_string(scale) + " is not valid; it must be from 1 to 16");
+        }
+    }
+}
+
 
 std::vector<SamplePicture> scaledPictures()
 {

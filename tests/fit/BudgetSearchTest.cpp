@@ -23,9 +23,13 @@ using ::testing::HasSubstr;
 
 TableOptions layout(bool exactColumns)
 {
-    TableOptions options;
-    options.exactColumns = exactColumns;
-    return options;
+    return TableOptions(exactColumns ? TableLayout::exact : TableLayout::classic);
+}
+
+// The shrinking search, whatever the layout's own method.
+BudgetFit shrunkToBudget(const Raster& picture, const TableOptions& options, std::uint64_t budget)
+{
+    return fitToBudget(picture, options, budget, FitMethod::shrink);
 }
 
 // Two flat halves under a little noise: thousands of colours, two that matter.
@@ -75,7 +79,7 @@ TEST(BudgetSearch, ResultFitsAsTheGivenLayoutWritesIt)
     for (const BudgetCase& c : budgetCases()) {
         const TableOptions options = layout(c.exactColumns);
         const auto budget = static_cast<std::uint64_t>(tableBytes(c.picture, options) * c.budgetShare);
-        const BudgetFit fit = fitToBudget(c.picture, options, budget);
+        const BudgetFit fit = shrunkToBudget(c.picture, options, budget);
         EXPECT_TRUE(fit.changed()) << c.name;
         EXPECT_LE(fit.bytes, budget) << c.name;
         EXPECT_EQ(fit.bytes, tableBytes(fit.picture, options)) << c.name;
@@ -93,7 +97,7 @@ TEST(BudgetSearch, NoSimpleSettingThatFitsIsCloser)
     for (const BudgetCase& c : budgetCases()) {
         const TableOptions options = layout(c.exactColumns);
         const auto budget = static_cast<std::uint64_t>(tableBytes(c.picture, options) * c.budgetShare);
-        const BudgetFit fit = fitToBudget(c.picture, options, budget);
+        const BudgetFit fit = shrunkToBudget(c.picture, options, budget);
         for (int eighths = 8; eighths >= 1; --eighths) {
             const Raster scaled = downscale(c.picture, std::max(1, (c.picture.width() * eighths + 4) / 8),
                                             std::max(1, (c.picture.height() * eighths + 4) / 8));

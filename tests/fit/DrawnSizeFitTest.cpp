@@ -23,10 +23,7 @@ namespace {
 
 TableOptions layoutOf(TableLayout layout, int scale = 1)
 {
-    TableOptions options;
-    options.layout = layout;
-    options.scale = scale;
-    return options;
+    return TableOptions::checked(layout, scale);
 }
 
 const char* nameOf(TableLayout layout)

@@ -40,23 +40,13 @@ TEST(TableBytesWithin, GivesTheExactSizeUpToTheLimitAndNothingPastIt)
 {
     const Raster raster = test::photoLikePicture(30, 20, 1);
     for (const bool exact : {false, true}) {
-        TableOptions options;
-        options.exactColumns = exact;
+        const TableOptions options(exact ? TableLayout::exact : TableLayout::classic);
         const std::uint64_t size = tableText(raster, options).size();
         EXPECT_EQ(tableBytesWithin(raster, options, std::numeric_limits<std::uint64_t>::max()), size);
         EXPECT_EQ(tableBytesWithin(raster, options, size), size);
         EXPECT_EQ(tableBytesWithin(raster, options, size - 1), std::nullopt);
         EXPECT_EQ(tableBytesWithin(raster, options, 10), std::nullopt);
     }
-}
-
-TEST(TableBytesWithin, LeavesTheProgressCallbackAlone)
-{
-    TableOptions options;
-    int calls = 0;
-    options.rowsEncoded = [&](int) { ++calls; };
-    EXPECT_TRUE(tableBytesWithin(test::rasterOf(1, {"R", "G"}), options, 1000));
-    EXPECT_EQ(calls, 0);
 }
 
 } // namespace

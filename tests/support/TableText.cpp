@@ -16,11 +16,7 @@ std::string tableText(const Raster& raster, const TableOptions& options)
 
 std::string tableText(const Raster& raster, TableLayout layout, int scale, const std::string& alt)
 {
-    TableOptions options;
-    options.layout = layout;
-    options.scale = scale;
-    options.alt = alt;
-    return tableText(raster, options);
+    return tableText(raster, TableOptions::checked(layout, scale, alt));
 }
 
 std::size_t cellsIn(std::string_view text)
