@@ -17,7 +17,7 @@ test('bad options throw at once with the converter\'s wording', () => {
     [{ layout: 'fancy' }, RangeError, "unknown layout 'fancy'; the layouts are classic, exact, compact and email"],
     [{ layout: 'exact', scale: 17 }, RangeError, "--scale takes a whole number from 1 to 16, not '17'"],
     [{ layout: 'exact', scale: 1.5 }, RangeError, "--scale takes a whole number from 1 to 16, not '1.5'"],
-    [{ scale: 2 }, RangeError,
+    [{ layout: 'classic', scale: 2 }, RangeError,
       '--scale needs the exact, compact or email layout: browsers do not draw the classic table exactly'],
     [{ alt: ' \t' }, RangeError, '--alt TEXT needs a text for screen readers to announce'],
     [{ alt: 'a\uD800b' }, RangeError, '--alt TEXT is not UTF-8 text'],
@@ -81,9 +81,11 @@ test('a report as an object, with the budget\'s choice', async () => {
   assert.ok(report.bytes <= 20000);
   assert.equal(report.budget.maxBytes, 20000);
   assert.equal(report.budget.changed, true);
-  assert.ok(report.budget.colours < report.budget.originalColours);
   assert.ok(Number.isFinite(report.budget.psnr));
-  assert.match(report.note, /colours -> /);
+  // Fitted at its own size in rectangles, each the mean of its pixels: the
+  // colours may even outnumber the picture's.
+  assert.equal(report.drawnWidth, report.width);
+  assert.match(report.note, /^[\d ]+ colours -> [\d ]+, drawn \d+ x \d+, smallest block \d+ x \d+, [\d.]+ dB, [\d ]+ bytes$/);
   const scaled = await convert(gif, { layout: 'exact', scale: 4 });
   assert.equal(scaled.report.drawnWidth, scaled.report.width * 4);
 });
