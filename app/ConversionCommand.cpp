@@ -64,9 +64,13 @@ private:
 };
 
 // The picture decoded already, converted into the target in the layout.
+// The email layout keeps to the mail's budget, as the converter's does: a
+// picture too large for it is fitted at its own size.
 void convertInto(convert::HtmlTarget& target, const Raster& raster, TableLayout layout, CommandWindow& window)
 {
-    const convert::ConversionRequest request{convert::FinishedRaster{&raster}, TableOptions(layout)};
+    convert::ConversionRequest request{convert::FinishedRaster{&raster}, TableOptions(layout)};
+    if (layout == TableLayout::email)
+        request.maxBytes = convert::emailDefaultMaxBytes;
     RowsOnTheWindow rows(window);
     convert::convertPicture(request, target, &rows);
 }

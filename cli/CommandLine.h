@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/ConversionRequest.h"
 #include "engine/TableOptions.h"
 #include "picture/Raster.h"
 
@@ -13,10 +14,7 @@ namespace corvalen::cli {
 
 inline constexpr const char* programName = "corvalen-convert";
 
-// The email layout's budget when none is given: under the 102 KB at which
-// Gmail clips a message, with room for quoted-printable (11-20 %) and the
-// rest of the mail.
-inline constexpr std::uint64_t emailDefaultMaxBytes = 80000;
+using convert::emailDefaultMaxBytes;
 
 // --scale: every pixel drawn as a square this many pixels a side, at most.
 inline constexpr int maxScale = maxTableScale;

@@ -31,6 +31,11 @@ struct FinishedRaster {
 
 using PictureInput = std::variant<PictureFile, PictureBytes, FinishedRaster>;
 
+// The email layout's budget when none is given: under the 102 KB at which
+// Gmail clips a message, with room for quoted-printable (11-20 %) and the
+// rest of the mail.
+inline constexpr std::uint64_t emailDefaultMaxBytes = 80000;
+
 // One picture to convert, and how.
 struct ConversionRequest {
     PictureInput picture;

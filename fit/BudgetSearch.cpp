@@ -11,7 +11,7 @@
 #include "fit/RectangleSearch.h"
 #include "fit/RunTogether.h"
 #include "fit/TableMeter.h"
-#include "input/PixelLimit.h"
+#include "common/MemoryCheck.h"
 
 namespace corvalen {
 

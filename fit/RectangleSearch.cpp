@@ -10,7 +10,7 @@
 #include "fit/RunTogether.h"
 #include "fit/SplitTree.h"
 #include "fit/TableMeter.h"
-#include "input/PixelLimit.h"
+#include "common/MemoryCheck.h"
 
 namespace corvalen {
 

@@ -7,7 +7,6 @@
 
 #include "common/Error.h"
 #include "common/Messages.h"
-#include "input/AvailableMemory.h"
 
 namespace corvalen {
 
@@ -29,15 +28,6 @@ void checkPictureSize(std::uint64_t width, std::uint64_t height)
     if (sideTooLong || tooManyPixels)
         throw Error(messages::outOfResources);
 }
-
-void checkMemoryFor(std::uint64_t bytes)
-{
-    const std::optional<std::uint64_t> available = availableMemory(currentMemoryReport());
-    if (available && bytes > *available)
-        throw Error(messages::outOfMemory);
-}
-
-std::uint64_t rasterBytes(std::uint64_t width, std::uint64_t height) { return width * height * sizeof(Colour); }
 
 Raster allocateRaster(std::uint64_t width, std::uint64_t height, Colour fill)
 {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/MemoryCheck.h"
 #include "picture/Raster.h"
 
 #ifndef CORVALEN_MAX_PIXELS
@@ -31,14 +32,6 @@ std::uint64_t pixelLimit();
 // Refuses a size over the limit with "Out of system resources", before
 // anything is allocated. Sides are taken as 64-bit so no product can wrap.
 void checkPictureSize(std::uint64_t width, std::uint64_t height);
-
-// Refuses with "Out of memory", before any page is touched, a need of more
-// bytes than the system reports available (memory, free swap, and what the
-// process's control group allows).
-void checkMemoryFor(std::uint64_t bytes);
-
-// The bytes of a raster of that size (which passed checkPictureSize).
-std::uint64_t rasterBytes(std::uint64_t width, std::uint64_t height);
 
 // checkPictureSize and checkMemoryFor, then the raster; a failed allocation
 // gives "Out of memory" too.

@@ -10,6 +10,13 @@
 
 namespace corvalen {
 
+// The bytes of a raster of that size (sides within the pixel limit, whose
+// product cannot wrap in 64 bits).
+inline std::uint64_t rasterBytes(std::uint64_t width, std::uint64_t height)
+{
+    return width * height * sizeof(Colour);
+}
+
 // The working raster: top row first, rows stored contiguously so that a row
 // can be scanned as an array. Whoever fills it stores colours with a zero top
 // byte, so two pixels that look alike compare equal; transparent pixels are

@@ -31,6 +31,7 @@
 #include "app/Unit1.h"
 #include "common/Error.h"
 #include "common/Messages.h"
+#include "convert/ConversionService.h"
 #include "engine/Conversion.h"
 #include "input/PictureLoader.h"
 #include "tests/support/SamplePictures.h"
@@ -280,6 +281,38 @@ private slots:
         QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
         QCOMPARE(desktop_->report, report(QStringLiteral("0,001")));
         QCOMPARE(entries(), QStringList{QStringLiteral("saved.html")});
+        expectIdle();
+    }
+
+    // "HTML для письма" keeps to the mail's budget as the converter's email
+    // layout does: a photo whose table is far larger is fitted at its own
+    // size, the same bytes the conversion service gives with that budget.
+    void savesMailWithinItsBudget()
+    {
+        const Raster photo = corvalen::test::photoPicture(320, 240);
+        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view) {
+            raster = photo;
+            return true;
+        });
+        const QString target = path(QStringLiteral("mail.html"));
+        desktop_->picture = path(QStringLiteral("photo.bmp"));
+        desktop_->target = target;
+        desktop_->targetFileType = 5;
+
+        QVERIFY(runCommand(*form_));
+
+        StringSink unfitted;
+        writeTable(photo, TableOptions(TableLayout::email), unfitted);
+        QVERIFY(unfitted.text().size() > 2 * convert::emailDefaultMaxBytes);
+        StringSink fitted;
+        convert::SinkTarget into(fitted);
+        convert::ConversionRequest request{convert::FinishedRaster{&photo}, TableOptions(TableLayout::email)};
+        request.maxBytes = convert::emailDefaultMaxBytes;
+        convert::convertPicture(request, into);
+        QCOMPARE(desktop_->error, QString());
+        QCOMPARE(fileBytes(target), QByteArray::fromStdString(fitted.text()));
+        QVERIFY(fileBytes(target).size() <= static_cast<qsizetype>(convert::emailDefaultMaxBytes));
+        QVERIFY(fileBytes(target).startsWith("<table role=\"presentation\" width=320 height=240 "));
         expectIdle();
     }
 

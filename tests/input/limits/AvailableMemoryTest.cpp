@@ -10,7 +10,7 @@
 
 #include "common/Error.h"
 #include "common/Messages.h"
-#include "input/AvailableMemory.h"
+#include "common/AvailableMemory.h"
 #include "input/PixelLimit.h"
 #include "tests/support/ScratchFolder.h"
 

@@ -1,4 +1,4 @@
-#include "input/AvailableMemory.h"
+#include "common/AvailableMemory.h"
 
 #include <algorithm>
 #include <charconv>
