@@ -20,9 +20,10 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 sanitize_dir="$root/build-sanitize"
 cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCORVALEN_SANITIZE=address,undefined \
+  -DCORVALEN_SANITIZE=address,undefined -DCORVALEN_BUILD_TESTS=ON \
   -DCORVALEN_BUILD_APP=OFF -DCORVALEN_BUILD_CLI=OFF -DCORVALEN_BUILD_BENCH=OFF
 cmake --build "$sanitize_dir"
-ctest --test-dir "$sanitize_dir" -L 'engine|input|fit|fuzz' --output-on-failure -j "$jobs"
+# A configuration that built no tests fails here rather than passing empty.
+ctest --test-dir "$sanitize_dir" -L 'engine|input|fit|fuzz' --no-tests=error --output-on-failure -j "$jobs"
 
 "$root/scripts/fuzz-smoke.sh"
