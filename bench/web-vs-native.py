@@ -62,8 +62,9 @@ def chromium_processes(browser, kind):
     found = []
     for pid in descendants(browser.driver.service.process.pid):
         try:
+            # Chromium's helpers rewrite their command line as one string.
             with open(f"/proc/{pid}/cmdline", "rb") as file:
-                command = file.read().split(b"\0")
+                command = file.read().replace(b"\0", b" ").split()
         except OSError:
             continue
         if not command[0].endswith(b"chromium"):
