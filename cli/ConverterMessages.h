@@ -35,9 +35,9 @@ inline constexpr const char* classicScale =
 inline constexpr const char* emptyAlt = "--alt TEXT needs a text for screen readers to announce";
 inline constexpr const char* altNotUtf8 = "--alt TEXT is not UTF-8 text";
 
-// The target is the picture's own file (same device and inode).
+// Refuses an output file that is the picture's own (same device and inode).
 Error outputIsThePicture(const std::string& target);
-// The target is the file of another picture named on the command line.
+// Refuses an output file that is another picture named on the command line.
 Error outputIsAnotherPicture(const std::string& target, const std::string& picture);
 
 // "cut short: 95 of 200 rows came whole, the missing pixels are drawn white"

@@ -35,15 +35,6 @@ private:
     const std::string& target_;
 };
 
-class RowsToProgress final : public convert::ConversionListener {
-public:
-    explicit RowsToProgress(const RowProgress& progress) : progress_(progress) {}
-    void rowsEncoded(int rows, int height) override { progress_(rows, height); }
-
-private:
-    const RowProgress& progress_;
-};
-
 } // namespace
 
 PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, const RowProgress& progress)
@@ -52,7 +43,7 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
                                              TableOptions::checked(settings.layout, settings.scale, settings.alt),
                                              settings.background, settings.maxBytes, settings.report};
     JobTarget target(job.target);
-    RowsToProgress listener(progress);
+    convert::RowsEncodedCall listener(progress);
     const std::optional<convert::ConversionOutcome> converted = convert::convertPicture(request, target, &listener);
     if (!converted)
         throw Error(notAPicture);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "common/Error.h"
 #include "convert/ConversionOutcome.h"
@@ -17,6 +19,17 @@ public:
     virtual void rowsDecoded(int rows, int height) { (void)rows, (void)height; }
     // The first `rows` of the written picture's `height` rows are in the table.
     virtual void rowsEncoded(int rows, int height) { (void)rows, (void)height; }
+};
+
+// A listener that hands the rows encoded to a function, for callers that
+// need nothing else told.
+class RowsEncodedCall final : public ConversionListener {
+public:
+    explicit RowsEncodedCall(std::function<void(int rows, int height)> call) : call_(std::move(call)) {}
+    void rowsEncoded(int rows, int height) override { call_(rows, height); }
+
+private:
+    std::function<void(int rows, int height)> call_;
 };
 
 // No fitting the budget tries is small enough: the system's message, as its own type.

@@ -96,16 +96,6 @@ convert::PictureInput pictureFrom(const val& input, const Request& request, Rast
     return bytes;
 }
 
-// The rows written told to a JS function.
-class JsProgress final : public convert::ConversionListener {
-public:
-    explicit JsProgress(const val& progress) : progress_(progress) {}
-    void rowsEncoded(int rows, int height) override { progress_(rows, height); }
-
-private:
-    const val& progress_;
-};
-
 val budgetObject(const convert::BudgetOutcome& budget)
 {
     val object = val::object();
@@ -184,7 +174,8 @@ val convertPicture(const val& input, const val& options, const val& write, const
         request.conversion.picture = pictureFrom(input, request, pixels);
         JsSink sink(write);
         convert::SinkTarget target(sink);
-        JsProgress told(progress);
+        // The rows written told to the JS function.
+        convert::RowsEncodedCall told([&progress](int rows, int height) { progress(rows, height); });
         const bool tellsProgress = progress.typeOf().as<std::string>() == "function";
         const std::optional<convert::ConversionOutcome> outcome =
             convert::convertPicture(request.conversion, target, tellsProgress ? &told : nullptr);
