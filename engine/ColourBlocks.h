@@ -50,11 +50,13 @@ inline bool allOf(const Colour* from, const Colour* to, Colour colour)
 }
 
 // True when the row holds exactly the run from..to - 1 of this colour, no
-// longer on either side within the region.
+// longer on either side within the region. The run's first pixel is asked
+// first: in a photo it nearly always differs, an answer the processor
+// learns to expect.
 inline bool holdsRun(const Colour* row, const Region& region, int from, int to, Colour colour)
 {
-    return (from == region.left || row[from - 1] != colour) && (to == region.right || row[to] != colour) &&
-        allOf(row + from, row + to, colour);
+    return row[from] == colour && (from == region.left || row[from - 1] != colour) &&
+        (to == region.right || row[to] != colour) && allOf(row + from + 1, row + to, colour);
 }
 
 inline bool sameRows(const Colour* a, const Colour* b, const Region& region)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <utility>
 
 namespace corvalen {
@@ -10,94 +9,174 @@ namespace corvalen {
 namespace {
 
 // Least significant half first, one stable counting pass per 12 bits of the
-// 24-bit colour: two passes over the colours, with counts that stay in the
-// processor's cache.
-void radixSort(std::vector<Colour>& colours)
+// 24-bit colour: two passes, with counts that stay in the processor's cache.
+// sorted is the memory of the other half.
+template <class Item, class ColourOf>
+void radixSort(std::vector<Item>& items, std::vector<Item>& sorted, ColourOf colourOf)
 {
     constexpr unsigned bits = 12;
     constexpr Colour digit = (1u << bits) - 1;
-    std::vector<Colour> sorted(colours.size());
+    sorted.resize(items.size());
+    std::array<std::size_t, (std::size_t{1} << bits) + 1> start;
     for (unsigned shift = 0; shift < 24; shift += bits) {
-        std::vector<std::size_t> start(std::size_t{1} << bits | 1, 0);
-        for (const Colour colour : colours)
-            ++start[(colour >> shift & digit) + 1];
+        start.fill(0);
+        for (const Item& item : items)
+            ++start[(colourOf(item) >> shift & digit) + 1];
         for (std::size_t i = 1; i < start.size(); ++i)
             start[i] += start[i - 1];
-        for (const Colour colour : colours)
-            sorted[start[colour >> shift & digit]++] = colour;
-        colours.swap(sorted);
+        for (const Item& item : items)
+            sorted[start[colourOf(item) >> shift & digit]++] = item;
+        items.swap(sorted);
     }
 }
+
+// A channel's bits spread to every third bit.
+constexpr std::array<std::uint32_t, 256> makeSpreadBits()
+{
+    std::array<std::uint32_t, 256> spread{};
+    for (std::uint32_t value = 0; value < 256; ++value)
+        for (unsigned bit = 0; bit < 8; ++bit)
+            spread[value] |= (value >> bit & 1u) << (3 * bit);
+    return spread;
+}
+
+constexpr std::array<std::uint32_t, 256> spreadBits = makeSpreadBits();
+
+// The colour's place in the walk through the colour cube: the bits of red,
+// green and blue interleaved.
+std::uint32_t cubeIndex(Colour colour)
+{
+    return spreadBits[colour & 0xFFu] | spreadBits[colour >> 8 & 0xFFu] << 1 | spreadBits[colour >> 16 & 0xFFu] << 2;
+}
+
+// Every third bit gathered back into a channel.
+std::uint32_t gatheredBits(std::uint32_t bits)
+{
+    bits &= 0x09249249u;
+    bits = (bits ^ (bits >> 2)) & 0x030C30C3u;
+    bits = (bits ^ (bits >> 4)) & 0x0300F00Fu;
+    bits = (bits ^ (bits >> 8)) & 0xFF0000FFu;
+    bits = (bits ^ (bits >> 16)) & 0x000003FFu;
+    return bits;
+}
+
+Colour colourAt(std::uint32_t index)
+{
+    return gatheredBits(index) | gatheredBits(index >> 1) << 8 | gatheredBits(index >> 2) << 16;
+}
+
+constexpr std::size_t colourCount = std::size_t{1} << 24;
+
+// Commonest first, lower colours first among equals.
+bool moreCommon(const ColourCount& entry, const ColourCount& than)
+{
+    return entry.count > than.count || (entry.count == than.count && entry.colour < than.colour);
+}
+
+// The `most` commonest of the entries offered, in a heap whose top is the
+// least common kept: an entry that does not beat it costs one comparison.
+class CommonestKept {
+public:
+    explicit CommonestKept(std::size_t most) : most_(most) {}
+
+    void offer(const ColourCount& entry)
+    {
+        if (kept_.size() < most_) {
+            kept_.push_back(entry);
+            std::push_heap(kept_.begin(), kept_.end(), moreCommon);
+        } else if (most_ > 0 && moreCommon(entry, kept_.front())) {
+            std::pop_heap(kept_.begin(), kept_.end(), moreCommon);
+            kept_.back() = entry;
+            std::push_heap(kept_.begin(), kept_.end(), moreCommon);
+        }
+    }
+
+    std::vector<ColourCount> commonestFirst() &&
+    {
+        std::sort_heap(kept_.begin(), kept_.end(), moreCommon);
+        return std::move(kept_);
+    }
+
+private:
+    std::size_t most_;
+    std::vector<ColourCount> kept_;
+};
 
 } // namespace
 
-void ColourTally::noteSeenColours()
+void ColourTally::startCounters()
 {
-    seen_.assign(std::size_t{1} << 18, 0);
-    const std::vector<Colour> collected = std::exchange(colours_, {});
-    for (const Colour colour : collected)
-        noteSeen(colour);
+    counters_.memory = std::make_unique<ZeroedPages>(colourCount * sizeof(std::uint16_t));
+    counters_.counts = static_cast<std::uint16_t*>(counters_.memory->data());
+    counters_.pageTouched.assign(colourCount >> countersAPageShift, 0);
+    for (const Colour colour : std::exchange(colours_, {}))
+        count(colour);
 }
 
-std::vector<ColourCount> ColourTally::counted(std::uint32_t fewest)
+void ColourTally::count(Colour colour)
 {
-    radixSort(colours_);
-    std::vector<ColourCount> counts;
-    ColourCount commonest;
-    const auto keep = [&](const ColourCount& entry) {
-        if (entry.count >= fewest)
-            counts.push_back(entry);
-        if (entry.count > commonest.count)
-            commonest = entry;
-    };
-    // How often the colour is in colours_ from next on, which moves past it.
-    std::size_t next = 0;
-    const auto collected = [&](Colour colour) {
-        const std::size_t first = next;
-        while (next < colours_.size() && colours_[next] == colour)
-            ++next;
-        return static_cast<std::uint32_t>(next - first);
-    };
-    if (seen_.empty()) {
-        while (next < colours_.size()) {
-            const Colour colour = colours_[next];
-            keep({colour, collected(colour)});
-        }
-    } else if (fewest <= 1) {
-        // Every colour seen, with its repeats.
-        for (std::size_t word = 0; word < seen_.size(); ++word)
-            for (std::uint64_t bits = seen_[word]; bits != 0; bits &= bits - 1) {
-                const auto colour = static_cast<Colour>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-                keep({colour, 1 + collected(colour)});
-            }
-    } else {
-        // Colours seen once count 1: the lowest of them is the commonest
-        // unless a colour is repeated.
-        commonest = {lowest_, 1};
-        while (next < colours_.size()) {
-            const Colour colour = colours_[next];
-            keep({colour, 1 + collected(colour)});
-        }
+    const std::uint32_t index = cubeIndex(colour);
+    std::uint16_t& counter = counters_.counts[index];
+    counters_.pageTouched[index >> countersAPageShift] = 1;
+    if (counter != fullCounter) {
+        ++counter;
+        return;
     }
-    if (commonest.count > 0 && commonest.count < fewest) {
-        const auto after = std::find_if(counts.begin(), counts.end(),
-                                        [&](const ColourCount& entry) { return entry.colour > commonest.colour; });
-        counts.insert(after, commonest);
-    }
-    colours_ = {};
-    seen_ = {};
-    return counts;
+    // Rare: only a colour of more than 65 535 blocks gets here.
+    const auto beyond = std::find_if(counters_.beyondFull.begin(), counters_.beyondFull.end(),
+                                     [&](const ColourCount& entry) { return entry.colour == colour; });
+    if (beyond != counters_.beyondFull.end())
+        ++beyond->count;
+    else
+        counters_.beyondFull.push_back({colour, 1});
 }
 
-std::optional<Colour> tableColour(const std::vector<ColourCount>& counts, bool anyTransparent)
+// Visits every colour counted, with its count, in no particular order.
+template <class Visit>
+void ColourTally::forEachCounted(Visit&& visit)
 {
-    if (anyTransparent || counts.empty())
+    if (counters_.empty()) {
+        radixSort(colours_, sorted_, [](Colour colour) { return colour; });
+        for (std::size_t next = 0; next < colours_.size();) {
+            const std::size_t first = next;
+            while (next < colours_.size() && colours_[next] == colours_[first])
+                ++next;
+            visit(ColourCount{colours_[first], static_cast<std::uint32_t>(next - first)});
+        }
+        return;
+    }
+    const std::size_t countersAPage = std::size_t{1} << countersAPageShift;
+    for (std::size_t page = 0; page < counters_.pageTouched.size(); ++page) {
+        if (!counters_.pageTouched[page])
+            continue;
+        for (std::size_t index = page * countersAPage; index < (page + 1) * countersAPage; ++index) {
+            const std::uint16_t counter = counters_.counts[index];
+            if (counter == 0)
+                continue;
+            ColourCount entry{colourAt(static_cast<std::uint32_t>(index)), counter};
+            if (counter == fullCounter)
+                for (const ColourCount& beyond : counters_.beyondFull)
+                    entry.count += beyond.colour == entry.colour ? beyond.count : 0;
+            visit(entry);
+        }
+    }
+}
+
+std::vector<ColourCount> ColourTally::commonest(std::size_t most)
+{
+    CommonestKept kept(most);
+    forEachCounted([&](const ColourCount& entry) { kept.offer(entry); });
+    colours_.clear();
+    counters_ = {};
+    anyTransparent_ = false;
+    return std::move(kept).commonestFirst();
+}
+
+std::optional<Colour> tableColour(const std::vector<ColourCount>& commonest, bool anyTransparent)
+{
+    if (anyTransparent || commonest.empty())
         return std::nullopt;
-    ColourCount best;
-    for (const ColourCount& entry : counts)
-        if (entry.count > best.count)
-            best = entry;
-    return best.colour;
+    return commonest.front().colour;
 }
 
 } // namespace corvalen

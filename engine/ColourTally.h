@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "common/ZeroedPages.h"
 #include "picture/Raster.h"
 
 namespace corvalen {
@@ -14,62 +16,66 @@ struct ColourCount {
     std::uint32_t count = 0;
 };
 
-// How often each colour occurs, for any number of colours in linear time:
-// the colours are collected as they come and counted once, after a radix
-// sort. Past a million colours (a photo has nearly one a pixel) a bit a
-// colour notes those seen (2 MiB, mostly in the processor's cache), and
-// only the colours seen again are collected: the list and its sort follow
-// the repeats, not the cells. A transparent colour is not counted, only noted.
+// How often each colour occurs, for any number of colours in linear time.
+// Up to a million the colours are collected as they come and counted once,
+// after a radix sort. Past that (a photo has nearly a colour a pixel) each
+// 24-bit colour gets a 16-bit counter (32 MiB, zeroed by the system as
+// colours reach its pages), so that memory stays bounded whatever the
+// picture. The counters lie in the order of a walk through the colour
+// cube that keeps near colours near (their bits interleaved), so that the
+// colours of a photo, which change little from pixel to pixel, meet in the
+// processor's cache. A transparent colour is not counted, only noted.
 class ColourTally {
 public:
     void add(Colour colour)
     {
         if (isTransparent(colour)) {
             anyTransparent_ = true;
-        } else if (seen_.empty()) {
+        } else if (counters_.empty()) {
             colours_.push_back(colour);
             if (colours_.size() == collectedAtMost)
-                noteSeenColours();
+                startCounters();
         } else {
-            noteSeen(colour);
+            count(colour);
         }
     }
 
-    // The colours added at least `fewest` times, with how often, in
-    // increasing colour order, and the commonest colour (the lowest of those)
-    // whatever its count, so that tableColour finds it. Empties the count,
-    // not the note of transparency. A photo has a colour a pixel: a list of
-    // only those that matter saves a list as long as the picture.
-    std::vector<ColourCount> counted(std::uint32_t fewest = 1);
+    // The `most` commonest colours with how often each was added, commonest
+    // first, lower colours first among equals: the table's colour and the
+    // candidates for classes, without a list of every colour (a photo has
+    // millions). Empties the tally, the note of transparency included, for
+    // the next count, which reuses its memory.
+    std::vector<ColourCount> commonest(std::size_t most);
     bool anyTransparent() const { return anyTransparent_; }
 
 private:
     static constexpr std::size_t collectedAtMost = std::size_t{1} << 20;
+    static constexpr std::uint16_t fullCounter = 0xFFFF;
+    static constexpr unsigned countersAPageShift = 11; // 4 KiB of counters
 
-    void noteSeenColours();
-    void noteSeen(Colour colour)
-    {
-        std::uint64_t& word = seen_[colour >> 6];
-        const std::uint64_t bit = std::uint64_t{1} << (colour & 63);
-        if ((word & bit) != 0) {
-            colours_.push_back(colour); // seen before: a repeat
-            return;
-        }
-        word |= bit;
-        lowest_ = std::min(lowest_, colour);
-    }
+    struct ColourCounters {
+        std::unique_ptr<ZeroedPages> memory;
+        std::uint16_t* counts = nullptr;
+        std::vector<unsigned char> pageTouched;
+        std::vector<ColourCount> beyondFull; // what full counters did not hold, by colour
+        bool empty() const { return !memory; }
+    };
 
-    // Every colour added; once seen_ is in use, only the repeats.
-    std::vector<Colour> colours_;
-    std::vector<std::uint64_t> seen_; // a bit a 24-bit colour, once in use
-    Colour lowest_ = invalidColour;   // of the colours seen
+    void startCounters();
+    void count(Colour colour);
+    template <class Visit>
+    void forEachCounted(Visit&& visit);
+
+    std::vector<Colour> colours_; // every colour added, until the counters are in use
+    std::vector<Colour> sorted_;  // the radix sort's other half
+    ColourCounters counters_;
     bool anyTransparent_ = false;
 };
 
 // The colour a table of the tallied cells takes, so that its cells of that
-// colour need no attribute: the commonest, the lowest of those. None when a
-// cell is transparent (it must show the page, not the table) or there is no
-// colour.
-std::optional<Colour> tableColour(const std::vector<ColourCount>& counts, bool anyTransparent);
+// colour need no attribute: the commonest (the first of commonest()). None
+// when a cell is transparent (it must show the page, not the table) or there
+// is no colour.
+std::optional<Colour> tableColour(const std::vector<ColourCount>& commonest, bool anyTransparent);
 
 } // namespace corvalen

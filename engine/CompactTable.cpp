@@ -1,15 +1,19 @@
 #include "engine/CompactTable.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "engine/ColourBlocks.h"
 #include "engine/ColourTally.h"
 #include "engine/GridLines.h"
-#include "engine/HeldCores.h"
 #include "engine/HtmlStream.h"
-#include "engine/OrderedBatches.h"
+#include "engine/RowBands.h"
+#include "engine/TextBuilder.h"
 
 namespace corvalen {
 
@@ -19,12 +23,20 @@ namespace {
 // of fewer cells never has one.
 constexpr std::uint32_t fewestCellsThatPay = 4;
 
+// Names of one or two characters: longer ones save little, and a small set
+// of classes keeps the lookup of every cell's class in the cache.
+constexpr std::size_t mostClasses = 26 * 37;
+
+// The colours that may get a class: the commonest, the table's own among
+// them, and some over, since a colour of five cells or fewer may not pay.
+constexpr std::size_t coloursConsidered = 4 * mostClasses + 1;
+
 // What a first pass over the blocks learns.
 struct Survey {
     explicit Survey(const Raster& raster) : columns(0, raster.width()), rows(0, raster.height()) {}
     GridLines columns;
     GridLines rows;
-    std::vector<ColourCount> blocksOfColour; // those of fewestCellsThatPay or more, and the commonest
+    std::vector<ColourCount> commonestColours; // of the blocks, commonest first
     std::uint64_t hash = 0;
     long long pixelSpanBytes = 0; // of colspans counted in pixels
     bool anyTransparent = false;
@@ -91,25 +103,74 @@ std::uint64_t mixed(std::uint64_t hash, std::uint64_t value)
     return hash * 0xBF58476D1CE4E5B9ull;
 }
 
+// A hash of the pixels of rows top to bottom - 1: four independent lanes of
+// two pixels each, so that it runs at the speed of reading the rows. A row
+// that repeats the one above is known by where the next new row starts.
+std::uint64_t rowsHash(const Raster& raster, const RepeatedRows& repeated, int top, int bottom)
+{
+    constexpr std::uint64_t multiplier = 0x9FB21C651E98DF25ull;
+    std::uint64_t lanes[4] = {1, 2, 3, 4};
+    const auto take = [&](std::uint64_t& lane, std::uint64_t value) {
+        lane = std::rotl((lane ^ value) * multiplier, 29);
+    };
+    for (int y = top; y < bottom; ++y) {
+        if (y > 0 && repeated.repeatsAbove(y))
+            continue;
+        take(lanes[0], static_cast<std::uint64_t>(y));
+        const std::span<const Colour> row = raster.row(y);
+        std::size_t x = 0;
+        for (; x + 8 <= row.size(); x += 8)
+            for (std::size_t lane = 0; lane < 4; ++lane) {
+                std::uint64_t pair;
+                std::memcpy(&pair, row.data() + x + 2 * lane, sizeof pair);
+                take(lanes[lane], pair);
+            }
+        for (; x < row.size(); ++x)
+            take(lanes[0], row[x]);
+    }
+    return mixed(mixed(mixed(lanes[0], lanes[1]), lanes[2]), lanes[3]);
+}
+
+// What a band of rows tells the survey: the colours of the blocks that start
+// in it, in order, for the tally, which counts them on one thread.
+struct SurveyBand : RowBand {
+    std::vector<Colour> blockColours;
+    std::uint64_t hash = 0;
+    long long pixelSpanBytes = 0;
+};
+
 Survey survey(const Raster& raster, const RepeatedRows& repeated)
 {
     Survey result(raster);
     ColourTally colours;
+    // The pixels tell the picture apart, band by band in order.
     result.hash = mixed(mixed(0, static_cast<std::uint64_t>(raster.width())), static_cast<std::uint64_t>(raster.height()));
-    forEachColourBlock(raster, repeated, wholeRaster(raster), [&](const ColourBlock& block) {
-        result.columns.mark(block.left);
-        result.rows.mark(block.top);
-        colours.add(block.colour);
-        // The blocks cut the picture into pieces, so they tell it apart.
-        result.hash = mixed(result.hash, static_cast<std::uint64_t>(block.left) << 32 | static_cast<std::uint32_t>(block.top));
-        result.hash = mixed(result.hash, static_cast<std::uint64_t>(block.width) << 32 | static_cast<std::uint32_t>(block.height));
-        result.hash = mixed(result.hash, block.colour);
-        result.pixelSpanBytes += spanBytes(block.width);
-    }, htmlMaxRowspan);
+    acrossRowBands<SurveyBand>(
+        raster.width(), raster.height(),
+        [&](SurveyBand& band) {
+            band.blockColours.clear();
+            band.pixelSpanBytes = 0;
+            forEachColourBlockInRows(
+                raster, repeated, wholeRaster(raster), band.top, band.bottom,
+                [&](const ColourBlock& block) {
+                    result.columns.markShared(block.left);
+                    result.rows.markShared(block.top);
+                    band.blockColours.push_back(block.colour);
+                    band.pixelSpanBytes += spanBytes(block.width);
+                },
+                htmlMaxRowspan);
+            band.hash = rowsHash(raster, repeated, band.top, band.bottom);
+        },
+        [&](SurveyBand& band) {
+            for (const Colour colour : band.blockColours)
+                colours.add(colour);
+            result.hash = mixed(result.hash, band.hash);
+            result.pixelSpanBytes += band.pixelSpanBytes;
+        });
     result.columns.seal();
     result.rows.seal();
-    result.blocksOfColour = colours.counted(fewestCellsThatPay);
     result.anyTransparent = colours.anyTransparent();
+    result.commonestColours = colours.commonest(coloursConsidered);
     return result;
 }
 
@@ -118,10 +179,24 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
 // one pixel under a single tag cost less.
 void choosePixelColumnsWhereCheaper(const Raster& raster, const RepeatedRows& repeated, int scale, Survey& survey)
 {
+    if (survey.columns.count() == raster.width())
+        return; // every pixel column is a grid column already
+    struct SpanBand : RowBand {
+        long long bytes = 0;
+    };
     long long gridSpanBytes = totalSize(columnTags(survey.columns.sizes(scale)));
-    forEachColourBlock(raster, repeated, wholeRaster(raster), [&](const ColourBlock& block) {
-        gridSpanBytes += spanBytes(survey.columns.linesWithin(block.left, block.left + block.width));
-    }, htmlMaxRowspan);
+    acrossRowBands<SpanBand>(
+        raster.width(), raster.height(),
+        [&](SpanBand& band) {
+            band.bytes = 0;
+            forEachColourBlockInRows(
+                raster, repeated, wholeRaster(raster), band.top, band.bottom,
+                [&](const ColourBlock& block) {
+                    band.bytes += spanBytes(survey.columns.linesWithin(block.left, block.left + block.width));
+                },
+                htmlMaxRowspan);
+        },
+        [&](SpanBand& band) { gridSpanBytes += band.bytes; });
     if (survey.pixelSpanBytes + uniformColumnTagsSize(raster.width(), scale) >= gridSpanBytes)
         return;
     survey.columns = GridLines(0, raster.width());
@@ -130,32 +205,53 @@ void choosePixelColumnsWhereCheaper(const Raster& raster, const RepeatedRows& re
     survey.columns.seal();
 }
 
-// #abc where that says the colour exactly (every channel two equal digits),
-// else #aabbcc. Both HTML attributes and CSS read either.
-void appendShortColour(std::string& text, Colour colour)
+// Lower-case hexadecimal pairs of every byte value, and whether the two
+// digits are equal (the value a multiple of 17).
+struct HexDigits {
+    std::array<char, 512> pairs{};
+    std::array<bool, 256> doubled{};
+};
+
+constexpr HexDigits makeHexDigits()
 {
     constexpr char digits[] = "0123456789abcdef";
-    const unsigned channels[] = {colour & 0xFFu, colour >> 8 & 0xFFu, colour >> 16 & 0xFFu};
-    // Two equal hexadecimal digits make a multiple of 17.
-    const bool doubled = channels[0] % 17 == 0 && channels[1] % 17 == 0 && channels[2] % 17 == 0;
-    char written[7] = {'#'};
-    std::size_t length = 1;
-    for (const unsigned channel : channels) {
-        if (doubled) {
-            written[length++] = digits[channel / 17];
-        } else {
-            written[length++] = digits[channel >> 4];
-            written[length++] = digits[channel & 15];
-        }
+    HexDigits table;
+    for (std::size_t value = 0; value < 256; ++value) {
+        table.pairs[value * 2] = digits[value >> 4];
+        table.pairs[value * 2 + 1] = digits[value & 15];
+        table.doubled[value] = value % 17 == 0;
     }
-    text.append(written, length);
+    return table;
+}
+
+constexpr HexDigits hexDigits = makeHexDigits();
+
+constexpr std::size_t longestShortColour = sizeof "#aabbcc" - 1;
+
+// #abc where that says the colour exactly (every channel two equal digits),
+// else #aabbcc. Both HTML attributes and CSS read either. Returns the end.
+char* putShortColour(char* out, Colour colour)
+{
+    const std::size_t red = colour & 0xFFu;
+    const std::size_t green = colour >> 8 & 0xFFu;
+    const std::size_t blue = colour >> 16 & 0xFFu;
+    *out++ = '#';
+    if (hexDigits.doubled[red] && hexDigits.doubled[green] && hexDigits.doubled[blue]) {
+        for (const std::size_t channel : {red, green, blue})
+            *out++ = hexDigits.pairs[channel * 2];
+        return out;
+    }
+    for (const std::size_t channel : {red, green, blue}) {
+        std::memcpy(out, &hexDigits.pairs[channel * 2], 2);
+        out += 2;
+    }
+    return out;
 }
 
 std::string shortColour(Colour colour)
 {
-    std::string text;
-    appendShortColour(text, colour);
-    return text;
+    char written[longestShortColour];
+    return std::string(written, putShortColour(written, colour));
 }
 
 // a to z, then a letter and letters or digits. Lower case only: a page
@@ -185,12 +281,9 @@ std::string tableClass(std::uint64_t hash)
     return name;
 }
 
-// Names of one or two characters: longer ones save little, and a small set
-// of classes keeps the lookup of every cell's class in the cache.
-constexpr std::size_t mostClasses = 26 * 37;
-
 // The colours that have a class, in a small open-addressed table: every cell
-// asks, and in a photo nearly every answer is no.
+// asks, and in a photo nearly every answer is no, which a bit a hash value
+// (8 KiB) gives without a search whose length the processor cannot guess.
 class ColourClasses {
 public:
     ColourClasses() : slots_(slotCount, noClass) {}
@@ -204,11 +297,16 @@ public:
         slots_[slot] = static_cast<std::uint32_t>(names_.size());
         colours_.push_back(colour);
         names_.push_back(std::move(name));
+        const std::uint32_t bit = presenceBit(colour);
+        present_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
     }
     void clear() { *this = ColourClasses(); }
     // The colour's class name, or none.
     const std::string* find(Colour colour) const
     {
+        const std::uint32_t bit = presenceBit(colour);
+        if ((present_[bit >> 6] >> (bit & 63) & 1) == 0)
+            return nullptr;
         for (std::size_t slot = firstSlot(colour); slots_[slot] != noClass; slot = (slot + 1) % slotCount)
             if (colours_[slots_[slot]] == colour)
                 return &names_[slots_[slot]];
@@ -219,10 +317,12 @@ private:
     static constexpr std::size_t slotCount = 2048; // over twice mostClasses: short probes
     static constexpr std::uint32_t noClass = 0xFFFFFFFFu;
     static std::size_t firstSlot(Colour colour) { return (colour * 2654435761u) >> 21; }
+    static std::uint32_t presenceBit(Colour colour) { return (colour * 0x85EBCA6Bu) >> 16; }
 
     std::vector<std::uint32_t> slots_; // index into colours_ and names_
     std::vector<Colour> colours_;
     std::vector<std::string> names_;
+    std::array<std::uint64_t, 1024> present_{}; // a bit a presenceBit value
 };
 
 // How every cell and row says its colour and height.
@@ -239,15 +339,12 @@ struct Styling {
 // Gives a colour a class where its rule costs less than its cells save.
 long long addColourClasses(const Survey& survey, Styling& styling)
 {
-    std::vector<std::pair<std::uint32_t, Colour>> frequent; // cells, colour
-    for (const auto& [colour, cells] : survey.blocksOfColour)
-        if (cells >= fewestCellsThatPay && colour != styling.ground)
-            frequent.emplace_back(cells, colour);
-    std::stable_sort(frequent.begin(), frequent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     long long saved = 0;
-    for (const auto& [cells, colour] : frequent) {
+    for (const auto& [colour, cells] : survey.commonestColours) {
         if (styling.classOf.size() == mostClasses)
             break;
+        if (cells < fewestCellsThatPay || colour == styling.ground)
+            continue;
         const std::string name = className(styling.classOf.size());
         const std::string written = shortColour(colour);
         const std::string rule = "." + styling.tableClass + " ." + name + "{background:" + written + "}";
@@ -306,7 +403,7 @@ Styling chooseStyling(const Survey& survey, int scale)
 {
     Styling styling;
     styling.tableClass = tableClass(0);
-    styling.ground = tableColour(survey.blocksOfColour, survey.anyTransparent);
+    styling.ground = tableColour(survey.commonestColours, survey.anyTransparent);
     const long long saved = addColourClasses(survey, styling) + addRowHeightRule(survey, scale, styling);
     const long long blockCost = static_cast<long long>(sizeof "<style></style> class=" - 1 + styling.tableClass.size());
     if (saved <= blockCost) {
@@ -341,43 +438,44 @@ void writeHead(const Raster& raster, const Survey& survey, const Styling& stylin
     out.endLine();
 }
 
-std::string rowStart(long long height, const Styling& styling)
+constexpr std::size_t longestRowStart = sizeof "<tr style=height:px>" - 1 + 20;
+
+char* putRowStart(char* out, long long height, const Styling& styling)
 {
     if (height == styling.rowHeight)
-        return "<tr>";
-    if (styling.rowHeight != 0)
-        return "<tr style=height:" + std::to_string(height) + "px>";
-    return "<tr height=" + std::to_string(height) + ">";
+        return put(out, "<tr>");
+    out = put(out, styling.rowHeight != 0 ? "<tr style=height:" : "<tr height=");
+    out = putNumber(out, height);
+    return styling.rowHeight != 0 ? put(out, "px>") : put(out, ">");
 }
 
-// One cell of a block, spanning the given grid columns, at the end of text.
-void appendCell(const ColourBlock& block, int columns, const Survey& survey, const Styling& styling, std::string& text)
+// Class names are shorter than a colour.
+constexpr std::size_t longestCell = sizeof "<td colspan=1000 rowspan=65534 bgcolor=>" - 1 + longestShortColour;
+
+// One cell of a block, spanning the given grid columns and rows; returns the end.
+char* putCell(const ColourBlock& block, int columns, int rows, const Styling& styling, char* out)
 {
-    text += "<td";
-    const int rows = survey.rows.linesWithin(block.top, block.top + block.height);
+    out = put(out, "<td");
     if (columns > 1) {
-        text += " colspan=";
-        appendNumber(text, columns);
+        out = put(out, " colspan=");
+        out = putNumber(out, columns);
     }
     if (rows > 1) {
-        text += " rowspan=";
-        appendNumber(text, rows);
+        out = put(out, " rowspan=");
+        out = putNumber(out, rows);
     }
     if (!isTransparent(block.colour) && block.colour != styling.ground) {
         if (const std::string* named = styling.classOf.find(block.colour)) {
-            text += " class=";
-            text += *named;
+            out = put(out, " class=");
+            out = put(out, *named);
         } else {
-            text += " bgcolor=";
-            appendShortColour(text, block.colour);
+            out = put(out, " bgcolor=");
+            out = putShortColour(out, block.colour);
         }
     }
-    text += '>';
+    *out++ = '>';
+    return out;
 }
-
-// Rows of pixels big enough to be worth a thread, small enough to keep a few
-// bands of text in memory.
-constexpr std::size_t bandPixels = std::size_t{1} << 16;
 
 // What the rows of the table are written from.
 struct TableRows {
@@ -388,11 +486,9 @@ struct TableRows {
     std::vector<long long> rowHeights; // of every grid row
 };
 
-// The text of the grid rows that start in pixel rows top to bottom - 1.
-struct RowsText {
-    int top = 0;
-    int bottom = 0;
-    std::string text;
+// The text of the grid rows that start in the band's pixel rows.
+struct RowsText : RowBand {
+    TextBuilder text;
 };
 
 void writeRows(const TableRows& table, RowsText& rows)
@@ -400,17 +496,19 @@ void writeRows(const TableRows& table, RowsText& rows)
     const Survey& survey = table.survey;
     const Styling& styling = table.styling;
     const int width = table.raster.width();
-    rows.text.clear();
+    TextBuilder& text = rows.text;
+    text.clear();
     int rowTop = -1;
     bool rowHasCells = false;
     forEachColourBlockInRows(
         table.raster, table.repeated, wholeRaster(table.raster), rows.top, rows.bottom,
         [&](const ColourBlock& block) {
             if (block.top != rowTop) {
+                char* out = text.room(2 + longestRowStart);
                 if (rowTop >= 0)
-                    rows.text += "\r\n";
+                    out = put(out, "\r\n");
                 const auto gridRow = static_cast<std::size_t>(survey.rows.linesWithin(0, block.top));
-                rows.text += rowStart(table.rowHeights[gridRow], styling);
+                text.endAt(putRowStart(out, table.rowHeights[gridRow], styling));
                 rowTop = block.top;
                 rowHasCells = false;
             }
@@ -420,18 +518,19 @@ void writeRows(const TableRows& table, RowsText& rows)
             // it in any row it spans).
             const bool showsGround = styling.ground ? block.colour == *styling.ground : isTransparent(block.colour);
             const bool omissible = showsGround && block.left + block.width == width;
+            const int gridRows = survey.rows.linesWithin(block.top, block.top + block.height);
             // HTML caps colspan: a wider block takes several cells.
             for (int columns = survey.columns.linesWithin(block.left, block.left + block.width); columns > 0;
                  columns -= htmlMaxColspan) {
                 if (rowHasCells && omissible && columns <= htmlMaxColspan)
                     return;
-                appendCell(block, std::min(columns, htmlMaxColspan), survey, styling, rows.text);
+                text.endAt(putCell(block, std::min(columns, htmlMaxColspan), gridRows, styling, text.room(longestCell)));
                 rowHasCells = true;
             }
         },
         htmlMaxRowspan);
     if (rowTop >= 0)
-        rows.text += "\r\n";
+        text.append("\r\n");
 }
 
 } // namespace
@@ -447,28 +546,13 @@ void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSi
 
     // Bands of rows are written on the cores free, in order.
     const TableRows table{raster, repeated, blocks, styling, blocks.rows.sizes(options.scale())};
-    const std::size_t width = static_cast<std::size_t>(std::max(1, raster.width()));
-    const int rowsPerBand = static_cast<int>(std::max<std::size_t>(1, bandPixels / width));
-    const HeldCores held(width * static_cast<std::size_t>(raster.height()) > bandPixels ? HeldCores::engineHelpers()
-                                                                                        : 0);
-    int nextTop = 0;
-    OrderedBatches<RowsText> bands(
-        2 * (held.count() + 1) + 1,
+    acrossRowBands<RowsText>(
+        raster.width(), raster.height(), [&](RowsText& band) { writeRows(table, band); },
         [&](RowsText& band) {
-            if (nextTop >= raster.height())
-                return false;
-            band.top = nextTop;
-            band.bottom = std::min(raster.height(), nextTop + rowsPerBand);
-            nextTop = band.bottom;
-            return true;
-        },
-        [&](RowsText& band) { writeRows(table, band); },
-        [&](RowsText& band) {
-            out.passThrough(band.text);
+            out.passThrough(band.text.view());
             if (rowsEncoded && band.bottom < raster.height())
                 rowsEncoded(band.bottom);
         });
-    bands.run(held.count());
     out.piece("</table>");
     out.endLine();
     out.flush();

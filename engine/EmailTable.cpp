@@ -1,7 +1,6 @@
 #include "engine/EmailTable.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "engine/ColourTally.h"
 #include "engine/GridLines.h"
 #include "engine/HtmlStream.h"
+#include "engine/TextBuilder.h"
 
 namespace corvalen {
 
@@ -43,59 +43,65 @@ void writeColumns(const std::vector<long long>& widths, HtmlStream& out)
     out.endLine();
 }
 
-// One cell into text, which is reused from cell to cell.
-void writeCell(const ColourBlock& block, const GridLines& columns, const GridLines& rows, std::optional<Colour> ground,
-               long long scale, std::string& text)
+// What every table of the picture is written from, and with: a tally
+// kept from tile to tile, so that its memory is reused.
+struct EmailTables {
+    const Raster& raster;
+    const RepeatedRows& repeated;
+    int scale;
+    HtmlStream& out;
+    ColourTally blocksOfColour;
+};
+
+constexpr std::size_t longestCell =
+    sizeof "<td width= height= colspan= rowspan= bgcolor=\"#\"></td>" - 1 + 4 * 20 + colourNotationLength;
+
+// One cell, written where the stream makes room for it; returns the end.
+char* putCell(const ColourBlock& block, const GridLines& columns, const GridLines& rows, std::optional<Colour> ground,
+              long long scale, char* out)
 {
-    const auto attribute = [&](const char* name, long long value) {
-        text += name;
-        appendNumber(text, value);
-    };
-    text = "<td";
-    attribute(" width=", block.width * scale);
-    attribute(" height=", block.height * scale);
+    out = putNumber(put(out, "<td width="), block.width * scale);
+    out = putNumber(put(out, " height="), block.height * scale);
     const int columnSpan = columns.linesWithin(block.left, block.left + block.width);
     const int rowSpan = rows.linesWithin(block.top, block.top + block.height);
     if (columnSpan > 1)
-        attribute(" colspan=", columnSpan);
+        out = putNumber(put(out, " colspan="), columnSpan);
     if (rowSpan > 1)
-        attribute(" rowspan=", rowSpan);
+        out = putNumber(put(out, " rowspan="), rowSpan);
     if (!isTransparent(block.colour) && block.colour != ground) {
-        char digits[colourNotationLength];
-        writeColourNotation(block.colour, digits);
-        text += " bgcolor=\"#";
-        text.append(digits, colourNotationLength);
-        text += '"';
+        out = put(out, " bgcolor=\"#");
+        writeColourNotation(block.colour, out);
+        out = put(out + colourNotationLength, "\"");
     }
-    text += "></td>";
+    return put(out, "></td>");
 }
 
 // One table for one part of the picture, its grid lines where blocks start.
-void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region& tile, int scale, HtmlStream& out)
+void writeTile(EmailTables& tables, const Region& tile)
 {
+    const Raster& raster = tables.raster;
+    HtmlStream& out = tables.out;
     GridLines columns(tile.left, tile.right);
     GridLines rows(tile.top, tile.bottom);
-    ColourTally blocksOfColour;
-    forEachColourBlock(raster, repeated, tile, [&](const ColourBlock& block) {
+    forEachColourBlock(raster, tables.repeated, tile, [&](const ColourBlock& block) {
         columns.mark(block.left);
         rows.mark(block.top);
-        blocksOfColour.add(block.colour);
+        tables.blocksOfColour.add(block.colour);
     });
     columns.seal();
     rows.seal();
     // Only the commonest colour matters here.
-    const std::optional<Colour> ground =
-        tableColour(blocksOfColour.counted(std::numeric_limits<std::uint32_t>::max()), blocksOfColour.anyTransparent());
+    const bool anyTransparent = tables.blocksOfColour.anyTransparent();
+    const std::optional<Colour> ground = tableColour(tables.blocksOfColour.commonest(1), anyTransparent);
 
-    out.piece(tableStart(static_cast<long long>(tile.right - tile.left) * scale,
-                         static_cast<long long>(tile.bottom - tile.top) * scale, ground));
+    const long long scale = tables.scale;
+    out.piece(tableStart((tile.right - tile.left) * scale, (tile.bottom - tile.top) * scale, ground));
     out.endLine();
-    writeColumns(columns.sizes(scale), out);
-    const std::vector<long long> rowHeights = rows.sizes(scale);
+    writeColumns(columns.sizes(tables.scale), out);
+    const std::vector<long long> rowHeights = rows.sizes(tables.scale);
     std::size_t gridRow = 0;
     int rowTop = -1;
-    std::string cell;
-    forEachColourBlock(raster, repeated, tile, [&](const ColourBlock& block) {
+    forEachColourBlock(raster, tables.repeated, tile, [&](const ColourBlock& block) {
         if (block.top != rowTop) {
             if (rowTop >= 0) {
                 out.piece("</tr>");
@@ -104,8 +110,8 @@ void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region&
             out.piece("<tr height=" + decimal(rowHeights[gridRow++]) + ">");
             rowTop = block.top;
         }
-        writeCell(block, columns, rows, ground, scale, cell);
-        out.piece(cell);
+        char* cell = out.pieceRoom(longestCell);
+        out.endPiece(cell, putCell(block, columns, rows, ground, scale, cell));
     });
     if (rowTop >= 0) {
         out.piece("</tr>");
@@ -118,31 +124,32 @@ void writeTile(const Raster& raster, const RepeatedRows& repeated, const Region&
 // Tiles of one band, left to right, in one row of a table whose cells each
 // hold a tile, or a group of tiles laid out the same way when there are
 // more tiles than a table may have columns.
-void writeSideBySide(const Raster& raster, const RepeatedRows& repeated, std::span<const Region> tiles, int scale,
-                     HtmlStream& out)
+void writeSideBySide(EmailTables& tables, std::span<const Region> tiles)
 {
     if (tiles.size() == 1) {
-        writeTile(raster, repeated, tiles.front(), scale, out);
+        writeTile(tables, tiles.front());
         return;
     }
+    HtmlStream& out = tables.out;
+    const long long scale = tables.scale;
     const std::size_t groupSize = (tiles.size() + emailMaxGridColumns - 1) / emailMaxGridColumns;
-    const long long height = static_cast<long long>(tiles.front().bottom - tiles.front().top) * scale;
+    const long long height = (tiles.front().bottom - tiles.front().top) * scale;
     std::vector<std::span<const Region>> groups;
     for (std::size_t first = 0; first < tiles.size(); first += groupSize)
         groups.push_back(tiles.subspan(first, std::min(groupSize, tiles.size() - first)));
 
-    out.piece(tableStart(static_cast<long long>(tiles.back().right - tiles.front().left) * scale, height));
+    out.piece(tableStart((tiles.back().right - tiles.front().left) * scale, height));
     out.endLine();
     std::vector<long long> widths;
     for (const auto& group : groups)
-        widths.push_back(static_cast<long long>(group.back().right - group.front().left) * scale);
+        widths.push_back((group.back().right - group.front().left) * scale);
     writeColumns(widths, out);
     out.piece("<tr height=" + decimal(height) + ">");
     out.endLine();
     for (std::size_t i = 0; i < groups.size(); ++i) {
         out.piece("<td width=" + decimal(widths[i]) + " height=" + decimal(height) + " valign=\"top\">");
         out.endLine();
-        writeSideBySide(raster, repeated, groups[i], scale, out);
+        writeSideBySide(tables, groups[i]);
         out.piece("</td>");
         out.endLine();
     }
@@ -200,9 +207,10 @@ void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink
     }
     // Word's limit is on the height drawn: a band holds fewer picture rows when they are enlarged.
     const int bandRows = std::max(1, emailMaxTableRows / options.scale());
+    EmailTables tables{raster, repeated, options.scale(), out, {}};
     for (int top = 0; top < raster.height() && raster.width() > 0; top += bandRows) {
         const int bottom = top + std::min(raster.height() - top, bandRows);
-        writeSideBySide(raster, repeated, tilesOfBand(raster, repeated, top, bottom), options.scale(), out);
+        writeSideBySide(tables, tilesOfBand(raster, repeated, top, bottom));
         if (rowsEncoded)
             rowsEncoded(bottom);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,16 @@ public:
     {
         const auto at = static_cast<std::uint64_t>(position - first_);
         marked_[at >> 6] |= std::uint64_t{1} << (at & 63);
+    }
+    // mark, for threads that mark at the same time: a line already marked
+    // (every column of a photo, after its first rows) costs one read.
+    void markShared(int position)
+    {
+        const auto at = static_cast<std::uint64_t>(position - first_);
+        const std::uint64_t bit = std::uint64_t{1} << (at & 63);
+        std::atomic_ref<std::uint64_t> word(marked_[at >> 6]);
+        if ((word.load(std::memory_order_relaxed) & bit) == 0)
+            word.fetch_or(bit, std::memory_order_relaxed);
     }
     // Call once every line is marked, before the questions below.
     void seal();

@@ -1,14 +1,18 @@
 #pragma once
 
-#include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
 
+#include "engine/TextBuilder.h"
 #include "picture/ByteSink.h"
 
 namespace corvalen {
+
+// Ends every line of the table text, the last included.
+inline constexpr std::string_view lineBreak = "\r\n";
 
 inline constexpr std::size_t noLineLimit = std::numeric_limits<std::size_t>::max();
 
@@ -25,11 +29,27 @@ public:
 
     void piece(std::string_view text)
     {
-        if (lineLength_ > 0 && lineLength_ + text.size() > maxLineLength_)
-            endLine();
-        buffer_ += text;
-        lineLength_ += text.size();
-        if (buffer_.size() >= flushSize)
+        char* start = pieceRoom(text.size());
+        std::memcpy(start, text.data(), text.size());
+        endPiece(start, start + text.size());
+    }
+
+    // Room for a piece of at most `bytes`, written in place (a cell of a
+    // photo, millions of times) and then handed to endPiece.
+    char* pieceRoom(std::size_t bytes) { return buffer_.room(bytes + lineBreak.size()); }
+    void endPiece(char* start, char* end)
+    {
+        const auto length = static_cast<std::size_t>(end - start);
+        if (lineLength_ > 0 && lineLength_ + length > maxLineLength_) {
+            // The line ends before the piece: the piece moves on to make room.
+            std::memmove(start + lineBreak.size(), start, length);
+            std::memcpy(start, lineBreak.data(), lineBreak.size());
+            end += lineBreak.size();
+            lineLength_ = 0;
+        }
+        buffer_.endAt(end);
+        lineLength_ += length;
+        if (buffer_.view().size() >= flushSize)
             flush();
     }
 
@@ -47,14 +67,14 @@ public:
     // Every line, the last one included, ends with CR LF.
     void endLine()
     {
-        buffer_ += "\r\n";
+        buffer_.append(lineBreak);
         lineLength_ = 0;
     }
 
     // Call at the end; what is not flushed is not written.
     void flush()
     {
-        sink_.write(buffer_);
+        sink_.write(buffer_.view());
         buffer_.clear();
     }
 
@@ -64,16 +84,10 @@ private:
     ByteSink& sink_;
     std::size_t maxLineLength_;
     std::size_t lineLength_ = 0;
-    std::string buffer_;
+    TextBuilder buffer_;
 };
 
-// Appends the number in plain decimal, without a temporary string.
-inline void appendNumber(std::string& text, long long number)
-{
-    char digits[24];
-    text.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
-}
-
+// How many digits the number takes in plain decimal.
 inline long long decimalDigits(long long number)
 {
     long long digits = 1;

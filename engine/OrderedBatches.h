@@ -48,7 +48,9 @@ public:
 
 private:
     enum class State { free, encoding, ready };
-    struct Slot {
+    // A cache line or more each: threads that encode neighbouring slots
+    // never write to one line.
+    struct alignas(64) Slot {
         Batch batch;
         State state = State::free;
     };

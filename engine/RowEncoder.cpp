@@ -1,7 +1,6 @@
 #include "engine/RowEncoder.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <memory>
 
@@ -28,18 +27,6 @@ constexpr std::size_t maxBytesPerPixel = cellOpen.size() + rowspanOpen.size() + 
 
 // Pieces a streamed row is written in.
 constexpr std::size_t streamPieceBytes = 1 << 20;
-
-char* put(char* out, std::string_view text)
-{
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
-
-template <class Number>
-char* putNumber(char* out, Number value)
-{
-    return std::to_chars(out, out + 20, value).ptr;
-}
 
 } // namespace
 

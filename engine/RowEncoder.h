@@ -5,14 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/HtmlStream.h"
 #include "engine/TableOptions.h"
 #include "picture/ByteSink.h"
 #include "picture/Raster.h"
 
 namespace corvalen {
-
-// Ends every line of the table text, the last included.
-inline constexpr std::string_view lineBreak = "\r\n";
 
 // With fixedLayout, browsers take column widths from the <col> elements alone;
 // presentation tells screen readers the table is layout, not data.

@@ -1,7 +1,10 @@
-// The colour tally against a plain count, with few colours and with more
-// than it collects before it notes colours by a bit each.
+// The colour tally against a plain count, with few colours, with more than
+// it collects before it counts in a counter a colour, and with a colour
+// counted past what a counter holds; a tally emptied by its answer counts
+// again from nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -10,20 +13,15 @@
 namespace corvalen {
 namespace {
 
-std::vector<ColourCount> expectedCounts(const std::map<Colour, std::uint32_t>& all, std::uint32_t fewest)
+std::vector<std::pair<Colour, std::uint32_t>> plainCommonest(const std::vector<Colour>& colours, std::size_t most)
 {
-    ColourCount commonest;
-    std::vector<ColourCount> counts;
-    for (const auto& [colour, count] : all) {
-        if (count > commonest.count)
-            commonest = {colour, count};
-        if (count >= fewest)
-            counts.push_back({colour, count});
-    }
-    if (commonest.count > 0 && commonest.count < fewest) {
-        counts.push_back(commonest);
-        std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.colour < b.colour; });
-    }
+    std::map<Colour, std::uint32_t> all;
+    for (const Colour colour : colours)
+        ++all[colour];
+    std::vector<std::pair<Colour, std::uint32_t>> counts(all.begin(), all.end());
+    // Commonest first; a stable sort keeps the lower colour first among equals.
+    std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    counts.resize(std::min(counts.size(), most));
     return counts;
 }
 
@@ -35,33 +33,46 @@ std::vector<std::pair<Colour, std::uint32_t>> pairs(const std::vector<ColourCoun
     return result;
 }
 
-TEST(ColourTally, CountsLikeAPlainCountAtAnyNumberOfColours)
+struct TallyCase {
+    std::size_t added;
+    unsigned oftenPercent; // of one colour, rgb(7, 7, 7)
+    unsigned repeatedPercent; // of colours among 5000
+};
+
+TEST(ColourTally, FindsTheCommonestLikeAPlainCount)
 {
+    const TallyCase cases[] = {
+        {0, 3, 7},
+        {1000, 0, 0},                            // every colour once: ties broken by colour
+        {1000, 3, 7},
+        {(std::size_t{1} << 20) + 1000, 0, 0},   // counters, no repeats
+        {(std::size_t{1} << 20) + 1000, 3, 7},   // counters, repeats
+        {(std::size_t{1} << 20) + 1000, 10, 0},  // one colour past a full counter
+    };
     std::mt19937 random(3);
-    // Mostly colours of their own, some repeated a few times, one often.
-    for (const std::size_t added : {std::size_t{0}, std::size_t{1000}, (std::size_t{1} << 20) + 1000}) {
-        for (const bool anyRepeated : {true, false}) {
-            std::vector<Colour> colours;
-            for (std::size_t i = 0; i < added; ++i) {
-                const unsigned kind = random() % 100;
-                colours.push_back(anyRepeated && kind < 3        ? rgb(7, 7, 7)
-                                      : anyRepeated && kind < 10 ? static_cast<Colour>(random() % 5000)
-                                                                 : static_cast<Colour>(i * 13 % 0x1000000));
-            }
-            std::map<Colour, std::uint32_t> all;
-            for (const Colour colour : colours)
-                ++all[colour];
-            for (const std::uint32_t fewest : {1u, 4u, 0xFFFFFFFFu}) {
-                ColourTally tally;
+    for (const TallyCase& tallyCase : cases) {
+        std::vector<Colour> colours;
+        for (std::size_t i = 0; i < tallyCase.added; ++i) {
+            const unsigned kind = random() % 100;
+            colours.push_back(kind < tallyCase.oftenPercent                              ? rgb(7, 7, 7)
+                              : kind < tallyCase.oftenPercent + tallyCase.repeatedPercent ? static_cast<Colour>(random() % 5000)
+                                                                                          : static_cast<Colour>(i * 13 % 0x1000000));
+        }
+        // One tally, counting again after each answer, as it does tile after tile.
+        ColourTally tally;
+        for (const std::size_t most : {std::size_t{1}, std::size_t{5}, std::size_t{4000}}) {
+            const bool transparent = most != 5;
+            if (transparent)
                 tally.add(transparentOver(rgb(1, 2, 3)));
-                for (const Colour colour : colours)
-                    tally.add(colour);
-                const std::vector<ColourCount> counted = tally.counted(fewest);
-                ASSERT_EQ(pairs(counted), pairs(expectedCounts(all, fewest)))
-                    << added << " " << anyRepeated << " " << fewest;
-                EXPECT_TRUE(tally.anyTransparent());
-                EXPECT_EQ(tableColour(counted, false), tableColour(expectedCounts(all, 1), false));
-            }
+            for (const Colour colour : colours)
+                tally.add(colour);
+            EXPECT_EQ(tally.anyTransparent(), transparent);
+            const std::vector<ColourCount> commonest = tally.commonest(most);
+            ASSERT_EQ(pairs(commonest), plainCommonest(colours, most)) << tallyCase.added << " " << most;
+            EXPECT_FALSE(tally.anyTransparent());
+            EXPECT_EQ(tableColour(commonest, false),
+                      commonest.empty() ? std::nullopt : std::optional<Colour>(plainCommonest(colours, 1)[0].first));
+            EXPECT_EQ(tableColour(commonest, true), std::nullopt);
         }
     }
 }

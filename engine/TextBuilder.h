@@ -1,0 +1,69 @@
+#pragma once
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace corvalen {
+
+// Text written straight into memory that is kept from one use to the next:
+// a writer asks for room for its longest piece, writes with the helpers
+// below and says where it stopped. A table of a photo has a cell a pixel,
+// and a cell written this way costs a few stores, not a library call each.
+class TextBuilder {
+public:
+    // Where the next bytes go, with at least `bytes` free from there.
+    char* room(std::size_t bytes)
+    {
+        if (capacity_ - size_ < bytes)
+            enlarge(bytes);
+        return data_.get() + size_;
+    }
+    // The text now ends at end, which room gave or a write after it returned.
+    void endAt(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+    void append(std::string_view text)
+    {
+        std::memcpy(room(text.size()), text.data(), text.size());
+        size_ += text.size();
+    }
+
+    std::string_view view() const { return {data_.get(), size_}; }
+    void clear() { size_ = 0; }
+
+private:
+    void enlarge(std::size_t bytes)
+    {
+        const std::size_t capacity = std::max({capacity_ * 2, size_ + bytes, std::size_t{4096}});
+        auto data = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0)
+            std::memcpy(data.get(), data_.get(), size_);
+        data_ = std::move(data);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// Writes a literal without its terminating zero; returns the end.
+template <std::size_t N>
+char* put(char* out, const char (&text)[N])
+{
+    std::memcpy(out, text, N - 1);
+    return out + N - 1;
+}
+
+inline char* put(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// Writes the number in plain decimal (at most 20 bytes); returns the end.
+inline char* putNumber(char* out, long long number) { return std::to_chars(out, out + 20, number).ptr; }
+
+} // namespace corvalen
