@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -29,9 +28,10 @@ public:
     {
         const auto at = static_cast<std::uint64_t>(position - first_);
         const std::uint64_t bit = std::uint64_t{1} << (at & 63);
-        std::atomic_ref<std::uint64_t> word(marked_[at >> 6]);
-        if ((word.load(std::memory_order_relaxed) & bit) == 0)
-            word.fetch_or(bit, std::memory_order_relaxed);
+        // The compiler's atomics: WebAssembly's standard library has no std::atomic_ref.
+        std::uint64_t* word = &marked_[at >> 6];
+        if ((__atomic_load_n(word, __ATOMIC_RELAXED) & bit) == 0)
+            __atomic_fetch_or(word, bit, __ATOMIC_RELAXED);
     }
     // Call once every line is marked, before the questions below.
     void seal();

@@ -37,7 +37,7 @@ private:
     void enlarge(std::size_t bytes)
     {
         const std::size_t capacity = std::max({capacity_ * 2, size_ + bytes, std::size_t{4096}});
-        auto data = std::make_unique_for_overwrite<char[]>(capacity);
+        std::unique_ptr<char[]> data(new char[capacity]); // written before it is read
         if (size_ > 0)
             std::memcpy(data.get(), data_.get(), size_);
         data_ = std::move(data);
