@@ -87,4 +87,10 @@ Error doesNotFitBudget(std::uint64_t maxBytes, std::uint64_t smallestBytes)
                                           groupedNumber(smallestBytes) + " bytes");
 }
 
+Error doesNotFitAsOneColour(std::uint64_t maxBytes, std::uint64_t smallestBytes)
+{
+    return Error(ErrorKind::tooLarge, "cannot fit in " + groupedNumber(maxBytes) + " bytes: even 1 colour at 100 % takes " +
+                                          groupedNumber(smallestBytes) + " bytes");
+}
+
 } // namespace corvalen::messages

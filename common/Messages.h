@@ -32,7 +32,10 @@ Error scaleNotValid(int scale, int maxScale);
 std::string groupedNumber(std::uint64_t number);
 // "4 318 colours -> 48, 100 %, 79 412 bytes"
 std::string budgetFitted(std::uint64_t coloursBefore, std::uint64_t coloursAfter, int scaleEighths, std::uint64_t bytes);
+// Nothing fits: the smallest table shrinking makes, 2 colours at an eighth a side.
 Error doesNotFitBudget(std::uint64_t maxBytes, std::uint64_t smallestBytes);
+// Nothing fits: the smallest table rectangles make, the whole picture one rectangle.
+Error doesNotFitAsOneColour(std::uint64_t maxBytes, std::uint64_t smallestBytes);
 // A size in eighths as a percentage: "100", "87.5", "12.5".
 std::string scalePercent(int scaleEighths);
 // A closeness in decibels to one decimal, "31.2 dB"; infinite: "identical".

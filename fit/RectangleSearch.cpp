@@ -179,7 +179,7 @@ BudgetFit fitInRectangles(const Raster& picture, const TableOptions& layout, std
         if (setting && (!best || setting->closeness > best->closeness))
             best = setting;
     if (!best)
-        throw messages::doesNotFitBudget(maxBytes, search.smallestBytes());
+        throw messages::doesNotFitAsOneColour(maxBytes, search.smallestBytes());
     return search.fitFor(*best);
 }
 

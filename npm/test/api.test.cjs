@@ -47,7 +47,7 @@ test('pictures that cannot be converted reject with CorvalenError, never a crash
     [gif, { name: 'bricks.bmp' }, 'notValid', 'Bitmap image is not valid'],
     [gif.subarray(0, 6), {}, 'readError', 'Stream read error'],
     [gif, { maxPixels: 100 }, 'outOfResources', 'Out of system resources'],
-    [gif, { maxBytes: 100 }, 'cannotFit', /^cannot fit in 100 bytes: even 2 colours at 12.5 % take [0-9 ]+ bytes$/],
+    [gif, { maxBytes: 100 }, 'cannotFit', /^cannot fit in 100 bytes: even 1 colour at 100 % takes [0-9 ]+ bytes$/],
   ];
   for (const [input, options, kind, message] of rejected) {
     await assert.rejects(convert(input, options), (error) => error instanceof CorvalenError && error.kind === kind &&

@@ -105,12 +105,26 @@ TEST_F(BudgetOptions, PictureThatCannotFitFailsAndWritesNothing)
 {
     test::writeBitmapFile(folder / "small.bmp", test::photoLikePicture(8, 8, 2));
     test::writeFile(folder / "kept.html", "keep me");
-    const ProgramResult replacing = convert({"--max-bytes", "300", "-o", "kept.html", "photo.bmp"});
-    EXPECT_EQ(replacing.exitStatus, 1);
-    EXPECT_TRUE(std::regex_match(replacing.err, std::regex("corvalen-convert: photo\\.bmp: cannot fit in 300 bytes: "
-                                                           "even 2 colours at 12\\.5 % take [0-9 ]+ bytes\n")))
-        << replacing.err;
-    EXPECT_EQ(test::readFile(folder / "kept.html"), "keep me");
+    // Each method says the smallest table it can make: shrinking (classic) 2
+    // colours at an eighth a side, rectangles (the other layouts) the whole
+    // picture as one, a table of one cell that passes 50 bytes.
+    const struct {
+        const char* layout;
+        const char* budget;
+        const char* smallest;
+    } methods[] = {
+        {"classic", "300", "even 2 colours at 12\\.5 % take [0-9 ]+ bytes"},
+        {"compact", "50", "even 1 colour at 100 % takes [0-9 ]+ bytes"},
+    };
+    for (const auto& method : methods) {
+        const ProgramResult replacing =
+            convert({"--layout", method.layout, "--max-bytes", method.budget, "-o", "kept.html", "photo.bmp"});
+        EXPECT_EQ(replacing.exitStatus, 1) << method.layout;
+        EXPECT_TRUE(std::regex_match(replacing.err, std::regex(std::string("corvalen-convert: photo\\.bmp: cannot fit in ") +
+                                                               method.budget + " bytes: " + method.smallest + "\n")))
+            << replacing.err;
+        EXPECT_EQ(test::readFile(folder / "kept.html"), "keep me") << method.layout;
+    }
 
     // The other picture of the batch still fits and is written.
     const ProgramResult batch = convert({"--max-bytes", "300", "photo.bmp", "small.bmp"});

@@ -156,7 +156,7 @@ TEST(DrawnSizeFit, TinyBudgetsFailWithTheSmallestTable)
                 continue;
             } catch (const Error& error) {
                 const std::string said = error.what();
-                const std::string lead = "cannot fit in 1 bytes: even 2 colours at 12.5 % take ";
+                const std::string lead = "cannot fit in 1 bytes: even 1 colour at 100 % takes ";
                 ASSERT_EQ(said.substr(0, lead.size()), lead) << what;
                 std::string digits = said.substr(lead.size());
                 std::erase(digits, ' ');

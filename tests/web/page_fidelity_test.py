@@ -153,7 +153,7 @@ class FidelityTest(browsers.PageCase):
         self.assertTrue(report.endswith("; " + shown["figures"][4]), (report, shown["figures"]))
 
         shown = page.type_into(self.browser, "budget", "100")
-        self.assertRegex(shown["error"], r"^cannot fit in 100 bytes: even 2 colours at 12\.5 % take [\d ]+ bytes\.$")
+        self.assertRegex(shown["error"], r"^cannot fit in 100 bytes: even 1 colour at 100 % takes [\d ]+ bytes\.$")
         self.assertFalse(shown["offered"] or shown["preview"])
 
     def test_a_damaged_picture_shows_its_message_and_nothing_stale(self):
