@@ -15,6 +15,7 @@
 #include "common/Messages.h"
 #include "convert/ConversionService.h"
 #include "input/PictureExtension.h"
+#include "input/PictureLoader.h"
 #include "output/FileOutput.h"
 #include "output/HtmlPath.h"
 #include "output/StagedText.h"
@@ -108,6 +109,11 @@ void saveTable(const Raster& raster, StagedText& html, const std::string& path, 
 }
 
 } // namespace
+
+bool loadPictureFile(Raster& raster, const std::string& path, std::string_view extension)
+{
+    return loadPicture(raster, path, extension);
+}
 
 ConversionCommand::ConversionCommand(Desktop& desktop, CommandWindow& window, PictureLoad load, QObject* parent)
     : QObject(parent), desktop_(desktop), window_(window), load_(std::move(load))

@@ -28,6 +28,9 @@ class Desktop;
 // the extension is not a picture kind. Throws corvalen::Error.
 using PictureLoad = std::function<bool(Raster&, const std::string& path, std::string_view extension)>;
 
+// The window's own PictureLoad: the decoders' loader with its default options.
+bool loadPictureFile(Raster& raster, const std::string& path, std::string_view extension);
+
 // Where a run stands. Idle: before the open dialog and after the end.
 // Decoding, converting, saving: that step runs off the window's thread; the
 // report box and the save dialog, shown once the conversion is done, still

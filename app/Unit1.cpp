@@ -22,7 +22,6 @@
 #include "app/PicturePreview.h"
 #include "app/QtDesktop.h"
 #include "app/WindowWork.h"
-#include "input/PictureLoader.h"
 
 namespace corvalen::app {
 
@@ -76,7 +75,7 @@ QStringList filterList(const auto& filters)
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      load_(loadPicture)
+      load_(loadPictureFile)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(texts::productTitle));

@@ -105,7 +105,7 @@ private:
     {
         decode_ = std::make_unique<ConcurrentDecode>([this, path, options](Raster& raster, RowsDecoded& reader) {
             TellingRows told(&reader, listener_);
-            return loadPictureWith(raster, path, pictureExtension(path), options, &told);
+            return loadPicture(raster, path, pictureExtension(path), options, &told);
         });
         return decode_->awaitSize();
     }
@@ -121,7 +121,7 @@ private:
     bool startFile(const std::string& path, const DecodeOptions& options)
     {
         TellingRows told(nullptr, listener_);
-        if (!loadPictureWith(decoded_, path, pictureExtension(path), options, &told))
+        if (!loadPicture(decoded_, path, pictureExtension(path), options, &told))
             return false;
         wholeRowsOfCut_ = told.wholeRowsOfCut();
         finished_ = &decoded_;

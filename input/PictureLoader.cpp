@@ -4,13 +4,8 @@
 
 namespace corvalen {
 
-bool loadPicture(Raster& raster, const std::string& path, std::string_view extension)
-{
-    return loadPictureWith(raster, path, extension, DecodeOptions{});
-}
-
-bool loadPictureWith(Raster& raster, const std::string& path, std::string_view extension, const DecodeOptions& options,
-                     RowsDecoded* told)
+bool loadPicture(Raster& raster, const std::string& path, std::string_view extension, const DecodeOptions& options,
+                 RowsDecoded* told)
 {
     const PictureKind kind = pictureKindFor(extension);
     if (kind == PictureKind::none)

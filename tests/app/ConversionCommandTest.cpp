@@ -33,7 +33,6 @@
 #include "common/Messages.h"
 #include "convert/ConversionService.h"
 #include "engine/Conversion.h"
-#include "input/PictureLoader.h"
 #include "tests/support/SamplePictures.h"
 
 namespace corvalen::app::test {
@@ -237,7 +236,7 @@ private slots:
 
     void convertsARealBitmapFile()
     {
-        form_->setPictureLoad(loadPicture);
+        form_->setPictureLoad(loadPictureFile);
         writeBitmap(path(QStringLiteral("real.bmp")), fixtureRaster());
         desktop_->picture = path(QStringLiteral("real.bmp"));
         desktop_->target = path(QStringLiteral("real.html"));
@@ -434,7 +433,7 @@ private slots:
     void nonPictureDoesNothing()
     {
         QFETCH(QString, picture);
-        form_->setPictureLoad(loadPicture);
+        form_->setPictureLoad(loadPictureFile);
         writeText(path(QStringLiteral("archive.tif")), "not read");
         desktop_->picture = path(picture);
         desktop_->target = path(QStringLiteral("never.html"));
@@ -456,7 +455,7 @@ private slots:
 
     void missingPictureIsReported()
     {
-        form_->setPictureLoad(loadPicture);
+        form_->setPictureLoad(loadPictureFile);
         const QString missing = path(QStringLiteral("missing.bmp"));
         desktop_->picture = missing;
         QVERIFY(runCommand(*form_));
