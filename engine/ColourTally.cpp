@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace corvalen {
@@ -28,25 +29,6 @@ void radixSort(std::vector<Item>& items, std::vector<Item>& sorted, ColourOf col
             sorted[start[colourOf(item) >> shift & digit]++] = item;
         items.swap(sorted);
     }
-}
-
-// A channel's bits spread to every third bit.
-constexpr std::array<std::uint32_t, 256> makeSpreadBits()
-{
-    std::array<std::uint32_t, 256> spread{};
-    for (std::uint32_t value = 0; value < 256; ++value)
-        for (unsigned bit = 0; bit < 8; ++bit)
-            spread[value] |= (value >> bit & 1u) << (3 * bit);
-    return spread;
-}
-
-constexpr std::array<std::uint32_t, 256> spreadBits = makeSpreadBits();
-
-// The colour's place in the walk through the colour cube: the bits of red,
-// green and blue interleaved.
-std::uint32_t cubeIndex(Colour colour)
-{
-    return spreadBits[colour & 0xFFu] | spreadBits[colour >> 8 & 0xFFu] << 1 | spreadBits[colour >> 16 & 0xFFu] << 2;
 }
 
 // Every third bit gathered back into a channel.
@@ -113,16 +95,8 @@ void ColourTally::startCounters()
         count(colour);
 }
 
-void ColourTally::count(Colour colour)
+void ColourTally::countBeyondFull(Colour colour)
 {
-    const std::uint32_t index = cubeIndex(colour);
-    std::uint16_t& counter = counters_.counts[index];
-    counters_.pageTouched[index >> countersAPageShift] = 1;
-    if (counter != fullCounter) {
-        ++counter;
-        return;
-    }
-    // Rare: only a colour of more than 65 535 blocks gets here.
     const auto beyond = std::find_if(counters_.beyondFull.begin(), counters_.beyondFull.end(),
                                      [&](const ColourCount& entry) { return entry.colour == colour; });
     if (beyond != counters_.beyondFull.end())
@@ -150,6 +124,15 @@ void ColourTally::forEachCounted(Visit&& visit)
         if (!counters_.pageTouched[page])
             continue;
         for (std::size_t index = page * countersAPage; index < (page + 1) * countersAPage; ++index) {
+            // Four counters read at once: a photo's cube is mostly zeros.
+            if (index % 4 == 0) {
+                std::uint64_t four;
+                std::memcpy(&four, &counters_.counts[index], sizeof four);
+                if (four == 0) {
+                    index += 3;
+                    continue;
+                }
+            }
             const std::uint16_t counter = counters_.counts[index];
             if (counter == 0)
                 continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +11,29 @@
 #include "picture/Raster.h"
 
 namespace corvalen {
+
+namespace detail {
+
+// A channel's bits spread to every third bit.
+constexpr std::array<std::uint32_t, 256> makeSpreadBits()
+{
+    std::array<std::uint32_t, 256> spread{};
+    for (std::uint32_t value = 0; value < 256; ++value)
+        for (unsigned bit = 0; bit < 8; ++bit)
+            spread[value] |= (value >> bit & 1u) << (3 * bit);
+    return spread;
+}
+
+inline constexpr std::array<std::uint32_t, 256> spreadBits = makeSpreadBits();
+
+// The colour's place in the walk through the colour cube: the bits of red,
+// green and blue interleaved.
+inline std::uint32_t cubeIndex(Colour colour)
+{
+    return spreadBits[colour & 0xFFu] | spreadBits[colour >> 8 & 0xFFu] << 1 | spreadBits[colour >> 16 & 0xFFu] << 2;
+}
+
+} // namespace detail
 
 struct ColourCount {
     Colour colour = 0;
@@ -62,7 +86,18 @@ private:
     };
 
     void startCounters();
-    void count(Colour colour);
+    // Inline: a photo counts a colour a pixel.
+    void count(Colour colour)
+    {
+        const std::uint32_t index = detail::cubeIndex(colour);
+        std::uint16_t& counter = counters_.counts[index];
+        counters_.pageTouched[index >> countersAPageShift] = 1;
+        if (counter != fullCounter)
+            ++counter;
+        else
+            countBeyondFull(colour); // only a colour of more than 65 535 blocks
+    }
+    void countBeyondFull(Colour colour);
     template <class Visit>
     void forEachCounted(Visit&& visit);
 

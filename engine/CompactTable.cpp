@@ -149,6 +149,7 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
         raster.width(), raster.height(),
         [&](SurveyBand& band) {
             band.blockColours.clear();
+            band.blockColours.reserve(std::min(pixelsOf(band, raster), bandPixels));
             band.pixelSpanBytes = 0;
             forEachColourBlockInRows(
                 raster, repeated, wholeRaster(raster), band.top, band.bottom,
@@ -230,7 +231,7 @@ constexpr std::size_t longestShortColour = sizeof "#aabbcc" - 1;
 
 // #abc where that says the colour exactly (every channel two equal digits),
 // else #aabbcc. Both HTML attributes and CSS read either. Returns the end.
-char* putShortColour(char* out, Colour colour)
+[[gnu::always_inline]] inline char* putShortColour(char* out, Colour colour)
 {
     const std::size_t red = colour & 0xFFu;
     const std::size_t green = colour >> 8 & 0xFFu;
@@ -486,6 +487,10 @@ struct TableRows {
     std::vector<long long> rowHeights; // of every grid row
 };
 
+// What a photo's cell takes on average, and some over: the text of a band
+// is held in one block.
+constexpr std::size_t bytesPerCellOfAPhoto = 24;
+
 // The text of the grid rows that start in the band's pixel rows.
 struct RowsText : RowBand {
     TextBuilder text;
@@ -498,6 +503,7 @@ void writeRows(const TableRows& table, RowsText& rows)
     const int width = table.raster.width();
     TextBuilder& text = rows.text;
     text.clear();
+    text.reserve(std::min(pixelsOf(rows, table.raster), bandPixels) * bytesPerCellOfAPhoto);
     int rowTop = -1;
     bool rowHasCells = false;
     forEachColourBlockInRows(

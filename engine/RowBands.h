@@ -6,18 +6,24 @@
 
 #include "engine/HeldCores.h"
 #include "engine/OrderedBatches.h"
+#include "picture/Raster.h"
 
 namespace corvalen {
 
 // Rows of pixels big enough to be worth a thread, small enough to keep a few
 // bands' results in memory.
-inline constexpr std::size_t bandPixels = std::size_t{1} << 18;
+inline constexpr std::size_t bandPixels = std::size_t{1} << 16;
 
 // Pixel rows top to bottom - 1 of a picture.
 struct RowBand {
     int top = 0;
     int bottom = 0;
 };
+
+inline std::size_t pixelsOf(const RowBand& band, const Raster& raster)
+{
+    return static_cast<std::size_t>(band.bottom - band.top) * static_cast<std::size_t>(raster.width());
+}
 
 // Cuts a picture into bands of whole rows of about bandPixels pixels, works
 // on them on the free cores (work: any thread) and hands them on in order

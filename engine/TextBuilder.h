@@ -30,6 +30,14 @@ public:
         size_ += text.size();
     }
 
+    // Room for this many bytes in all, taken at once: memory that grows by
+    // doubling is copied and, fresh each time, handed out a page at a time.
+    void reserve(std::size_t bytes)
+    {
+        if (capacity_ < bytes)
+            enlarge(bytes - size_);
+    }
+
     std::string_view view() const { return {data_.get(), size_}; }
     void clear() { size_ = 0; }
 
@@ -37,6 +45,7 @@ private:
     void enlarge(std::size_t bytes)
     {
         const std::size_t capacity = std::max({capacity_ * 2, size_ + bytes, std::size_t{4096}});
+        // A fresh block, not a grown one: nothing but the text is copied.
         std::unique_ptr<char[]> data(new char[capacity]); // written before it is read
         if (size_ > 0)
             std::memcpy(data.get(), data_.get(), size_);
