@@ -43,14 +43,15 @@ void writeColumns(const std::vector<long long>& widths, HtmlStream& out)
     out.endLine();
 }
 
-// What every table of the picture is written from, and with: a tally
-// kept from tile to tile, so that its memory is reused.
+// What every table of the picture is written from, and with: a tally and
+// the blocks of a tile, kept from tile to tile so that their memory is reused.
 struct EmailTables {
     const Raster& raster;
     const RepeatedRows& repeated;
     int scale;
     HtmlStream& out;
     ColourTally blocksOfColour;
+    std::vector<ColourBlock> blocks; // of the tile: at most 63 x 1700, some 2 MB
 };
 
 constexpr std::size_t longestCell =
@@ -83,10 +84,13 @@ void writeTile(EmailTables& tables, const Region& tile)
     HtmlStream& out = tables.out;
     GridLines columns(tile.left, tile.right);
     GridLines rows(tile.top, tile.bottom);
+    // The tile's blocks are found once, and written from the list.
+    tables.blocks.clear();
     forEachColourBlock(raster, tables.repeated, tile, [&](const ColourBlock& block) {
         columns.mark(block.left);
         rows.mark(block.top);
         tables.blocksOfColour.add(block.colour);
+        tables.blocks.push_back(block);
     });
     columns.seal();
     rows.seal();
@@ -101,7 +105,7 @@ void writeTile(EmailTables& tables, const Region& tile)
     const std::vector<long long> rowHeights = rows.sizes(tables.scale);
     std::size_t gridRow = 0;
     int rowTop = -1;
-    forEachColourBlock(raster, tables.repeated, tile, [&](const ColourBlock& block) {
+    for (const ColourBlock& block : tables.blocks) {
         if (block.top != rowTop) {
             if (rowTop >= 0) {
                 out.piece("</tr>");
@@ -112,7 +116,7 @@ void writeTile(EmailTables& tables, const Region& tile)
         }
         char* cell = out.pieceRoom(longestCell);
         out.endPiece(cell, putCell(block, columns, rows, ground, scale, cell));
-    });
+    }
     if (rowTop >= 0) {
         out.piece("</tr>");
         out.endLine();
@@ -207,7 +211,7 @@ void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink
     }
     // Word's limit is on the height drawn: a band holds fewer picture rows when they are enlarged.
     const int bandRows = std::max(1, emailMaxTableRows / options.scale());
-    EmailTables tables{raster, repeated, options.scale(), out, {}};
+    EmailTables tables{raster, repeated, options.scale(), out, {}, {}};
     for (int top = 0; top < raster.height() && raster.width() > 0; top += bandRows) {
         const int bottom = top + std::min(raster.height() - top, bandRows);
         writeSideBySide(tables, tilesOfBand(raster, repeated, top, bottom));

@@ -73,6 +73,14 @@ inline char* put(char* out, std::string_view text)
 }
 
 // Writes the number in plain decimal (at most 20 bytes); returns the end.
-inline char* putNumber(char* out, long long number) { return std::to_chars(out, out + 20, number).ptr; }
+// A digit alone (a photo's spans and sizes) is written straight.
+inline char* putNumber(char* out, long long number)
+{
+    if (number >= 0 && number < 10) {
+        *out = static_cast<char>('0' + number);
+        return out + 1;
+    }
+    return std::to_chars(out, out + 20, number).ptr;
+}
 
 } // namespace corvalen
