@@ -46,16 +46,21 @@ function settingsOf(options) {
   };
 }
 
+// Gathers the pieces into one buffer of heldBytes, reused: each piece is
+// copied once, into it, and a full buffer becomes a Blob of its own.
 class BlobCollector {
   #blobs = [];
-  #pieces = [];
+  #buffer = new Uint8Array(heldBytes);
   #held = 0;
 
   // piece: a view into the module's memory, valid until this returns.
   add(piece) {
-    this.#pieces.push(piece.slice());
-    this.#held += piece.length;
-    if (this.#held >= heldBytes) this.#fold();
+    if (this.#held + piece.length > this.#buffer.length) this.#fold();
+    if (piece.length > this.#buffer.length) this.#blobs.push(new Blob([piece.slice()]));
+    else {
+      this.#buffer.set(piece, this.#held);
+      this.#held += piece.length;
+    }
   }
 
   blob() {
@@ -64,8 +69,8 @@ class BlobCollector {
   }
 
   #fold() {
-    this.#blobs.push(new Blob(this.#pieces));
-    this.#pieces = [];
+    if (this.#held === 0) return;
+    this.#blobs.push(new Blob([this.#buffer.subarray(0, this.#held)]));
     this.#held = 0;
   }
 }
