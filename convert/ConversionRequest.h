@@ -41,7 +41,7 @@ struct ConversionRequest {
     PictureInput picture;
     TableOptions table;
     // Transparency flattened onto this colour while decoding (see DecodeOptions).
-    std::optional<Colour> background;
+    std::optional<Colour> background{};
     // The most bytes the table may take; 0: no budget.
     std::uint64_t maxBytes = 0;
     // Count the figures a report tells (colours, cells): they cost a pass.

@@ -87,7 +87,7 @@ TEST(ConversionService, WritesNothingForNoPictureOrABudgetNothingMeets)
 {
     const Raster picture = test::photoLikePicture(40, 30, 5);
     WatchedTarget target;
-    for (const std::optional<std::string> extension : {std::optional<std::string>(), std::optional<std::string>(".txt")}) {
+    for (const std::optional<std::string>& extension : {std::optional<std::string>(), std::optional<std::string>(".txt")}) {
         const ConversionRequest noPicture{convert::PictureBytes{{'t', 'e', 'x', 't'}, extension}, TableOptions{}};
         EXPECT_FALSE(convert::convertPicture(noPicture, target));
     }

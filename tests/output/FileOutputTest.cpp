@@ -52,8 +52,9 @@ TEST_F(FileOutput, TargetIsUntouchedUntilTheTextIsComplete)
         writeFileReplacing(dir_ / name, [&](ByteSink& sink) {
             sink.write("text");
             EXPECT_EQ(fs::exists(dir_ / name), existed) << name;
-            if (existed)
+            if (existed) {
                 EXPECT_EQ(contents(dir_ / name), "old");
+            }
         });
         EXPECT_EQ(contents(dir_ / name), "text");
     }
