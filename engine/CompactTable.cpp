@@ -558,7 +558,8 @@ void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSi
             out.passThrough(band.text.view());
             if (rowsEncoded && band.bottom < raster.height())
                 rowsEncoded(band.bottom);
-        });
+        },
+        [&] { return sink.full(); });
     out.piece("</table>");
     out.endLine();
     out.flush();

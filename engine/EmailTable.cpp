@@ -80,6 +80,8 @@ char* putCell(const ColourBlock& block, const GridLines& columns, const GridLine
 // One table for one part of the picture, its grid lines where blocks start.
 void writeTile(EmailTables& tables, const Region& tile)
 {
+    if (tables.out.sinkFull())
+        return;
     const Raster& raster = tables.raster;
     HtmlStream& out = tables.out;
     GridLines columns(tile.left, tile.right);
@@ -107,6 +109,8 @@ void writeTile(EmailTables& tables, const Region& tile)
     int rowTop = -1;
     for (const ColourBlock& block : tables.blocks) {
         if (block.top != rowTop) {
+            if (out.sinkFull())
+                return;
             if (rowTop >= 0) {
                 out.piece("</tr>");
                 out.endLine();
@@ -212,7 +216,7 @@ void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink
     // Word's limit is on the height drawn: a band holds fewer picture rows when they are enlarged.
     const int bandRows = std::max(1, emailMaxTableRows / options.scale());
     EmailTables tables{raster, repeated, options.scale(), out, {}, {}};
-    for (int top = 0; top < raster.height() && raster.width() > 0; top += bandRows) {
+    for (int top = 0; top < raster.height() && raster.width() > 0 && !out.sinkFull(); top += bandRows) {
         const int bottom = top + std::min(raster.height() - top, bandRows);
         writeSideBySide(tables, tilesOfBand(raster, repeated, top, bottom));
         if (rowsEncoded)

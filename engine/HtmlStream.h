@@ -71,6 +71,9 @@ public:
         lineLength_ = 0;
     }
 
+    // The sink wants no more (see ByteSink::full).
+    bool sinkFull() const { return sink_.full(); }
+
     // Call at the end; what is not flushed is not written.
     void flush()
     {

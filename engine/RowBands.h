@@ -30,9 +30,10 @@ inline std::size_t pixelsOf(const RowBand& band, const Raster& raster)
 // (take: the calling thread). The bands are the same whatever the cores, so
 // what is found per band and combined in order does not depend on them.
 // Band derives from RowBand; its objects are reused from band to band.
+// stop, when given, ends the work before the next band once it says so.
 template <class Band>
 void acrossRowBands(int width, int height, const std::function<void(Band&)>& work,
-                    const std::function<void(Band&)>& take)
+                    const std::function<void(Band&)>& take, const std::function<bool()>& stop = {})
 {
     const std::size_t rowPixels = static_cast<std::size_t>(std::max(1, width));
     const int rowsPerBand = static_cast<int>(std::max<std::size_t>(1, bandPixels / rowPixels));
@@ -43,7 +44,7 @@ void acrossRowBands(int width, int height, const std::function<void(Band&)>& wor
     OrderedBatches<Band> bands(
         2 * (held.count() + 1) + 1,
         [&](Band& band) {
-            if (nextTop >= height)
+            if (nextTop >= height || (stop && stop()))
                 return false;
             band.top = nextTop;
             band.bottom = std::min(height, nextTop + rowsPerBand);

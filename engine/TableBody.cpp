@@ -93,7 +93,7 @@ private:
     void writeStreamed()
     {
         std::vector<Colour> classicRow;
-        while (const std::optional<RowBlock> block = blocks_.next()) {
+        while (const std::optional<RowBlock> block = sink_.full() ? std::nullopt : blocks_.next()) {
             streamRowLine(rowAsDrawn(block->firstRow, classicRow), block->rows, exactColumns_, sink_);
             sink_.write(lineBreak);
             endBlock(*block);
@@ -117,6 +117,8 @@ private:
     bool plan(RowBatch& batch, std::size_t blocksPerBatch)
     {
         batch.blocks.clear();
+        if (sink_.full())
+            return false;
         while (batch.blocks.size() < blocksPerBatch) {
             const std::optional<RowBlock> block = blocks_.next();
             if (!block)

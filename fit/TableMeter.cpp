@@ -24,17 +24,11 @@ void TableMeter::write(std::string_view bytes)
 
 namespace {
 
-struct PastLimit {};
-
 class LimitedCounter final : public ByteSink {
 public:
     explicit LimitedCounter(std::uint64_t limit) : limit_(limit) {}
-    void write(std::string_view bytes) override
-    {
-        count_ += bytes.size();
-        if (count_ > limit_)
-            throw PastLimit{};
-    }
+    void write(std::string_view bytes) override { count_ += bytes.size(); }
+    bool full() const override { return count_ > limit_; }
     std::uint64_t count() const { return count_; }
 
 private:
@@ -47,11 +41,9 @@ private:
 std::optional<std::uint64_t> tableBytesWithin(const Raster& picture, const TableOptions& options, std::uint64_t limit)
 {
     LimitedCounter counter(limit);
-    try {
-        writeTable(picture, options, counter);
-    } catch (const PastLimit&) {
+    writeTable(picture, options, counter);
+    if (counter.full())
         return std::nullopt;
-    }
     return counter.count();
 }
 
