@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -552,14 +553,18 @@ void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSi
 
     // Bands of rows are written on the cores free, in order.
     const TableRows table{raster, repeated, blocks, styling, blocks.rows.sizes(options.scale())};
+    // The sink is asked on this thread, which writes to it; the bands' plan,
+    // on any thread, reads the answer.
+    std::atomic<bool> sinkFull = false;
     acrossRowBands<RowsText>(
         raster.width(), raster.height(), [&](RowsText& band) { writeRows(table, band); },
         [&](RowsText& band) {
             out.passThrough(band.text.view());
+            sinkFull = sink.full();
             if (rowsEncoded && band.bottom < raster.height())
                 rowsEncoded(band.bottom);
         },
-        [&] { return sink.full(); });
+        [&] { return sinkFull.load(); });
     out.piece("</table>");
     out.endLine();
     out.flush();

@@ -1,6 +1,7 @@
 #include "engine/TableBody.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -117,7 +118,7 @@ private:
     bool plan(RowBatch& batch, std::size_t blocksPerBatch)
     {
         batch.blocks.clear();
-        if (sink_.full())
+        if (sinkFull_)
             return false;
         while (batch.blocks.size() < blocksPerBatch) {
             const std::optional<RowBlock> block = blocks_.next();
@@ -155,6 +156,7 @@ private:
                 sink_.write({batch.text.get() + written, batch.textEnds[i] - written});
                 written = batch.textEnds[i];
                 endBlock(block);
+                sinkFull_ = sink_.full();
             } else if (rowsEncoded_) {
                 told(block.firstRow + 1);
             }
@@ -167,6 +169,9 @@ private:
     ByteSink& sink_;
     bool classicColours_;
     RowBlocks blocks_;
+    // Whether the sink wants no more, asked by the thread that writes to it
+    // and read by the batches' plan on any thread.
+    std::atomic<bool> sinkFull_ = false;
 };
 
 } // namespace
