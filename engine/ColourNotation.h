@@ -12,10 +12,10 @@ inline constexpr std::size_t colourNotationLength = 6;
 
 namespace detail {
 
-// Two upper-case hex digits per byte value: one table lookup per channel.
-constexpr std::array<char, 512> makeHexPairs()
+// Two hex digits per byte value, in the case of the digits given: one table
+// lookup per channel.
+constexpr std::array<char, 512> makeHexPairs(const char (&digits)[17])
 {
-    constexpr char digits[] = "0123456789ABCDEF";
     std::array<char, 512> pairs{};
     for (int value = 0; value < 256; ++value) {
         pairs[static_cast<std::size_t>(value) * 2] = digits[value >> 4];
@@ -24,7 +24,8 @@ constexpr std::array<char, 512> makeHexPairs()
     return pairs;
 }
 
-inline constexpr std::array<char, 512> hexPairs = makeHexPairs();
+inline constexpr std::array<char, 512> hexPairs = makeHexPairs("0123456789ABCDEF");
+inline constexpr std::array<char, 512> lowerHexPairs = makeHexPairs("0123456789abcdef");
 
 inline void writeHexByte(unsigned value, char* out)
 {

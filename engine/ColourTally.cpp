@@ -123,24 +123,22 @@ void ColourTally::forEachCounted(Visit&& visit)
     for (std::size_t page = 0; page < counters_.pageTouched.size(); ++page) {
         if (!counters_.pageTouched[page])
             continue;
-        for (std::size_t index = page * countersAPage; index < (page + 1) * countersAPage; ++index) {
-            // Four counters read at once: a photo's cube is mostly zeros.
-            if (index % 4 == 0) {
-                std::uint64_t four;
-                std::memcpy(&four, &counters_.counts[index], sizeof four);
-                if (four == 0) {
-                    index += 3;
-                    continue;
-                }
-            }
-            const std::uint16_t counter = counters_.counts[index];
-            if (counter == 0)
+        // Four counters read at once: a photo's cube is mostly zeros.
+        for (std::size_t four = page * countersAPage; four < (page + 1) * countersAPage; four += 4) {
+            std::uint64_t counters;
+            std::memcpy(&counters, &counters_.counts[four], sizeof counters);
+            if (counters == 0)
                 continue;
-            ColourCount entry{colourAt(static_cast<std::uint32_t>(index)), counter};
-            if (counter == fullCounter)
-                for (const ColourCount& beyond : counters_.beyondFull)
-                    entry.count += beyond.colour == entry.colour ? beyond.count : 0;
-            visit(entry);
+            for (std::size_t index = four; index < four + 4; ++index) {
+                const std::uint16_t counter = counters_.counts[index];
+                if (counter == 0)
+                    continue;
+                ColourCount entry{colourAt(static_cast<std::uint32_t>(index)), counter};
+                if (counter == fullCounter)
+                    for (const ColourCount& beyond : counters_.beyondFull)
+                        entry.count += beyond.colour == entry.colour ? beyond.count : 0;
+                visit(entry);
+            }
         }
     }
 }

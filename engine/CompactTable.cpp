@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/ColourBlocks.h"
+#include "engine/ColourNotation.h"
 #include "engine/ColourTally.h"
 #include "engine/GridLines.h"
 #include "engine/HtmlStream.h"
@@ -207,27 +208,6 @@ void choosePixelColumnsWhereCheaper(const Raster& raster, const RepeatedRows& re
     survey.columns.seal();
 }
 
-// Lower-case hexadecimal pairs of every byte value, and whether the two
-// digits are equal (the value a multiple of 17).
-struct HexDigits {
-    std::array<char, 512> pairs{};
-    std::array<bool, 256> doubled{};
-};
-
-constexpr HexDigits makeHexDigits()
-{
-    constexpr char digits[] = "0123456789abcdef";
-    HexDigits table;
-    for (std::size_t value = 0; value < 256; ++value) {
-        table.pairs[value * 2] = digits[value >> 4];
-        table.pairs[value * 2 + 1] = digits[value & 15];
-        table.doubled[value] = value % 17 == 0;
-    }
-    return table;
-}
-
-constexpr HexDigits hexDigits = makeHexDigits();
-
 constexpr std::size_t longestShortColour = sizeof "#aabbcc" - 1;
 
 // #abc where that says the colour exactly (every channel two equal digits),
@@ -237,14 +217,16 @@ constexpr std::size_t longestShortColour = sizeof "#aabbcc" - 1;
     const std::size_t red = colour & 0xFFu;
     const std::size_t green = colour >> 8 & 0xFFu;
     const std::size_t blue = colour >> 16 & 0xFFu;
+    const auto doubled = [](std::size_t channel) { return channel >> 4 == (channel & 15); };
+    const auto& pairs = detail::lowerHexPairs;
     *out++ = '#';
-    if (hexDigits.doubled[red] && hexDigits.doubled[green] && hexDigits.doubled[blue]) {
+    if (doubled(red) && doubled(green) && doubled(blue)) {
         for (const std::size_t channel : {red, green, blue})
-            *out++ = hexDigits.pairs[channel * 2];
+            *out++ = pairs[channel * 2];
         return out;
     }
     for (const std::size_t channel : {red, green, blue}) {
-        std::memcpy(out, &hexDigits.pairs[channel * 2], 2);
+        std::memcpy(out, &pairs[channel * 2], 2);
         out += 2;
     }
     return out;
