@@ -59,6 +59,17 @@ inline bool holdsRun(const Colour* row, const Region& region, int from, int to, 
         (to == region.right || row[to] != colour) && allOf(row + from + 1, row + to, colour);
 }
 
+// Pixels across that a scan fetches ahead, row by row.
+inline constexpr int narrowRegion = 256;
+
+inline void fetchAhead(const Colour* row, const Region& region)
+{
+    constexpr int pixelsALine = 64 / sizeof(Colour);
+    for (int x = region.left; x < region.right; x += pixelsALine)
+        __builtin_prefetch(row + x);
+    __builtin_prefetch(row + region.right - 1);
+}
+
 inline bool sameRows(const Colour* a, const Colour* b, const Region& region)
 {
     return std::memcmp(a + region.left, b + region.left,
@@ -84,8 +95,15 @@ void forEachColourBlockInRows(const Raster& raster, const RepeatedRows& repeated
     using blocks::holdsRun;
     if (region.left >= region.right || region.top >= region.bottom)
         return;
+    // A narrow region (a tile of an email table) reads a few cache lines of
+    // each row, a whole row apart: the processor does not fetch those ahead
+    // by itself, so the scan asks for the lines of the row after next.
+    constexpr int rowsAhead = 2;
+    const bool fetchAhead = region.right - region.left <= blocks::narrowRegion;
     for (int y = std::max(firstRow, region.top); y < std::min(endRow, region.bottom); ++y) {
         const Colour* row = raster.row(y).data();
+        if (fetchAhead && y + rowsAhead < region.bottom)
+            blocks::fetchAhead(raster.row(y + rowsAhead).data(), region);
         const int bandBottom = static_cast<int>(
             std::min<long long>(region.bottom, static_cast<long long>(y) + bandHeight - (y - region.top) % bandHeight));
         const Colour* above = (y - region.top) % bandHeight != 0 ? raster.row(y - 1).data() : nullptr;

@@ -111,12 +111,21 @@ void ColourTally::forEachCounted(Visit&& visit)
 {
     if (counters_.empty()) {
         radixSort(colours_, sorted_, [](Colour colour) { return colour; });
-        for (std::size_t next = 0; next < colours_.size();) {
-            const std::size_t first = next;
-            while (next < colours_.size() && colours_[next] == colours_[first])
-                ++next;
-            visit(ColourCount{colours_[first], static_cast<std::uint32_t>(next - first)});
+        // Where each run of one colour ends, into the sort's other half, found
+        // without a branch a colour: a photo's runs are too short and varied
+        // for the processor to guess where they end.
+        const std::size_t added = colours_.size();
+        std::uint32_t* runEnds = sorted_.data();
+        std::size_t runs = 0;
+        for (std::size_t next = 1; next < added; ++next) {
+            runEnds[runs] = static_cast<std::uint32_t>(next);
+            runs += colours_[next] != colours_[next - 1];
         }
+        if (added > 0)
+            runEnds[runs++] = static_cast<std::uint32_t>(added);
+        std::uint32_t first = 0;
+        for (std::size_t run = 0; run < runs; first = runEnds[run++])
+            visit(ColourCount{colours_[first], runEnds[run] - first});
         return;
     }
     const std::size_t countersAPage = std::size_t{1} << countersAPageShift;

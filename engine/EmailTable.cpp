@@ -1,6 +1,8 @@
 #include "engine/EmailTable.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -9,7 +11,10 @@
 #include "engine/ColourNotation.h"
 #include "engine/ColourTally.h"
 #include "engine/GridLines.h"
+#include "engine/HeldCores.h"
 #include "engine/HtmlStream.h"
+#include "engine/OrderedBatches.h"
+#include "engine/RowBands.h"
 #include "engine/TextBuilder.h"
 
 namespace corvalen {
@@ -43,15 +48,27 @@ void writeColumns(const std::vector<long long>& widths, HtmlStream& out)
     out.endLine();
 }
 
-// What every table of the picture is written from, and with: a tally and
-// the blocks of a tile, kept from tile to tile so that their memory is reused.
-struct EmailTables {
+// The picture every table is written from.
+struct PictureRows {
     const Raster& raster;
     const RepeatedRows& repeated;
     int scale;
-    HtmlStream& out;
+};
+
+// A tile and what its table is written from, found on any thread: its
+// blocks, grid lines and colour. With it, the text of the band's frame (the
+// tables that hold its tiles side by side) before it and, when it ends the
+// band, after it. Kept from tile to tile, so that its memory is reused.
+struct TileBlocks {
+    Region tile{};
+    std::string before;
+    std::string after;
+    int bandBottom = -1; // of the band this tile ends, if it does
     ColourTally blocksOfColour;
-    std::vector<ColourBlock> blocks; // of the tile: at most 63 x 1700, some 2 MB
+    std::vector<ColourBlock> blocks; // at most 63 x 1700, some 2 MB
+    GridLines columns{0, 0};
+    GridLines rows{0, 0};
+    std::optional<Colour> ground;
 };
 
 constexpr std::size_t longestCell =
@@ -77,37 +94,42 @@ char* putCell(const ColourBlock& block, const GridLines& columns, const GridLine
     return put(out, "></td>");
 }
 
-// One table for one part of the picture, its grid lines where blocks start.
-void writeTile(EmailTables& tables, const Region& tile)
+void findTileBlocks(const PictureRows& picture, TileBlocks& found)
 {
-    if (tables.out.sinkFull())
-        return;
-    const Raster& raster = tables.raster;
-    HtmlStream& out = tables.out;
-    GridLines columns(tile.left, tile.right);
-    GridLines rows(tile.top, tile.bottom);
-    // The tile's blocks are found once, and written from the list.
-    tables.blocks.clear();
-    forEachColourBlock(raster, tables.repeated, tile, [&](const ColourBlock& block) {
-        columns.mark(block.left);
-        rows.mark(block.top);
-        tables.blocksOfColour.add(block.colour);
-        tables.blocks.push_back(block);
+    const Region& tile = found.tile;
+    found.columns = GridLines(tile.left, tile.right);
+    found.rows = GridLines(tile.top, tile.bottom);
+    found.blocks.clear();
+    forEachColourBlock(picture.raster, picture.repeated, tile, [&](const ColourBlock& block) {
+        found.columns.mark(block.left);
+        found.rows.mark(block.top);
+        found.blocksOfColour.add(block.colour);
+        found.blocks.push_back(block);
     });
-    columns.seal();
-    rows.seal();
+    found.columns.seal();
+    found.rows.seal();
     // Only the commonest colour matters here.
-    const bool anyTransparent = tables.blocksOfColour.anyTransparent();
-    const std::optional<Colour> ground = tableColour(tables.blocksOfColour.commonest(1), anyTransparent);
+    const bool anyTransparent = found.blocksOfColour.anyTransparent();
+    found.ground = tableColour(found.blocksOfColour.commonest(1), anyTransparent);
+}
 
-    const long long scale = tables.scale;
+// One table for one part of the picture, its grid lines where blocks start.
+void writeTile(const PictureRows& picture, const TileBlocks& found, HtmlStream& out)
+{
+    if (out.sinkFull())
+        return;
+    const Region& tile = found.tile;
+    const GridLines& columns = found.columns;
+    const GridLines& rows = found.rows;
+    const std::optional<Colour> ground = found.ground;
+    const long long scale = picture.scale;
     out.piece(tableStart((tile.right - tile.left) * scale, (tile.bottom - tile.top) * scale, ground));
     out.endLine();
-    writeColumns(columns.sizes(tables.scale), out);
-    const std::vector<long long> rowHeights = rows.sizes(tables.scale);
+    writeColumns(columns.sizes(picture.scale), out);
+    const std::vector<long long> rowHeights = rows.sizes(picture.scale);
     std::size_t gridRow = 0;
     int rowTop = -1;
-    for (const ColourBlock& block : tables.blocks) {
+    for (const ColourBlock& block : found.blocks) {
         if (block.top != rowTop) {
             if (out.sinkFull())
                 return;
@@ -132,14 +154,14 @@ void writeTile(EmailTables& tables, const Region& tile)
 // Tiles of one band, left to right, in one row of a table whose cells each
 // hold a tile, or a group of tiles laid out the same way when there are
 // more tiles than a table may have columns.
-void writeSideBySide(EmailTables& tables, std::span<const Region> tiles)
+using TileWriter = std::function<void(const Region&)>;
+
+void writeSideBySide(HtmlStream& out, long long scale, std::span<const Region> tiles, const TileWriter& writeTile)
 {
     if (tiles.size() == 1) {
-        writeTile(tables, tiles.front());
+        writeTile(tiles.front());
         return;
     }
-    HtmlStream& out = tables.out;
-    const long long scale = tables.scale;
     const std::size_t groupSize = (tiles.size() + emailMaxGridColumns - 1) / emailMaxGridColumns;
     const long long height = (tiles.front().bottom - tiles.front().top) * scale;
     std::vector<std::span<const Region>> groups;
@@ -157,7 +179,7 @@ void writeSideBySide(EmailTables& tables, std::span<const Region> tiles)
     for (std::size_t i = 0; i < groups.size(); ++i) {
         out.piece("<td width=" + decimal(widths[i]) + " height=" + decimal(height) + " valign=\"top\">");
         out.endLine();
-        writeSideBySide(tables, groups[i]);
+        writeSideBySide(out, scale, groups[i], writeTile);
         out.piece("</td>");
         out.endLine();
     }
@@ -202,6 +224,52 @@ std::vector<Region> tilesOfBand(const Raster& raster, const RepeatedRows& repeat
     return tiles;
 }
 
+// The picture's tiles in order: each band is cut into tiles and framed when
+// its first tile is asked for.
+class TilePlan {
+public:
+    TilePlan(const PictureRows& picture, int bandRows) : picture_(picture), bandRows_(bandRows) {}
+
+    // The next tile into batch; false when none is left.
+    bool next(TileBlocks& batch)
+    {
+        if (nextTile_ == tiles_.size() && !startBand())
+            return false;
+        batch.tile = tiles_[nextTile_];
+        const std::size_t from = nextTile_ == 0 ? 0 : tileAt_[nextTile_ - 1];
+        batch.before.assign(frame_, from, tileAt_[nextTile_] - from);
+        const bool endsBand = ++nextTile_ == tiles_.size();
+        batch.after = endsBand ? frame_.substr(tileAt_.back()) : std::string();
+        batch.bandBottom = endsBand ? bottom_ : -1;
+        return true;
+    }
+
+private:
+    bool startBand()
+    {
+        const Raster& raster = picture_.raster;
+        if (bottom_ == raster.height() || raster.width() == 0)
+            return false;
+        const int top = bottom_;
+        bottom_ = top + std::min(raster.height() - top, bandRows_);
+        tiles_ = tilesOfBand(raster, picture_.repeated, top, bottom_);
+        HtmlStream frame(emailMaxLineLength);
+        tileAt_.clear();
+        writeSideBySide(frame, picture_.scale, tiles_, [&](const Region&) { tileAt_.push_back(frame.text().size()); });
+        frame_ = frame.text();
+        nextTile_ = 0;
+        return true;
+    }
+
+    const PictureRows& picture_;
+    int bandRows_;
+    int bottom_ = 0; // of the band being planned
+    std::vector<Region> tiles_;
+    std::string frame_;
+    std::vector<std::size_t> tileAt_; // where in frame_ each tile goes
+    std::size_t nextTile_ = 0;
+};
+
 } // namespace
 
 void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink& sink, const RowsEncoded& rowsEncoded)
@@ -213,15 +281,26 @@ void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink
         out.piece(tableStart(raster.width() * scale, raster.height() * scale) + "</table>");
         out.endLine();
     }
+    const PictureRows picture{raster, repeated, options.scale()};
     // Word's limit is on the height drawn: a band holds fewer picture rows when they are enlarged.
-    const int bandRows = std::max(1, emailMaxTableRows / options.scale());
-    EmailTables tables{raster, repeated, options.scale(), out, {}, {}};
-    for (int top = 0; top < raster.height() && raster.width() > 0 && !out.sinkFull(); top += bandRows) {
-        const int bottom = top + std::min(raster.height() - top, bandRows);
-        writeSideBySide(tables, tilesOfBand(raster, repeated, top, bottom));
-        if (rowsEncoded)
-            rowsEncoded(bottom);
-    }
+    TilePlan plan(picture, std::max(1, emailMaxTableRows / options.scale()));
+    // The tiles' blocks are found on the free cores, a few tiles ahead; the
+    // tables are written on this thread, in order, straight to the sink.
+    const std::size_t pixels = static_cast<std::size_t>(raster.width()) * static_cast<std::size_t>(raster.height());
+    const HeldCores held(pixels > bandPixels ? HeldCores::engineHelpers() : 0);
+    std::atomic<bool> sinkFull = false; // asked on this thread, read where tiles are planned
+    OrderedBatches<TileBlocks> tiles(
+        2 * held.count() + 1, [&](TileBlocks& tile) { return !sinkFull.load() && plan.next(tile); },
+        [&](TileBlocks& tile) { findTileBlocks(picture, tile); },
+        [&](TileBlocks& tile) {
+            out.passThrough(tile.before);
+            writeTile(picture, tile, out);
+            out.passThrough(tile.after);
+            if (rowsEncoded && tile.bandBottom >= 0)
+                rowsEncoded(tile.bandBottom);
+            sinkFull = out.sinkFull();
+        });
+    tiles.run(held.count());
     out.flush();
 }
 

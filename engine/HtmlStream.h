@@ -23,9 +23,12 @@ inline constexpr std::size_t noLineLimit = std::numeric_limits<std::size_t>::max
 class HtmlStream {
 public:
     explicit HtmlStream(ByteSink& sink, std::size_t maxLineLength = noLineLimit)
-        : sink_(sink), maxLineLength_(maxLineLength)
+        : sink_(&sink), maxLineLength_(maxLineLength)
     {
     }
+    // A stream that holds all its text until it is taken with text(): a part
+    // of a table written on another thread, handed on whole in its turn.
+    explicit HtmlStream(std::size_t maxLineLength) : sink_(nullptr), maxLineLength_(maxLineLength) {}
 
     void piece(std::string_view text)
     {
@@ -49,19 +52,25 @@ public:
         }
         buffer_.endAt(end);
         lineLength_ += length;
-        if (buffer_.view().size() >= flushSize)
+        if (sink_ && buffer_.view().size() >= flushSize)
             flush();
     }
 
-    // Text of whole lines, written as it is: with no line limit, a long
-    // text need not pass through the buffer.
+    // Text of whole lines, written as it is: a long text need not pass
+    // through the buffer. Not on a stream that holds its text.
     void passThrough(std::string_view text)
     {
         if (text.empty())
             return;
-        flush();
-        sink_.write(text);
         lineLength_ = 0;
+        if (text.size() < flushSize) {
+            buffer_.append(text);
+            if (buffer_.view().size() >= flushSize)
+                flush();
+            return;
+        }
+        flush();
+        sink_->write(text);
     }
 
     // Every line, the last one included, ends with CR LF.
@@ -72,19 +81,30 @@ public:
     }
 
     // The sink wants no more (see ByteSink::full).
-    bool sinkFull() const { return sink_.full(); }
+    bool sinkFull() const { return sink_ && sink_->full(); }
 
-    // Call at the end; what is not flushed is not written.
+    // Call at the end; what is not flushed is not written. A holding stream
+    // keeps its text.
     void flush()
     {
-        sink_.write(buffer_.view());
+        if (!sink_)
+            return;
+        sink_->write(buffer_.view());
         buffer_.clear();
+    }
+
+    // What a holding stream holds, and emptying it for its next part.
+    std::string_view text() const { return buffer_.view(); }
+    void clear()
+    {
+        buffer_.clear();
+        lineLength_ = 0;
     }
 
 private:
     static constexpr std::size_t flushSize = std::size_t{1} << 16;
 
-    ByteSink& sink_;
+    ByteSink* sink_; // none: the stream holds its text
     std::size_t maxLineLength_;
     std::size_t lineLength_ = 0;
     TextBuilder buffer_;
