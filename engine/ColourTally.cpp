@@ -73,6 +73,14 @@ public:
         }
     }
 
+    // False when an entry of this count would not be kept, whatever its
+    // colour: most of a photo's counters are turned away without working
+    // out their colour.
+    bool mightKeep(std::uint32_t count) const
+    {
+        return kept_.size() < most_ || (most_ > 0 && count >= kept_.front().count);
+    }
+
     std::vector<ColourCount> commonestFirst() &&
     {
         std::sort_heap(kept_.begin(), kept_.end(), moreCommon);
@@ -105,9 +113,10 @@ void ColourTally::countBeyondFull(Colour colour)
         counters_.beyondFull.push_back({colour, 1});
 }
 
-// Visits every colour counted, with its count, in no particular order.
-template <class Visit>
-void ColourTally::forEachCounted(Visit&& visit)
+// Visits every colour counted, with its count, in no particular order;
+// from the counters, only those of a count mightVisit accepts.
+template <class Visit, class MightVisit>
+void ColourTally::forEachCounted(Visit&& visit, MightVisit&& mightVisit)
 {
     if (counters_.empty()) {
         radixSort(colours_, sorted_, [](Colour colour) { return colour; });
@@ -140,7 +149,7 @@ void ColourTally::forEachCounted(Visit&& visit)
                 continue;
             for (std::size_t index = four; index < four + 4; ++index) {
                 const std::uint16_t counter = counters_.counts[index];
-                if (counter == 0)
+                if (counter == 0 || (counter != fullCounter && !mightVisit(counter)))
                     continue;
                 ColourCount entry{colourAt(static_cast<std::uint32_t>(index)), counter};
                 if (counter == fullCounter)
@@ -155,7 +164,8 @@ void ColourTally::forEachCounted(Visit&& visit)
 std::vector<ColourCount> ColourTally::commonest(std::size_t most)
 {
     CommonestKept kept(most);
-    forEachCounted([&](const ColourCount& entry) { kept.offer(entry); });
+    forEachCounted([&](const ColourCount& entry) { kept.offer(entry); },
+                   [&](std::uint32_t count) { return kept.mightKeep(count); });
     colours_.clear();
     counters_ = {};
     anyTransparent_ = false;

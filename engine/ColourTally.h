@@ -98,8 +98,8 @@ private:
             countBeyondFull(colour); // only a colour of more than 65 535 blocks
     }
     void countBeyondFull(Colour colour);
-    template <class Visit>
-    void forEachCounted(Visit&& visit);
+    template <class Visit, class MightVisit>
+    void forEachCounted(Visit&& visit, MightVisit&& mightVisit);
 
     std::vector<Colour> colours_; // every colour added, until the counters are in use
     std::vector<Colour> sorted_;  // the radix sort's other half
