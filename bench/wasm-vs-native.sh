@@ -5,7 +5,7 @@
 #     Node (decoding and conversion, module loaded) against corvalen-convert
 #     held to one core (taskset), HTML to standard output;
 #  2. the package's corvalen-convert (convertStream into a file) against the
-#     native converter, a JPEG of it (quality 90) in the classic layout;
+#     native converter, a JPEG of it (quality 90) in the default layout (compact);
 #  3. Node's peak memory (maximum resident set) in 2.
 # Needs scripts/build-wasm.sh and the native converter built.
 #   bench/wasm-vs-native.sh [BUILD_DIR]    RUNS=5 for the rounds
@@ -34,7 +34,7 @@ echo "best of $runs: WebAssembly $wasm_wall ms wall, $wasm_cpu ms processor; nat
   "$(awk -v a="$wasm_wall" -v b="$native_wall" 'BEGIN { printf "%.2f", a / b }'), processor ratio" \
   "$(awk -v a="$wasm_cpu" -v b="$native_cpu" 'BEGIN { printf "%.2f", a / b }')"
 
-echo "2. JPEG to a file, classic layout (target: the package within 2.5 x the native converter)"
+echo "2. JPEG to a file, default layout, compact (target: the package within 2.5 x the native converter)"
 for ((round = 0; round < runs; ++round)); do
   ours=$( { time node "$package_bin" -o "$work/ours.html" "$work/photo.jpg" >/dev/null; } 2>&1 )
   theirs=$( { time "$converter" -o "$work/theirs.html" "$work/photo.jpg" >/dev/null; } 2>&1 )
