@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace corvalen {
@@ -103,8 +104,60 @@ void ColourTally::startCounters()
         count(colour);
 }
 
-void ColourTally::countBeyondFull(Colour colour)
+void ColourTally::startSharedCounting()
 {
+    if (counters_.empty())
+        startCounters();
+    shared_ = std::make_unique<SharedParts>();
+}
+
+void ColourTally::addShared(std::span<const Colour> colours, std::vector<std::uint32_t>& scratch)
+{
+    std::array<std::size_t, partCount + 1> start{};
+    bool transparent = false;
+    for (const Colour colour : colours) {
+        if (isTransparent(colour))
+            transparent = true;
+        else
+            ++start[(detail::cubeIndex(colour) >> partShift) + 1];
+    }
+    for (std::size_t part = 1; part <= partCount; ++part)
+        start[part] += start[part - 1];
+    scratch.resize(start[partCount]);
+    std::array<std::size_t, partCount> next;
+    std::copy_n(start.begin(), partCount, next.begin());
+    for (const Colour colour : colours)
+        if (!isTransparent(colour)) {
+            const std::uint32_t index = detail::cubeIndex(colour);
+            scratch[next[index >> partShift]++] = index;
+        }
+    // A part another thread is counting is left for the second round.
+    std::array<bool, partCount> counted{};
+    for (const bool wait : {false, true})
+        for (std::size_t part = 0; part < partCount; ++part) {
+            if (counted[part] || start[part] == start[part + 1])
+                continue;
+            std::unique_lock lock(shared_->parts[part], std::defer_lock);
+            if (wait)
+                lock.lock();
+            else if (!lock.try_lock())
+                continue;
+            for (std::size_t at = start[part]; at < start[part + 1]; ++at)
+                countAt(scratch[at]);
+            counted[part] = true;
+        }
+    if (transparent) {
+        const std::lock_guard lock(shared_->common);
+        anyTransparent_ = true;
+    }
+}
+
+void ColourTally::countBeyondFull(std::uint32_t index)
+{
+    const Colour colour = colourAt(index);
+    std::unique_lock<std::mutex> lock;
+    if (shared_)
+        lock = std::unique_lock(shared_->common);
     const auto beyond = std::find_if(counters_.beyondFull.begin(), counters_.beyondFull.end(),
                                      [&](const ColourCount& entry) { return entry.colour == colour; });
     if (beyond != counters_.beyondFull.end())
@@ -168,6 +221,7 @@ std::vector<ColourCount> ColourTally::commonest(std::size_t most)
                    [&](std::uint32_t count) { return kept.mightKeep(count); });
     colours_.clear();
     counters_ = {};
+    shared_.reset();
     anyTransparent_ = false;
     return std::move(kept).commonestFirst();
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -57,12 +58,24 @@ public:
             anyTransparent_ = true;
         } else if (counters_.empty()) {
             colours_.push_back(colour);
-            if (colours_.size() == collectedAtMost)
+            if (colours_.size() == listedAtMost)
                 startCounters();
         } else {
             count(colour);
         }
     }
+
+    // Lists of up to this many colours are sorted; past it, colours are counted.
+    static constexpr std::size_t listedAtMost = std::size_t{1} << 20;
+
+    // Counting from several threads at once (addShared), for a picture with
+    // more blocks than a list holds: the counters start at once, cut into
+    // parts that are each counted under a lock of their own.
+    void startSharedCounting();
+    // Counts the colours from any thread while others count theirs: they are
+    // sorted by part first (into scratch, kept by the caller from one list to
+    // the next), then each part is counted under its lock, free parts first.
+    void addShared(std::span<const Colour> colours, std::vector<std::uint32_t>& scratch);
 
     // The `most` commonest colours with how often each was added, commonest
     // first, lower colours first among equals: the table's colour and the
@@ -73,7 +86,6 @@ public:
     bool anyTransparent() const { return anyTransparent_; }
 
 private:
-    static constexpr std::size_t collectedAtMost = std::size_t{1} << 20;
     static constexpr std::uint16_t fullCounter = 0xFFFF;
     static constexpr unsigned countersAPageShift = 11; // 4 KiB of counters
 
@@ -85,25 +97,34 @@ private:
         bool empty() const { return !memory; }
     };
 
+    static constexpr unsigned partShift = 20; // 16 parts of the counters, for addShared
+    static constexpr std::size_t partCount = std::size_t{1} << (24 - partShift);
+    // The locks of the counters' parts, and of what all parts share.
+    struct SharedParts {
+        std::array<std::mutex, partCount> parts;
+        std::mutex common; // the list beyond full counters, the note of transparency
+    };
+
     void startCounters();
     // Inline: a photo counts a colour a pixel.
-    void count(Colour colour)
+    void count(Colour colour) { countAt(detail::cubeIndex(colour)); }
+    void countAt(std::uint32_t index)
     {
-        const std::uint32_t index = detail::cubeIndex(colour);
         std::uint16_t& counter = counters_.counts[index];
         counters_.pageTouched[index >> countersAPageShift] = 1;
         if (counter != fullCounter)
             ++counter;
         else
-            countBeyondFull(colour); // only a colour of more than 65 535 blocks
+            countBeyondFull(index); // only a colour of more than 65 535 blocks
     }
-    void countBeyondFull(Colour colour);
+    void countBeyondFull(std::uint32_t index);
     template <class Visit, class MightVisit>
     void forEachCounted(Visit&& visit, MightVisit&& mightVisit);
 
     std::vector<Colour> colours_; // every colour added, until the counters are in use
     std::vector<Colour> sorted_;  // the radix sort's other half
     ColourCounters counters_;
+    std::unique_ptr<SharedParts> shared_; // while counted from several threads
     bool anyTransparent_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/ColourNotation.h"
 #include "engine/ColourTally.h"
 #include "engine/GridLines.h"
+#include "engine/HeldCores.h"
 #include "engine/HtmlStream.h"
 #include "engine/RowBands.h"
 #include "engine/TextBuilder.h"
@@ -137,6 +138,7 @@ std::uint64_t rowsHash(const Raster& raster, const RepeatedRows& repeated, int t
 // in it, in order, for the tally, which counts them on one thread.
 struct SurveyBand : RowBand {
     std::vector<Colour> blockColours;
+    std::vector<std::uint32_t> countingScratch;
     std::uint64_t hash = 0;
     long long pixelSpanBytes = 0;
 };
@@ -145,6 +147,14 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
 {
     Survey result(raster);
     ColourTally colours;
+    // A picture of more blocks than a list holds has its colours counted on
+    // the bands' threads, when there are threads to share the work; a
+    // smaller one has them listed on this one.
+    const bool countedOnBands =
+        static_cast<std::size_t>(raster.width()) * static_cast<std::size_t>(raster.height()) > ColourTally::listedAtMost &&
+        HeldCores::engineHelpers() > 0;
+    if (countedOnBands)
+        colours.startSharedCounting();
     // The pixels tell the picture apart, band by band in order.
     result.hash = mixed(mixed(0, static_cast<std::uint64_t>(raster.width())), static_cast<std::uint64_t>(raster.height()));
     acrossRowBands<SurveyBand>(
@@ -163,10 +173,13 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
                 },
                 htmlMaxRowspan);
             band.hash = rowsHash(raster, repeated, band.top, band.bottom);
+            if (countedOnBands)
+                colours.addShared(band.blockColours, band.countingScratch);
         },
         [&](SurveyBand& band) {
-            for (const Colour colour : band.blockColours)
-                colours.add(colour);
+            if (!countedOnBands)
+                for (const Colour colour : band.blockColours)
+                    colours.add(colour);
             result.hash = mixed(result.hash, band.hash);
             result.pixelSpanBytes += band.pixelSpanBytes;
         });

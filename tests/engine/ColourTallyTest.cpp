@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <random>
+#include <span>
+#include <thread>
 
 #include "engine/ColourTally.h"
 
@@ -39,25 +42,32 @@ struct TallyCase {
     unsigned repeatedPercent; // of colours among 5000
 };
 
+constexpr TallyCase tallyCases[] = {
+    {0, 3, 7},
+    {1000, 0, 0},                            // every colour once: ties broken by colour
+    {1000, 3, 7},
+    {(std::size_t{1} << 20) + 1000, 0, 0},   // counters, no repeats
+    {(std::size_t{1} << 20) + 1000, 3, 7},   // counters, repeats
+    {(std::size_t{1} << 20) + 1000, 10, 0},  // one colour past a full counter
+};
+
+std::vector<Colour> coloursOf(const TallyCase& tallyCase, std::mt19937& random)
+{
+    std::vector<Colour> colours;
+    for (std::size_t i = 0; i < tallyCase.added; ++i) {
+        const unsigned kind = random() % 100;
+        colours.push_back(kind < tallyCase.oftenPercent                              ? rgb(7, 7, 7)
+                          : kind < tallyCase.oftenPercent + tallyCase.repeatedPercent ? static_cast<Colour>(random() % 5000)
+                                                                                      : static_cast<Colour>(i * 13 % 0x1000000));
+    }
+    return colours;
+}
+
 TEST(ColourTally, FindsTheCommonestLikeAPlainCount)
 {
-    const TallyCase cases[] = {
-        {0, 3, 7},
-        {1000, 0, 0},                            // every colour once: ties broken by colour
-        {1000, 3, 7},
-        {(std::size_t{1} << 20) + 1000, 0, 0},   // counters, no repeats
-        {(std::size_t{1} << 20) + 1000, 3, 7},   // counters, repeats
-        {(std::size_t{1} << 20) + 1000, 10, 0},  // one colour past a full counter
-    };
     std::mt19937 random(3);
-    for (const TallyCase& tallyCase : cases) {
-        std::vector<Colour> colours;
-        for (std::size_t i = 0; i < tallyCase.added; ++i) {
-            const unsigned kind = random() % 100;
-            colours.push_back(kind < tallyCase.oftenPercent                              ? rgb(7, 7, 7)
-                              : kind < tallyCase.oftenPercent + tallyCase.repeatedPercent ? static_cast<Colour>(random() % 5000)
-                                                                                          : static_cast<Colour>(i * 13 % 0x1000000));
-        }
+    for (const TallyCase& tallyCase : tallyCases) {
+        const std::vector<Colour> colours = coloursOf(tallyCase, random);
         // One tally, counting again after each answer, as it does tile after tile.
         ColourTally tally;
         for (const std::size_t most : {std::size_t{1}, std::size_t{5}, std::size_t{4000}}) {
@@ -74,6 +84,34 @@ TEST(ColourTally, FindsTheCommonestLikeAPlainCount)
                       commonest.empty() ? std::nullopt : std::optional<Colour>(plainCommonest(colours, 1)[0].first));
             EXPECT_EQ(tableColour(commonest, true), std::nullopt);
         }
+    }
+}
+
+// Lists counted by threads at once, as the bands of a picture are, give what
+// one thread adding every colour gives.
+TEST(ColourTally, CountsListsFromSeveralThreadsLikeAPlainCount)
+{
+    std::mt19937 random(5);
+    for (const TallyCase& tallyCase : tallyCases) {
+        std::vector<Colour> colours = coloursOf(tallyCase, random);
+        colours.push_back(transparentOver(rgb(1, 2, 3)));
+        ColourTally tally;
+        tally.startSharedCounting();
+        constexpr std::size_t listLength = 4096;
+        std::atomic<std::size_t> nextList = 0;
+        {
+            std::vector<std::jthread> threads;
+            for (int thread = 0; thread < 3; ++thread)
+                threads.emplace_back([&] {
+                    std::vector<std::uint32_t> scratch;
+                    for (std::size_t first; (first = nextList.fetch_add(listLength)) < colours.size();)
+                        tally.addShared(std::span(colours).subspan(first, std::min(listLength, colours.size() - first)),
+                                        scratch);
+                });
+        }
+        EXPECT_TRUE(tally.anyTransparent());
+        colours.pop_back();
+        EXPECT_EQ(pairs(tally.commonest(4000)), plainCommonest(colours, 4000)) << tallyCase.added;
     }
 }
 

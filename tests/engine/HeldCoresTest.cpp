@@ -89,7 +89,7 @@ TEST(HeldCores, EveryLayoutWritesTheSameBytesOnOneCoreAsOnMany)
 {
     if (HeldCores::machineCores() < 2)
         GTEST_SKIP() << "one core: nothing to compare with";
-    Raster picture = test::photoLikePicture(400, 1900, 5);
+    Raster picture = test::photoLikePicture(560, 1900, 5);
     for (int y = 300; y < 700; ++y)
         for (int x = 50; x < 200; ++x)
             picture.setPixel(x, y, transparentOver(rgb(255, 255, 255)));
