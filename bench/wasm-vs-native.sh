@@ -4,8 +4,9 @@
 #  1. the engine: a 24-bit bitmap of it to the classic table, the module in
 #     Node (decoding and conversion, module loaded) against corvalen-convert
 #     held to one core (taskset), HTML to standard output;
-#  2. the package's corvalen-convert (convertStream into a file) against the
-#     native converter, a JPEG of it (quality 90) in the default layout (compact);
+#  2. the package's corvalen-convert (convertFile: the worker writes the file)
+#     against the native converter, a JPEG of it (quality 90) in the default
+#     layout (compact); then convertStream piped into a file the same way;
 #  3. Node's peak memory (maximum resident set) in 2.
 # Needs scripts/build-wasm.sh and the native converter built.
 #   bench/wasm-vs-native.sh [BUILD_DIR]    RUNS=5 for the rounds
@@ -41,6 +42,17 @@ for ((round = 0; round < runs; ++round)); do
   cmp -s "$work/ours.html" "$work/theirs.html" || { echo "the two HTML files differ" >&2; exit 1; }
   echo "$ours $theirs"
 done | best_of_rounds package native "2.5"
+
+echo "2b. the same with convertStream piped into a file"
+stream_to_file="const fs = require('node:fs'); const { pipeline } = require('node:stream/promises');
+  const { convertStream } = require(process.argv[1]);
+  pipeline(convertStream(fs.readFileSync(process.argv[2])), fs.createWriteStream(process.argv[3]));"
+for ((round = 0; round < runs; ++round)); do
+  ours=$( { time node -e "$stream_to_file" "$root/npm" "$work/photo.jpg" "$work/ours.html"; } 2>&1 )
+  theirs=$( { time "$converter" -o "$work/theirs.html" "$work/photo.jpg" >/dev/null; } 2>&1 )
+  cmp -s "$work/ours.html" "$work/theirs.html" || { echo "the two HTML files differ" >&2; exit 1; }
+  echo "$ours $theirs"
+done | best_of_rounds convertStream native "2.5"
 
 echo "3. peak memory of 2 (target: Node within twice the raster, 48 MB, plus 256 MB: 352 MB)"
 node_kb=$(/usr/bin/time -f %M node "$package_bin" -o "$work/ours.html" "$work/photo.jpg" 2>&1 >/dev/null | tail -n 1)

@@ -6,7 +6,7 @@ const { checkInput } = require('./lib/input.cjs');
 const { CorvalenError } = require('./lib/errors.cjs');
 const { loadModule } = require('./lib/module.cjs');
 const { runConversion, pieceText } = require('./lib/run.cjs');
-const { streamConversion } = require('./lib/stream.cjs');
+const { streamConversion, fileConversion } = require('./lib/stream.cjs');
 
 // Throws TypeError or RangeError at once for bad options or input; the
 // promise rejects with CorvalenError for a picture that cannot be converted.
@@ -36,4 +36,15 @@ function convertStream(input, options = {}) {
   return stream;
 }
 
-module.exports = { convert, convertStream, CorvalenError, checkOptions };
+// The HTML written into the file at target, straight from the conversion's
+// thread, the fastest way to a file: the file is written whole under a
+// temporary name beside it and then renamed over it, so that a failure
+// leaves the old file as it was. The promise resolves to the report.
+function convertFile(input, target, options = {}) {
+  const picture = checkInput(input);
+  const settings = checkOptions(options);
+  if (typeof target !== 'string' || target === '') throw new TypeError('the target must be a file name');
+  return fileConversion(picture, settings, target, options.signal);
+}
+
+module.exports = { convert, convertStream, convertFile, CorvalenError, checkOptions };

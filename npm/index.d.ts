@@ -77,5 +77,10 @@ export interface ConversionStream extends Readable {
 
 export function convert(input: PictureInput, options?: ConvertOptions): Promise<{ html: string; report: Report }>;
 export function convertStream(input: PictureInput, options?: ConvertOptions): ConversionStream;
+/**
+ * The HTML written into the file at target by the conversion's own thread: written whole under a
+ * temporary name beside it, then renamed over it, so that a failure leaves the old file as it was.
+ */
+export function convertFile(input: PictureInput, target: string, options?: ConvertOptions): Promise<Report>;
 /** The options checked as convert() checks them; throws TypeError or RangeError. */
 export function checkOptions(options?: ConvertOptions): object;

@@ -6,7 +6,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { parseArgs } = require('node:util');
 const { pipeline } = require('node:stream/promises');
-const { convertStream, CorvalenError } = require('../index.cjs');
+const { convertStream, convertFile, CorvalenError } = require('../index.cjs');
 
 const programName = 'corvalen-convert';
 const usage = `Usage: ${programName} [OPTIONS] PICTURE...
@@ -42,19 +42,6 @@ function targetFor(picture, values) {
   return path.join(values.directory ?? path.dirname(picture), name);
 }
 
-// Streams the HTML into a temporary file beside the target, then renames it
-// over the target: a reader sees the old file or the whole new one.
-async function writeReplacing(target, stream) {
-  const temporary = path.join(path.dirname(target), `.${path.basename(target)}.${process.pid}.tmp`);
-  try {
-    await pipeline(stream, fs.createWriteStream(temporary, { flags: 'wx', mode: 0o666 }));
-    fs.renameSync(temporary, target);
-  } catch (error) {
-    fs.rmSync(temporary, { force: true });
-    throw error;
-  }
-}
-
 // One line on standard error about a picture, as the converter writes it.
 function tell(picture, text) {
   process.stderr.write(`${programName}: ${picture}: ${text}\n`);
@@ -67,10 +54,14 @@ async function convertOne(picture, target, options, report) {
   } catch {
     throw new CorvalenError('cannotOpen', `Cannot open file ${picture}`);
   }
-  const stream = convertStream(bytes, { ...options, name: picture });
-  if (target === '-') await pipeline(stream, process.stdout, { end: false });
-  else await writeReplacing(target, stream);
-  const outcome = await stream.report;
+  let outcome;
+  if (target === '-') {
+    const stream = convertStream(bytes, { ...options, name: picture });
+    await pipeline(stream, process.stdout, { end: false });
+    outcome = await stream.report;
+  } else {
+    outcome = await convertFile(bytes, target, { ...options, name: picture });
+  }
   if (outcome.cutNote) tell(picture, outcome.cutNote);
   if (report) tell(picture, outcome.line);
   else if (outcome.note) tell(picture, outcome.note);

@@ -1,6 +1,8 @@
 'use strict';
 // convertStream: the HTML as a Readable of Buffer pieces, made on a worker
-// thread that waits while the reader is behind.
+// thread that waits while the reader is behind. convertFile: the HTML written
+// into a file by that thread itself, no piece crossing between threads.
+const fs = require('node:fs');
 const path = require('node:path');
 const { Readable } = require('node:stream');
 const { Worker } = require('node:worker_threads');
@@ -16,10 +18,34 @@ function errorFrom(posted) {
   return error;
 }
 
-function streamConversion(input, settings) {
+// The conversion on a worker thread. state[0]: bytes posted and not yet
+// read; state[1]: 1 once the worker is to stop. handlers: piece(Uint8Array),
+// report(object), failure(Error).
+function startWorker(input, settings, extra, handlers) {
   const shared = new SharedArrayBuffer(8);
   const state = new Int32Array(shared);
   const { onProgress, ...plain } = settings;
+  const worker = new Worker(path.join(__dirname, 'stream-worker.cjs'), {
+    workerData: { input, settings: { ...plain, onProgress: null }, shared, mostUnread, ...extra },
+  });
+  worker.on('message', (message) => {
+    if (message.piece) handlers.piece(message.piece);
+    else if (message.report) handlers.report(message.report);
+    else if (message.error) handlers.failure(errorFrom(message.error));
+  });
+  worker.on('error', (error) => handlers.failure(error));
+  const stop = () => {
+    Atomics.store(state, 1, 1);
+    Atomics.notify(state, 0);
+  };
+  const read = (bytes) => {
+    Atomics.sub(state, 0, bytes);
+    Atomics.notify(state, 0);
+  };
+  return { stop, read };
+}
+
+function streamConversion(input, settings) {
   let received = 0;
   let settle;
   const report = new Promise((resolve, reject) => {
@@ -28,47 +54,70 @@ function streamConversion(input, settings) {
   // Awaited or not, a failure is the stream's error: never an unhandled rejection.
   report.catch(() => {});
   let worker;
-  const stopWorker = () => {
-    Atomics.store(state, 1, 1);
-    Atomics.notify(state, 0);
-  };
   const readable = new Readable({
     read() {
       if (received > 0) {
-        Atomics.sub(state, 0, received);
+        worker.read(received);
         received = 0;
-        Atomics.notify(state, 0);
       }
     },
     destroy(error, callback) {
-      stopWorker();
+      worker.stop();
       // After the worker's own failure this changes nothing: that one settled first.
       settle.reject(new CorvalenError('stopped', 'the conversion was stopped'));
       callback(error);
     },
   });
-  worker = new Worker(path.join(__dirname, 'stream-worker.cjs'), {
-    workerData: { input, settings: { ...plain, onProgress: null }, shared, mostUnread },
-  });
-  worker.on('message', (message) => {
-    if (message.piece) {
-      received += message.piece.length;
-      readable.push(Buffer.from(message.piece.buffer, message.piece.byteOffset, message.piece.length));
-    } else if (message.report) {
-      settle.resolve(message.report);
+  worker = startWorker(input, settings, {}, {
+    piece(piece) {
+      received += piece.length;
+      readable.push(Buffer.from(piece.buffer, piece.byteOffset, piece.length));
+    },
+    report(finished) {
+      settle.resolve(finished);
       readable.push(null);
-    } else if (message.error) {
-      const error = errorFrom(message.error);
+    },
+    failure(error) {
       settle.reject(error);
       readable.destroy(error);
-    }
-  });
-  worker.on('error', (error) => {
-    settle.reject(error);
-    readable.destroy(error);
+    },
   });
   readable.report = report;
   return readable;
 }
 
-module.exports = { streamConversion };
+let temporaryCount = 0;
+
+// Written beside the target under a temporary name and renamed over it once
+// whole: a reader sees the old file or the whole new one, never a part.
+function fileConversion(input, settings, target, signal) {
+  const temporary = path.join(path.dirname(target),
+    `.${path.basename(target)}.${process.pid}.${temporaryCount++}.tmp`);
+  let fd;
+  try {
+    fd = fs.openSync(temporary, 'wx', 0o666);
+  } catch {
+    return Promise.reject(new CorvalenError('cannotCreate', `Cannot create file ${target}`));
+  }
+  const written = new Promise((resolve, reject) => {
+    const worker = startWorker(input, settings, { fd }, { report: resolve, failure: reject });
+    if (signal) {
+      const stop = () => worker.stop();
+      if (signal.aborted) stop();
+      else signal.addEventListener('abort', stop, { once: true });
+    }
+  });
+  return written.then(
+    (report) => {
+      fs.closeSync(fd);
+      fs.renameSync(temporary, target);
+      return report;
+    },
+    (error) => {
+      fs.closeSync(fd);
+      fs.rmSync(temporary, { force: true });
+      throw error;
+    });
+}
+
+module.exports = { streamConversion, fileConversion };

@@ -1,13 +1,14 @@
 'use strict';
 // The package's own behaviour: options refused at once in the converter's
-// words, errors as CorvalenError, RGBA input, the streaming form.
+// words, errors as CorvalenError, RGBA input, the streaming form, the file.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { Writable } = require('node:stream');
 const { pipeline } = require('node:stream/promises');
-const { convert, convertStream, CorvalenError } = require('..');
+const os = require('node:os');
+const { convert, convertStream, convertFile, CorvalenError } = require('..');
 const { dataDir } = require('./support.cjs');
 
 const gif = fs.readFileSync(path.join(dataDir, 'gif', 'wuffs', 'bricks-dither.gif'));
@@ -120,4 +121,31 @@ test('the streaming form fails as a stream does, and stops when the reader goes'
     break; // leaving the loop destroys the stream
   }
   await assert.rejects(stopped.report, (error) => error.kind === 'stopped');
+});
+
+test('the file form writes the same bytes, and a failure or a stop leaves the old file and nothing else', async () => {
+  const photo = fs.readFileSync(path.join(dataDir, 'jpeg', 'wuffs', 'bricks-color.jpeg'));
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'corvalen-file-'));
+  try {
+    const target = path.join(folder, 'bricks.html');
+    const whole = await convert(photo, { layout: 'exact' });
+    assert.deepEqual(await convertFile(photo, target, { layout: 'exact' }), whole.report);
+    assert.equal(fs.readFileSync(target, 'latin1'), whole.html);
+
+    fs.writeFileSync(target, 'old');
+    await assert.rejects(convertFile(Buffer.from('GIF89a'), target),
+      (error) => error instanceof CorvalenError && error.kind === 'readError');
+    const stopping = new AbortController();
+    stopping.abort();
+    await assert.rejects(convertFile(photo, target, { layout: 'exact', signal: stopping.signal }),
+      (error) => error instanceof CorvalenError && error.kind === 'stopped');
+    assert.equal(fs.readFileSync(target, 'latin1'), 'old');
+    assert.deepEqual(fs.readdirSync(folder), ['bricks.html']);
+
+    await assert.rejects(convertFile(photo, path.join(folder, 'missing', 'bricks.html')),
+      (error) => error instanceof CorvalenError && error.kind === 'cannotCreate');
+    assert.throws(() => convertFile(photo, ''), TypeError);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
 });
