@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -151,43 +150,92 @@ void writeTile(const PictureRows& picture, const TileBlocks& found, HtmlStream& 
     out.endLine();
 }
 
-// Tiles of one band, left to right, in one row of a table whose cells each
-// hold a tile, or a group of tiles laid out the same way when there are
-// more tiles than a table may have columns.
-using TileWriter = std::function<void(const Region&)>;
+// The frame of a band's tiles: the tiles left to right in one row of a
+// table whose cells each hold a tile, or a group of tiles framed the same way
+// when there are more tiles than a table may have columns. Written a tile at
+// a time, so that only the frame's nesting is held, not its text.
+class BandFrame {
+public:
+    BandFrame(std::span<const Region> tiles, long long scale) : scale_(scale) { levels_.push_back({tiles}); }
 
-void writeSideBySide(HtmlStream& out, long long scale, std::span<const Region> tiles, const TileWriter& writeTile)
-{
-    if (tiles.size() == 1) {
-        writeTile(tiles.front());
-        return;
+    // Writes the frame up to the next tile and returns the tile; at the end,
+    // writes the rest of the frame and returns none.
+    std::optional<Region> next(HtmlStream& out)
+    {
+        while (!levels_.empty()) {
+            Level& level = levels_.back();
+            if (level.tiles.size() == 1) {
+                const Region tile = level.tiles.front();
+                levels_.pop_back();
+                return tile;
+            }
+            if (!level.opened)
+                open(level, out);
+            else
+                closePiece("</td>", out);
+            if (level.nextGroup == groupCount(level)) {
+                closePiece("</tr>", out);
+                closePiece("</table>", out);
+                levels_.pop_back();
+                continue;
+            }
+            const std::span<const Region> group = groupOf(level, level.nextGroup++);
+            out.piece("<td width=" + decimal(widthOf(group)) + " height=" + decimal(heightOf(group)) +
+                      " valign=\"top\">");
+            out.endLine();
+            levels_.push_back({group});
+        }
+        return std::nullopt;
     }
-    const std::size_t groupSize = (tiles.size() + emailMaxGridColumns - 1) / emailMaxGridColumns;
-    const long long height = (tiles.front().bottom - tiles.front().top) * scale;
-    std::vector<std::span<const Region>> groups;
-    for (std::size_t first = 0; first < tiles.size(); first += groupSize)
-        groups.push_back(tiles.subspan(first, std::min(groupSize, tiles.size() - first)));
 
-    out.piece(tableStart((tiles.back().right - tiles.front().left) * scale, height));
-    out.endLine();
-    std::vector<long long> widths;
-    for (const auto& group : groups)
-        widths.push_back((group.back().right - group.front().left) * scale);
-    writeColumns(widths, out);
-    out.piece("<tr height=" + decimal(height) + ">");
-    out.endLine();
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        out.piece("<td width=" + decimal(widths[i]) + " height=" + decimal(height) + " valign=\"top\">");
+private:
+    struct Level {
+        std::span<const Region> tiles;
+        bool opened = false;
+        std::size_t nextGroup = 0;
+    };
+
+    static std::size_t groupSize(const Level& level)
+    {
+        return (level.tiles.size() + emailMaxGridColumns - 1) / emailMaxGridColumns;
+    }
+    static std::size_t groupCount(const Level& level)
+    {
+        return (level.tiles.size() + groupSize(level) - 1) / groupSize(level);
+    }
+    static std::span<const Region> groupOf(const Level& level, std::size_t group)
+    {
+        const std::size_t first = group * groupSize(level);
+        return level.tiles.subspan(first, std::min(groupSize(level), level.tiles.size() - first));
+    }
+    long long widthOf(std::span<const Region> tiles) const { return (tiles.back().right - tiles.front().left) * scale_; }
+    long long heightOf(std::span<const Region> tiles) const
+    {
+        return (tiles.front().bottom - tiles.front().top) * scale_;
+    }
+
+    void open(Level& level, HtmlStream& out) const
+    {
+        out.piece(tableStart(widthOf(level.tiles), heightOf(level.tiles)));
         out.endLine();
-        writeSideBySide(out, scale, groups[i], writeTile);
-        out.piece("</td>");
+        std::vector<long long> widths;
+        for (std::size_t group = 0; group < groupCount(level); ++group)
+            widths.push_back(widthOf(groupOf(level, group)));
+        writeColumns(widths, out);
+        out.piece("<tr height=" + decimal(heightOf(level.tiles)) + ">");
+        out.endLine();
+        level.opened = true;
+    }
+
+    static void closePiece(std::string_view piece, HtmlStream& out)
+    {
+        out.piece(piece);
         out.endLine();
     }
-    out.piece("</tr>");
-    out.endLine();
-    out.piece("</table>");
-    out.endLine();
-}
+
+    long long scale_;
+    std::vector<Level> levels_; // the outermost first; a few deep at most
+};
 
 // Cuts a band into tiles of at most emailMaxGridColumns grid columns. A grid
 // column starts wherever a run starts in any row of the band, and at the
@@ -224,8 +272,8 @@ std::vector<Region> tilesOfBand(const Raster& raster, const RepeatedRows& repeat
     return tiles;
 }
 
-// The picture's tiles in order: each band is cut into tiles and framed when
-// its first tile is asked for.
+// The picture's tiles in order, band by band, each with its frame's text
+// before it and, when it ends its band, after it.
 class TilePlan {
 public:
     TilePlan(const PictureRows& picture, int bandRows) : picture_(picture), bandRows_(bandRows) {}
@@ -233,13 +281,16 @@ public:
     // The next tile into batch; false when none is left.
     bool next(TileBlocks& batch)
     {
-        if (nextTile_ == tiles_.size() && !startBand())
+        if (tilesLeft_ == 0 && !startBand())
             return false;
-        batch.tile = tiles_[nextTile_];
-        const std::size_t from = nextTile_ == 0 ? 0 : tileAt_[nextTile_ - 1];
-        batch.before.assign(frame_, from, tileAt_[nextTile_] - from);
-        const bool endsBand = ++nextTile_ == tiles_.size();
-        batch.after = endsBand ? frame_.substr(tileAt_.back()) : std::string();
+        frameText_.clear();
+        batch.tile = *frame_->next(frameText_);
+        batch.before = frameText_.text();
+        frameText_.clear();
+        const bool endsBand = --tilesLeft_ == 0;
+        if (endsBand)
+            frame_->next(frameText_);
+        batch.after = frameText_.text();
         batch.bandBottom = endsBand ? bottom_ : -1;
         return true;
     }
@@ -253,11 +304,8 @@ private:
         const int top = bottom_;
         bottom_ = top + std::min(raster.height() - top, bandRows_);
         tiles_ = tilesOfBand(raster, picture_.repeated, top, bottom_);
-        HtmlStream frame(emailMaxLineLength);
-        tileAt_.clear();
-        writeSideBySide(frame, picture_.scale, tiles_, [&](const Region&) { tileAt_.push_back(frame.text().size()); });
-        frame_ = frame.text();
-        nextTile_ = 0;
+        frame_.emplace(tiles_, picture_.scale);
+        tilesLeft_ = tiles_.size();
         return true;
     }
 
@@ -265,9 +313,9 @@ private:
     int bandRows_;
     int bottom_ = 0; // of the band being planned
     std::vector<Region> tiles_;
-    std::string frame_;
-    std::vector<std::size_t> tileAt_; // where in frame_ each tile goes
-    std::size_t nextTile_ = 0;
+    std::optional<BandFrame> frame_;
+    std::size_t tilesLeft_ = 0;
+    HtmlStream frameText_{emailMaxLineLength};
 };
 
 } // namespace
