@@ -99,10 +99,10 @@ void forEachColourBlockInRows(const Raster& raster, const RepeatedRows& repeated
     // each row, a whole row apart: the processor does not fetch those ahead
     // by itself, so the scan asks for the lines of the row after next.
     constexpr int rowsAhead = 2;
-    const bool fetchAhead = region.right - region.left <= blocks::narrowRegion;
+    const bool narrow = region.right - region.left <= blocks::narrowRegion;
     for (int y = std::max(firstRow, region.top); y < std::min(endRow, region.bottom); ++y) {
         const Colour* row = raster.row(y).data();
-        if (fetchAhead && y + rowsAhead < region.bottom)
+        if (narrow && y + rowsAhead < region.bottom)
             blocks::fetchAhead(raster.row(y + rowsAhead).data(), region);
         const int bandBottom = static_cast<int>(
             std::min<long long>(region.bottom, static_cast<long long>(y) + bandHeight - (y - region.top) % bandHeight));

@@ -172,17 +172,16 @@ public:
             if (!level.opened)
                 open(level, out);
             else
-                closePiece("</td>", out);
+                lineOf("</td>", out);
             if (level.nextGroup == groupCount(level)) {
-                closePiece("</tr>", out);
-                closePiece("</table>", out);
+                lineOf("</tr>", out);
+                lineOf("</table>", out);
                 levels_.pop_back();
                 continue;
             }
             const std::span<const Region> group = groupOf(level, level.nextGroup++);
-            out.piece("<td width=" + decimal(widthOf(group)) + " height=" + decimal(heightOf(group)) +
-                      " valign=\"top\">");
-            out.endLine();
+            lineOf("<td width=" + decimal(widthOf(group)) + " height=" + decimal(heightOf(group)) + " valign=\"top\">",
+                   out);
             levels_.push_back({group});
         }
         return std::nullopt;
@@ -208,7 +207,10 @@ private:
         const std::size_t first = group * groupSize(level);
         return level.tiles.subspan(first, std::min(groupSize(level), level.tiles.size() - first));
     }
-    long long widthOf(std::span<const Region> tiles) const { return (tiles.back().right - tiles.front().left) * scale_; }
+    long long widthOf(std::span<const Region> tiles) const
+    {
+        return (tiles.back().right - tiles.front().left) * scale_;
+    }
     long long heightOf(std::span<const Region> tiles) const
     {
         return (tiles.front().bottom - tiles.front().top) * scale_;
@@ -216,18 +218,17 @@ private:
 
     void open(Level& level, HtmlStream& out) const
     {
-        out.piece(tableStart(widthOf(level.tiles), heightOf(level.tiles)));
-        out.endLine();
+        lineOf(tableStart(widthOf(level.tiles), heightOf(level.tiles)), out);
         std::vector<long long> widths;
         for (std::size_t group = 0; group < groupCount(level); ++group)
             widths.push_back(widthOf(groupOf(level, group)));
         writeColumns(widths, out);
-        out.piece("<tr height=" + decimal(heightOf(level.tiles)) + ">");
-        out.endLine();
+        lineOf("<tr height=" + decimal(heightOf(level.tiles)) + ">", out);
         level.opened = true;
     }
 
-    static void closePiece(std::string_view piece, HtmlStream& out)
+    // A piece on a line of its own.
+    static void lineOf(std::string_view piece, HtmlStream& out)
     {
         out.piece(piece);
         out.endLine();

@@ -27,7 +27,7 @@ public:
     {
     }
     // A stream that holds all its text until it is taken with text(): a part
-    // of a table written on another thread, handed on whole in its turn.
+    // of a table written apart from the rest, handed on whole in its turn.
     explicit HtmlStream(std::size_t maxLineLength) : sink_(nullptr), maxLineLength_(maxLineLength) {}
 
     void piece(std::string_view text)
