@@ -8,15 +8,27 @@ void TableMeter::write(std::string_view bytes)
 {
     static constexpr std::string_view cellStart = "<td";
     bytes_ += bytes.size();
-    for (const char c : bytes) {
-        if (c == cellStart[static_cast<std::size_t>(matched_)])
-            ++matched_;
-        else
-            matched_ = c == cellStart[0] ? 1 : 0;
-        if (matched_ == static_cast<int>(cellStart.size())) {
+    // A "<td" the last write began.
+    std::size_t at = 0;
+    while (matched_ > 0 && at < bytes.size()) {
+        if (bytes[at] != cellStart[static_cast<std::size_t>(matched_)]) {
+            matched_ = 0; // the byte may begin one itself: it is searched below
+            break;
+        }
+        ++at;
+        if (++matched_ == static_cast<int>(cellStart.size())) {
             ++cells_;
             matched_ = 0;
         }
+    }
+    if (matched_ == 0) {
+        // A search, not a look at every byte: tables run to hundreds of megabytes.
+        for (at = bytes.find(cellStart, at); at != std::string_view::npos; at = bytes.find(cellStart, at + cellStart.size()))
+            ++cells_;
+        if (bytes.ends_with(cellStart.substr(0, 2)))
+            matched_ = 2;
+        else if (bytes.ends_with(cellStart.substr(0, 1)))
+            matched_ = 1;
     }
     if (next_ != nullptr)
         next_->write(bytes);

@@ -34,6 +34,17 @@ TEST(TableMeter, FindsCellsSplitAcrossWrites)
     for (const char* part : {"<tr><", "t", "d></td><<t", "d", "></td><t", "r></tr><td"})
         meter.write(part);
     EXPECT_EQ(meter.cells(), 3u);
+
+    // A table handed over in pieces of every small size, so that a "<td"
+    // falls across every kind of boundary.
+    const std::string text = tableText(test::photoLikePicture(23, 9, 5), TableOptions(TableLayout::exact));
+    for (std::size_t piece = 1; piece <= 5; ++piece) {
+        TableMeter pieces;
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            pieces.write(std::string_view(text).substr(at, piece));
+        EXPECT_EQ(pieces.cells(), cellsIn(text)) << "pieces of " << piece;
+        EXPECT_EQ(pieces.bytes(), text.size());
+    }
 }
 
 TEST(TableBytesWithin, GivesTheExactSizeUpToTheLimitAndNothingPastIt)
