@@ -83,10 +83,21 @@ def peak_resident_mb(pid):
     return 0
 
 
+# Times, on the page's own clock, from the file chooser's change to the frame
+# that shows the result, without WebDriver's own delays.
+CLOCK = """
+const times = window.benchTimes = {};
+document.getElementById('file').addEventListener('change', () => { times.chosen = performance.now(); }, true);
+new MutationObserver(() => requestAnimationFrame(() => { times.shown ??= performance.now(); }))
+  .observe(document.body, { attributes: true, attributeFilter: ['data-finished'] });"""
+
+
 def page_run(browser, address, photo):
-    """One conversion on a fresh page: wall ms from choosing to the result, the
-    page's own reported ms, the tab's peak resident MB."""
+    """One conversion on a fresh page: wall ms from choosing to the result
+    (through WebDriver, and on the page's own clock), the worker's reported
+    ms, the tab's peak resident MB."""
     browser.open(address)
+    browser.run(CLOCK)
     before = page.finished(browser)
     started = time.monotonic()
     browser.element("file").send_keys(photo)
@@ -94,10 +105,11 @@ def page_run(browser, address, photo):
     wall = (time.monotonic() - started) * 1000
     if shown["error"]:
         sys.exit(f"the page failed: {shown['error']}")
+    times = browser.wait_for("return window.benchTimes.shown && window.benchTimes")
     peak = max(peak_resident_mb(pid) for pid in chromium_processes(browser, b"--type=renderer"))
     browser_peak = max(peak_resident_mb(pid) for pid in chromium_processes(browser, None))
     reported = float(shown["status"].split("time ")[1].split(" ")[0]) * 1000
-    return wall, reported, peak, browser_peak
+    return wall, times["shown"] - times["chosen"], reported, peak, browser_peak
 
 
 def main():
@@ -107,7 +119,7 @@ def main():
     photo = make_photo(folder)
     raster_mb = WIDTH * HEIGHT * 4 / 2**20
     print(f"photo: {os.path.getsize(photo)} bytes, {WIDTH} x {HEIGHT}, raster {raster_mb:.0f} MB")
-    best_native = best_wall = best_reported = float("inf")
+    best_native = best_wall = best_page = best_reported = float("inf")
     worst_peak = 0
     with browsers.served(os.path.join(ROOT, "web")) as address:
         for round_number in range(1, RUNS + 1):
@@ -115,18 +127,20 @@ def main():
             # A fresh browser a round, so that the peak is this round's.
             browser = browsers.Browser("Chromium")
             try:
-                wall, reported, peak, browser_peak = page_run(browser, address, photo)
+                wall, on_page, reported, peak, browser_peak = page_run(browser, address, photo)
             finally:
                 browser.quit()
-            print(f"round {round_number}: native {ours:.0f} ms; page {wall:.0f} ms from choosing to the result "
-                  f"({reported:.0f} ms in the worker), tab peak {peak:.0f} MB, browser process peak "
-                  f"{browser_peak:.0f} MB")
+            print(f"round {round_number}: native {ours:.0f} ms; page {on_page:.0f} ms from choosing to the result "
+                  f"on its clock ({wall:.0f} ms through WebDriver, {reported:.0f} ms in the worker), "
+                  f"tab peak {peak:.0f} MB, browser process peak {browser_peak:.0f} MB")
             best_native, best_wall = min(best_native, ours), min(best_wall, wall)
-            best_reported, worst_peak = min(best_reported, reported), max(worst_peak, peak)
+            best_page, best_reported = min(best_page, on_page), min(best_reported, reported)
+            worst_peak = max(worst_peak, peak)
     size = os.path.getsize(os.path.join(folder, "native.html"))
     print(f"compact table: {size} bytes")
-    print(f"best of {RUNS}: native {best_native:.0f} ms, page {best_wall:.0f} ms "
-          f"({best_reported:.0f} ms in the worker); ratio {best_wall / best_native:.2f} (target: at most 3)")
+    print(f"best of {RUNS}: native {best_native:.0f} ms, page {best_page:.0f} ms on its clock "
+          f"({best_wall:.0f} ms through WebDriver, {best_reported:.0f} ms in the worker); "
+          f"ratio {best_page / best_native:.2f} ({best_wall / best_native:.2f} through WebDriver; target: at most 3)")
     limit = 3 * raster_mb + 300
     print(f"tab peak memory, worst round: {worst_peak:.0f} MB (target: at most 3 x {raster_mb:.0f} + 300 = {limit:.0f} MB)")
 

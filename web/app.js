@@ -2,6 +2,7 @@
 // in a worker (conversion.js); this thread only shows and answers the user.
 import { Conversions } from "./conversion.js";
 import { errorReportText, groupedNumber, htmlName, seconds } from "./figures.js";
+import { ResultFiles } from "./result-files.js";
 import { browserLanguage, productTitle, texts } from "./texts.js";
 
 // Tables above this many bytes are offered but not drawn: a browser takes
@@ -14,11 +15,12 @@ const typingPauseMs = 300;
 
 const $ = (id) => document.getElementById(id);
 const conversions = new Conversions();
+const resultFiles = new ResultFiles();
 
 const state = {
   language: "en",
-  picture: null,   // { name, bytes: ArrayBuffer, bitmap: Promise of the browser's decoding }
-  result: null,    // { html: Blob, report, url, name }
+  picture: null,   // { name, bytes: ArrayBuffer, bitmap: Promise of the browser's decoding, painted: Promise }
+  result: null,    // { html: Blob, report, url, name, file: the name of its file (result-files.js) }
   conversion: 0,   // the number of the conversion whose result the page waits for
   finished: 0,     // conversions that ended in a result or an error
   budgetTouched: false,
@@ -162,18 +164,23 @@ function decodedByBrowser(file) {
   return createImageBitmap(file, { colorSpaceConversion: "none", premultiplyAlpha: "none" }).catch(() => null);
 }
 
-// The picture at the size the table is drawn: pixel for pixel, enlarged by
-// the scale, or shrunk where a byte budget made the table smaller.
-function drawPicture(bitmap, report) {
+// The picture, pixel for pixel, painted as soon as the browser has decoded
+// it, while the table is still being converted.
+function paintPicture(bitmap) {
   const canvas = $("picture");
   canvas.width = bitmap?.width ?? 0;
   canvas.height = bitmap?.height ?? 0;
-  if (!bitmap) return;
+  if (bitmap) canvas.getContext("2d").drawImage(bitmap, 0, 0);
+}
+
+// The picture shown at the size the table is drawn: enlarged by the scale,
+// or shrunk where a byte budget made the table smaller.
+function sizePicture(report) {
+  const canvas = $("picture");
   const drawnWidth = report.width * report.scale;
   canvas.style.width = `${drawnWidth}px`;
   canvas.style.height = `${report.height * report.scale}px`;
-  canvas.style.imageRendering = drawnWidth < bitmap.width ? "auto" : "pixelated";
-  canvas.getContext("2d").drawImage(bitmap, 0, 0);
+  canvas.style.imageRendering = drawnWidth < canvas.width ? "auto" : "pixelated";
 }
 
 const framePrologue = '<!DOCTYPE html><html><head><meta charset="utf-8">' +
@@ -201,17 +208,17 @@ function drawTable(result) {
   frame.src = result.frameUrl;
 }
 
-function showResult(picture, data, bitmap) {
+function showResult(picture, data) {
   clearAll();
   const name = htmlName(picture.name);
   const url = URL.createObjectURL(data.html);
-  state.result = { html: data.html, report: data.report, milliseconds: data.milliseconds, url, name };
+  state.result = { html: data.html, report: data.report, milliseconds: data.milliseconds, url, name, file: data.file };
   const download = $("download");
   download.href = url;
   download.download = name;
   show($("actions"), true);
   showFigures(data.report, data.milliseconds);
-  drawPicture(bitmap, data.report);
+  sizePicture(data.report);
   drawTable(state.result);
   $("preview").classList.remove("stale");
   show($("preview"), true);
@@ -267,16 +274,20 @@ async function convert() {
   $("preview").classList.add("stale");
   showBusy(performance.now());
   try {
-    const data = await conversions.run(picture.bytes, options, showProgress);
-    const bitmap = await picture.bitmap;
+    const place = await resultFiles.next();
+    if (number !== state.conversion) return;
+    const data = await conversions.run(picture.bytes, options, place, showProgress);
+    await picture.painted;
     if (number !== state.conversion) return;
     showBusy(null);
-    showResult(picture, data, bitmap);
+    showResult(picture, { ...data, file: place?.name });
   } catch (error) {
     if (error.kind === "cancelled" || number !== state.conversion) return;
     showBusy(null);
     showError(error.kind === "moduleMissing" ? text("moduleMissing") : error.message);
   }
+  // The files of earlier conversions go, all but the table on show.
+  resultFiles.removeEarlier(state.result?.file ?? null);
   // Tells the end of a conversion to whoever watches the page (its tests).
   document.body.dataset.finished = String(++state.finished);
 }
@@ -285,7 +296,12 @@ async function choosePicture(file) {
   if (!file) return;
   const bytes = await file.arrayBuffer();
   const previous = state.picture;
-  state.picture = { name: file.name || "picture.png", bytes, bitmap: decodedByBrowser(file) };
+  const bitmap = decodedByBrowser(file);
+  const chosen = { name: file.name || "picture.png", bytes, bitmap };
+  chosen.painted = bitmap.then((decoded) => {
+    if (state.picture === chosen) paintPicture(decoded);
+  });
+  state.picture = chosen;
   $("file-name").textContent = state.picture.name;
   clearAll();
   convert();
@@ -382,6 +398,9 @@ function wire() {
   });
 
   $("copy").addEventListener("click", copyHtml);
+  window.addEventListener("pagehide", (event) => {
+    if (!event.persisted) resultFiles.removeAll();
+  });
   $("language").addEventListener("click", () => {
     const language = state.language === "ru" ? "en" : "ru";
     setLanguage(language);

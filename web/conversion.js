@@ -1,28 +1,30 @@
 // Runs conversions in a Web Worker, one at a time: a new conversion cancels
 // the one in flight by terminating its worker, so that a long picture never
-// holds the next one up.
+// holds the next one up. A worker is started ahead of the conversion, so
+// that its module is ready when the picture comes.
 export class Conversions {
-  #worker = null;
+  #worker = this.#startWorker();
   #pending = null; // { resolve, reject } of the conversion in flight
 
   // Resolves with { html, report, milliseconds }; rejects with { kind,
   // message }, or with { kind: "cancelled" } when a newer conversion or
-  // cancel() took its place. onProgress(fraction) hears of the table's rows.
-  run(bytes, options, onProgress) {
+  // cancel() took its place. place: where the table may be written (see
+  // html-store.js). onProgress(fraction) hears of the table's rows.
+  run(bytes, options, place, onProgress) {
     this.cancel();
     this.#worker ??= this.#startWorker();
     return new Promise((resolve, reject) => {
       this.#pending = { resolve, reject, onProgress };
       // The page keeps the file's bytes: each conversion gets a copy.
       const copy = bytes.slice(0);
-      this.#worker.postMessage({ bytes: copy, options }, [copy]);
+      this.#worker.postMessage({ bytes: copy, options, place }, [copy]);
     });
   }
 
   cancel() {
     if (!this.#pending) return;
     this.#worker.terminate();
-    this.#worker = null;
+    this.#worker = this.#startWorker();
     this.#settle("reject", { kind: "cancelled", message: "" });
   }
 
@@ -36,7 +38,7 @@ export class Conversions {
     // The worker's script or the module failed to load.
     worker.onerror = (event) => {
       event.preventDefault();
-      this.#worker = null;
+      if (this.#worker === worker) this.#worker = null;
       worker.terminate();
       this.#settle("reject", { kind: "moduleMissing", message: event.message ?? "" });
     };

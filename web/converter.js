@@ -2,21 +2,18 @@
 // WebAssembly module (its exports "./module" and "./module.wasm", copied into
 // module/ by scripts/web.sh). It runs inside the worker and gives the page a
 // conversion in the page's own terms:
-//   convertPicture(bytes, options, onProgress(fraction)) ->
+//   convertPicture(bytes, options, place, onProgress(fraction)) ->
 //     { html: Blob, report: { width, height, scale, colours, cells, bytes,
 //       budget: null | "within 80 000 bytes: ..." } }
 // and throws { kind, message } with the converter's own message.
+import { openHtmlStore } from "./html-store.js";
 import createCorvalenModule from "./module/corvalen-module.mjs";
 
 const wasmUrl = new URL("./module/corvalen-module.wasm", import.meta.url);
-// Pieces of HTML held in the worker's own memory before they move into a
-// Blob: a table of hundreds of megabytes never sits in the worker whole.
-const heldBytes = 16 * 1024 * 1024;
-
 let loading = null;
 
 // The module compiles once per worker, from the .wasm's bytes.
-function loaded() {
+export function loaded() {
   loading ??= fetch(wasmUrl).then(async (response) => {
     if (!response.ok) throw { kind: "moduleMissing", message: `${wasmUrl}: ${response.status}` };
     return createCorvalenModule({ wasmBinary: new Uint8Array(await response.arrayBuffer()) });
@@ -46,35 +43,6 @@ function settingsOf(options) {
   };
 }
 
-// Gathers the pieces into one buffer of heldBytes, reused: each piece is
-// copied once, into it, and a full buffer becomes a Blob of its own.
-class BlobCollector {
-  #blobs = [];
-  #buffer = new Uint8Array(heldBytes);
-  #held = 0;
-
-  // piece: a view into the module's memory, valid until this returns.
-  add(piece) {
-    if (this.#held + piece.length > this.#buffer.length) this.#fold();
-    if (piece.length > this.#buffer.length) this.#blobs.push(new Blob([piece.slice()]));
-    else {
-      this.#buffer.set(piece, this.#held);
-      this.#held += piece.length;
-    }
-  }
-
-  blob() {
-    this.#fold();
-    return new Blob(this.#blobs, { type: "text/html" });
-  }
-
-  #fold() {
-    if (this.#held === 0) return;
-    this.#blobs.push(new Blob([this.#buffer.subarray(0, this.#held)]));
-    this.#held = 0;
-  }
-}
-
 function pageReport(report) {
   return {
     width: report.width,
@@ -88,13 +56,18 @@ function pageReport(report) {
   };
 }
 
-export async function convertPicture(bytes, options, onProgress) {
+// place: where the HTML may be written, { folder, name } in the origin's
+// private file system (see html-store.js), or null.
+export async function convertPicture(bytes, options, place, onProgress) {
   const module = await loaded();
-  const html = new BlobCollector();
-  const outcome = module.convertPicture(new Uint8Array(bytes), settingsOf(options), (piece) => {
-    html.add(piece);
-    return true;
-  }, (rows, height) => onProgress(rows / height));
-  if (!outcome.ok) throw { kind: outcome.kind, message: outcome.message };
-  return { html: html.blob(), report: pageReport(outcome.report) };
+  const html = await openHtmlStore(place);
+  const outcome = module.convertPicture(new Uint8Array(bytes), settingsOf(options), (piece) => html.add(piece),
+    (rows, height) => onProgress(rows / height));
+  if (!outcome.ok) {
+    html.abandon();
+    // The module was told to stop because the HTML could not be kept.
+    if (html.failed) throw { kind: "writeError", message: "Stream write error" };
+    throw { kind: outcome.kind, message: outcome.message };
+  }
+  return { html: await html.finish(), report: pageReport(outcome.report) };
 }

@@ -1,6 +1,10 @@
 // Converts one picture at a time off the page's thread. The page terminates
 // the worker to cancel a conversion and starts a fresh one.
-import { convertPicture } from "./converter.js";
+import { convertPicture, loaded } from "./converter.js";
+
+// The module compiles as soon as the worker starts, while the user is still
+// choosing a picture; a failure to load is told with the first conversion.
+loaded().catch(() => {});
 
 self.onmessage = async ({ data }) => {
   const started = performance.now();
@@ -13,7 +17,7 @@ self.onmessage = async ({ data }) => {
     self.postMessage({ type: "progress", fraction });
   };
   try {
-    const { html, report } = await convertPicture(data.bytes, data.options, progress);
+    const { html, report } = await convertPicture(data.bytes, data.options, data.place, progress);
     self.postMessage({ type: "result", html, report, milliseconds: performance.now() - started });
   } catch (error) {
     self.postMessage({ type: "error", kind: error?.kind ?? "internal", message: error?.message ?? String(error) });

@@ -122,3 +122,20 @@ def differing_pixels(first, second):
     if first.size != second.size:
         return max(first.width * first.height, second.width * second.height)
     return sum(a != b for a, b in zip(first.getdata(), second.getdata()))
+
+
+def stored_tables(browser):
+    """The tables in the origin's private file system: {folder: {file: bytes}},
+    or None where the browser has no such file system."""
+    return browser.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        (async () => {
+          if (!navigator.storage?.getDirectory) return null;
+          const folders = {};
+          for await (const [name, folder] of (await navigator.storage.getDirectory()).entries()) {
+            if (folder.kind !== 'directory') continue;
+            folders[name] = {};
+            for await (const [file, handle] of folder.entries()) folders[name][file] = (await handle.getFile()).size;
+          }
+          return folders;
+        })().then(done, (error) => done('error:' + error));""")

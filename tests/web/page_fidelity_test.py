@@ -221,6 +221,24 @@ class Chromium(FidelityTest, unittest.TestCase):
         self.assertEqual(self.browser.downloaded("testorig.html"), html)
 
 
+    def test_a_table_past_the_storage_quota_is_still_the_converters(self):
+        # The page writes a table into the origin's private file system; a
+        # quota that lets in its first pieces and not the whole table makes the
+        # page move what it wrote into memory and go on there.
+        path = picture("email/photo-landscape.png")
+        html, _ = native(path, "--layout", "compact")
+        origin = self.address.rstrip("/")
+        self.browser.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": 2_000_000})
+        try:
+            shown = page.choose(self.browser, path)
+            self.assertIsNone(shown["error"])
+            self.assertEqual(page.offered_html(self.browser), html)
+            stored = [size for files in page.stored_tables(self.browser).values() for size in files.values()]
+            self.assertTrue(all(size < len(html) for size in stored), stored)
+        finally:
+            self.browser.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin", {"origin": origin})
+
+
 class WebKit(FidelityTest, unittest.TestCase):
     browser_name = "WebKit"
 

@@ -11,6 +11,7 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -183,6 +184,45 @@ class Chromium(PageTest, unittest.TestCase):
         self.assertEqual(self.browser.clipboard_text().encode(), offered)
         self.browser.element("download").click()
         self.assertEqual(self.browser.downloaded("hat.html"), offered)
+
+
+    def test_each_open_page_keeps_only_the_table_on_show(self):
+        # Chromium's pages write their tables into the origin's private file
+        # system, a folder a page; a page that opens removes closed pages' folders.
+        page.choose(self.browser, SMALL)
+        page.choose(self.browser, OTHER)
+        offered = len(page.offered_html(self.browser))
+        stored = self.stored_once(lambda stored: len(stored) == 1 and len(next(iter(stored.values()))) == 1)
+        self.assertEqual(list(next(iter(stored.values())).values()), [offered])
+        first_page = set(stored)
+
+        original = self.browser.driver.current_window_handle
+        self.browser.driver.switch_to.new_window("tab")
+        try:
+            self.browser.open(self.address)
+            other_page = self.stored_once(lambda stored: len(stored) == 2).keys() - first_page
+            self.browser.driver.switch_to.window(original)
+            self.browser.open(self.address)
+            stored = self.stored_once(lambda stored: not first_page & stored.keys())
+            self.assertEqual(len(stored), 2, stored)
+            self.assertLessEqual(other_page, stored.keys())
+        finally:
+            self.browser.driver.switch_to.window(original)
+            for handle in self.browser.driver.window_handles:
+                if handle != original:
+                    self.browser.driver.switch_to.window(handle)
+                    self.browser.driver.close()
+            self.browser.driver.switch_to.window(original)
+
+    def stored_once(self, check, timeout=30):
+        """The stored tables once check(them) holds: the page removes files
+        after it shows a result, without waiting."""
+        deadline = time.monotonic() + timeout
+        while not check(stored := page.stored_tables(self.browser)):
+            if time.monotonic() > deadline:
+                self.fail(f"waited {timeout} s; stored: {stored}")
+            time.sleep(0.05)
+        return stored
 
 
 class WebKit(PageTest, unittest.TestCase):
