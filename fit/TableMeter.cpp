@@ -1,18 +1,59 @@
 #include "fit/TableMeter.h"
 
+#include <bit>
+#include <cstring>
+
 #include "engine/Conversion.h"
 
 namespace corvalen {
 
+namespace {
+
+constexpr std::string_view cellStart = "<td";
+
+std::uint64_t eightBytesAt(const char* at)
+{
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+// The top bit of every byte of the word that equals the given one.
+std::uint64_t bytesEqual(std::uint64_t word, char wanted)
+{
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t differing = word ^ (0x0101010101010101u * static_cast<unsigned char>(wanted));
+    return ~(((differing & low7) + low7) | differing | low7);
+}
+
+// The "<td" that start in the text and end within it, eight places at a
+// time without a branch: a table has one every twenty bytes or so, too often
+// for a search to pay.
+std::uint64_t cellStartsIn(std::string_view text)
+{
+    std::uint64_t found = 0;
+    std::size_t at = 0;
+    for (; at + 8 + cellStart.size() - 1 <= text.size(); at += 8) {
+        const char* const from = text.data() + at;
+        found += static_cast<std::uint64_t>(std::popcount(bytesEqual(eightBytesAt(from), cellStart[0]) &
+                                                          bytesEqual(eightBytesAt(from + 1), cellStart[1]) &
+                                                          bytesEqual(eightBytesAt(from + 2), cellStart[2])));
+    }
+    for (; at + cellStart.size() <= text.size(); ++at)
+        found += text.substr(at, cellStart.size()) == cellStart ? 1 : 0;
+    return found;
+}
+
+} // namespace
+
 void TableMeter::write(std::string_view bytes)
 {
-    static constexpr std::string_view cellStart = "<td";
     bytes_ += bytes.size();
     // A "<td" the last write began.
     std::size_t at = 0;
     while (matched_ > 0 && at < bytes.size()) {
         if (bytes[at] != cellStart[static_cast<std::size_t>(matched_)]) {
-            matched_ = 0; // the byte may begin one itself: it is searched below
+            matched_ = 0; // the byte may begin one itself: it is counted below
             break;
         }
         ++at;
@@ -22,9 +63,7 @@ void TableMeter::write(std::string_view bytes)
         }
     }
     if (matched_ == 0) {
-        // A search, not a look at every byte: tables run to hundreds of megabytes.
-        for (at = bytes.find(cellStart, at); at != std::string_view::npos; at = bytes.find(cellStart, at + cellStart.size()))
-            ++cells_;
+        cells_ += cellStartsIn(bytes.substr(at));
         if (bytes.ends_with(cellStart.substr(0, 2)))
             matched_ = 2;
         else if (bytes.ends_with(cellStart.substr(0, 1)))

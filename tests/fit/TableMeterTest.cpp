@@ -35,10 +35,17 @@ TEST(TableMeter, FindsCellsSplitAcrossWrites)
         meter.write(part);
     EXPECT_EQ(meter.cells(), 3u);
 
-    // A table handed over in pieces of every small size, so that a "<td"
-    // falls across every kind of boundary.
+    // Bytes past ASCII (an alt text's UTF-8) that differ from "<td" only in
+    // their top bits are no cell.
+    TableMeter wide;
+    wide.write("alt=\xBC\xF4\xE4\xBC\xF4\xE4 <td>");
+    EXPECT_EQ(wide.cells(), 1u);
+
+    // A table handed over in pieces of many sizes, so that a "<td" falls
+    // across every kind of boundary, and pieces are counted both a place at
+    // a time and eight at a time.
     const std::string text = tableText(test::photoLikePicture(23, 9, 5), TableOptions(TableLayout::exact));
-    for (std::size_t piece = 1; piece <= 5; ++piece) {
+    for (const std::size_t piece : {1, 2, 3, 5, 9, 10, 11, 17, 64, 1000}) {
         TableMeter pieces;
         for (std::size_t at = 0; at < text.size(); at += piece)
             pieces.write(std::string_view(text).substr(at, piece));
