@@ -769,13 +769,15 @@ private slots:
 
         // The next time the dialog offers that picture, with its preview.
         QString offered, previewSize;
+        bool decoded = false;
         answerNextModal([&](QWidget* dialog) {
             offered = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
-            QTest::qWaitFor([&] { return !form_->OPD->preview()->decoding(); });
+            decoded = QTest::qWaitFor([&] { return !form_->OPD->preview()->decoding(); });
             previewSize = form_->OPD->preview()->sizeLabel()->text();
             qobject_cast<QDialog*>(dialog)->reject();
         });
         QCOMPARE(desktop.choosePicture(), std::nullopt);
+        QVERIFY(decoded);
         QCOMPARE(offered, QStringLiteral("real.bmp"));
         QCOMPARE(previewSize, QStringLiteral(" (4x3)"));
     }
@@ -846,8 +848,9 @@ private slots:
         QString shownSize;
         answerNextModal([&](QWidget* dialog) {
             auto* model = dialog->findChild<QFileSystemModel*>();
-            // The model reads the folder on a thread of its own.
-            QTest::qWaitFor([&] {
+            // The model reads the folder on a thread of its own; what it
+            // showed in the end is compared below.
+            (void)QTest::qWaitFor([&] {
                 shownSize = model->index(target, 1).data().toString();
                 return shownSize == QLocale().formattedDataSize(QFileInfo(target).size());
             });

@@ -94,7 +94,7 @@ Screenshot render(const Browser& browser, const ScratchFolder& folder, const fs:
 struct Drawing {
     const char* layout;
     int scale = 1;
-    std::string alt;
+    std::string alt = {};
     double budgetShare = 0;
 };
 
@@ -372,7 +372,7 @@ protected:
 TEST_P(BrowserFidelity, DrawsEveryPixel)
 {
     const FidelityCase& c = GetParam();
-    for (const auto& [name, wrong] : wrongPixelsOfEach(*c.browser, {c.layout}, c.mode, c.pageColour))
+    for (const auto& [name, wrong] : wrongPixelsOfEach(*c.browser, {.layout = c.layout}, c.mode, c.pageColour))
         EXPECT_EQ(wrong, 0u) << name;
 }
 
@@ -460,7 +460,7 @@ protected:
 // wrong pixels: the classic table draws long runs wrongly.
 TEST_P(ClassicLayout, DrawsLongRunsWrongly)
 {
-    for (const auto& [name, wrong] : wrongPixelsOfEach(*GetParam(), {"classic"}, Mode::standards)) {
+    for (const auto& [name, wrong] : wrongPixelsOfEach(*GetParam(), {.layout = "classic"}, Mode::standards)) {
         RecordProperty(name, std::to_string(wrong));
         std::cout << "classic layout in " << GetParam()->name << ", " << name << ": " << wrong << " pixels wrong\n";
         if (name == "long runs") {

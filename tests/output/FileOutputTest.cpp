@@ -172,7 +172,7 @@ TEST_F(FileOutput, NewFilesTakeTheUmaskWhileManyThreadsWrite)
         for (int t = 0; t < 8; ++t)
             writers.emplace_back([&, t] {
                 for (int i = 0; i < 25; ++i)
-                    writeText(dir_ / ("t" + std::to_string(t) + "-" + std::to_string(i) + ".html"), "x");
+                    writeText(dir_ / (std::to_string(t) + "-" + std::to_string(i) + ".html"), "x");
             });
         for (std::thread& writer : writers)
             writer.join();
