@@ -8,6 +8,7 @@ process's peak resident size, the worker included) against the raster's size.
 Needs web/module/ (scripts/web.sh --build), chromium and chromium-driver.
 """
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -121,6 +122,7 @@ def main():
     print(f"photo: {os.path.getsize(photo)} bytes, {WIDTH} x {HEIGHT}, raster {raster_mb:.0f} MB")
     best_native = best_wall = best_page = best_reported = float("inf")
     worst_peak = 0
+    round_ratios = []  # the page against the native converter of the same round
     with browsers.served(os.path.join(ROOT, "web")) as address:
         for round_number in range(1, RUNS + 1):
             ours = native_ms(photo, folder)
@@ -136,11 +138,14 @@ def main():
             best_native, best_wall = min(best_native, ours), min(best_wall, wall)
             best_page, best_reported = min(best_page, on_page), min(best_reported, reported)
             worst_peak = max(worst_peak, peak)
+            round_ratios.append(on_page / ours)
     size = os.path.getsize(os.path.join(folder, "native.html"))
     print(f"compact table: {size} bytes")
     print(f"best of {RUNS}: native {best_native:.0f} ms, page {best_page:.0f} ms on its clock "
           f"({best_wall:.0f} ms through WebDriver, {best_reported:.0f} ms in the worker); "
           f"ratio {best_page / best_native:.2f} ({best_wall / best_native:.2f} through WebDriver; target: at most 3)")
+    print(f"round by round: ratio {min(round_ratios):.2f} to {max(round_ratios):.2f}, "
+          f"median {statistics.median(round_ratios):.2f}")
     limit = 3 * raster_mb + 300
     print(f"tab peak memory, worst round: {worst_peak:.0f} MB (target: at most 3 x {raster_mb:.0f} + 300 = {limit:.0f} MB)")
 
