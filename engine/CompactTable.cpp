@@ -135,7 +135,8 @@ std::uint64_t rowsHash(const Raster& raster, const RepeatedRows& repeated, int t
 }
 
 // What a band of rows tells the survey: the colours of the blocks that start
-// in it, in order, for the tally, which counts them on one thread.
+// in it, in order, for the tally, which counts them on the band's own thread
+// for a big picture with cores to spare, on the calling thread otherwise.
 struct SurveyBand : RowBand {
     std::vector<Colour> blockColours;
     std::vector<std::uint32_t> countingScratch;
