@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <mutex>
+#include <limits>
 #include <utility>
 
 namespace corvalen {
@@ -13,22 +13,21 @@ namespace {
 // Least significant half first, one stable counting pass per 12 bits of the
 // 24-bit colour: two passes, with counts that stay in the processor's cache.
 // sorted is the memory of the other half.
-template <class Item, class ColourOf>
-void radixSort(std::vector<Item>& items, std::vector<Item>& sorted, ColourOf colourOf)
+void radixSort(std::vector<Colour>& colours, std::vector<Colour>& sorted)
 {
     constexpr unsigned bits = 12;
     constexpr Colour digit = (1u << bits) - 1;
-    sorted.resize(items.size());
+    sorted.resize(colours.size());
     std::array<std::size_t, (std::size_t{1} << bits) + 1> start;
     for (unsigned shift = 0; shift < 24; shift += bits) {
         start.fill(0);
-        for (const Item& item : items)
-            ++start[(colourOf(item) >> shift & digit) + 1];
+        for (const Colour colour : colours)
+            ++start[(colour >> shift & digit) + 1];
         for (std::size_t i = 1; i < start.size(); ++i)
             start[i] += start[i - 1];
-        for (const Item& item : items)
-            sorted[start[colourOf(item) >> shift & digit]++] = item;
-        items.swap(sorted);
+        for (const Colour colour : colours)
+            sorted[start[colour >> shift & digit]++] = colour;
+        colours.swap(sorted);
     }
 }
 
@@ -74,12 +73,14 @@ public:
         }
     }
 
-    // False when an entry of this count would not be kept, whatever its
+    // The lowest count that an entry may have and be kept, whatever its
     // colour: most of a photo's counters are turned away without working
     // out their colour.
-    bool mightKeep(std::uint32_t count) const
+    std::uint32_t fewestKept() const
     {
-        return kept_.size() < most_ || (most_ > 0 && count >= kept_.front().count);
+        if (kept_.size() < most_)
+            return 1;
+        return most_ > 0 ? kept_.front().count : std::numeric_limits<std::uint32_t>::max();
     }
 
     std::vector<ColourCount> commonestFirst() &&
@@ -100,64 +101,38 @@ void ColourTally::startCounters()
     counters_.memory = std::make_unique<ZeroedPages>(colourCount * sizeof(std::uint16_t));
     counters_.counts = static_cast<std::uint16_t*>(counters_.memory->data());
     counters_.pageTouched.assign(colourCount >> countersAPageShift, 0);
-    for (const Colour colour : std::exchange(colours_, {}))
-        count(colour);
+    for (const Colour colour : std::exchange(listed_, {}))
+        countAt(detail::cubeIndex(colour));
 }
 
-void ColourTally::startSharedCounting()
+void ColourTally::add(const ColourBatch& batch)
 {
+    anyTransparent_ = anyTransparent_ || batch.anyTransparent_;
+    const std::vector<std::uint32_t>& indices = batch.indices_;
+    if (counters_.empty() && listed_.size() + indices.size() < listedAtMost) {
+        for (const std::uint32_t index : indices)
+            listed_.push_back(colourAt(index));
+        return;
+    }
     if (counters_.empty())
         startCounters();
-    shared_ = std::make_unique<SharedParts>();
-}
-
-void ColourTally::addShared(std::span<const Colour> colours, std::vector<std::uint32_t>& scratch)
-{
-    std::array<std::size_t, partCount + 1> start{};
-    bool transparent = false;
-    for (const Colour colour : colours) {
-        if (isTransparent(colour))
-            transparent = true;
+    // The counters' addresses held here: a byte written through a pointer
+    // might, for all the compiler knows, change them.
+    std::uint16_t* const counts = counters_.counts;
+    unsigned char* const pageTouched = counters_.pageTouched.data();
+    for (const std::uint32_t index : indices) {
+        std::uint16_t& counter = counts[index];
+        pageTouched[index >> countersAPageShift] = 1;
+        if (counter != fullCounter)
+            ++counter;
         else
-            ++start[(detail::cubeIndex(colour) >> partShift) + 1];
-    }
-    for (std::size_t part = 1; part <= partCount; ++part)
-        start[part] += start[part - 1];
-    scratch.resize(start[partCount]);
-    std::array<std::size_t, partCount> next;
-    std::copy_n(start.begin(), partCount, next.begin());
-    for (const Colour colour : colours)
-        if (!isTransparent(colour)) {
-            const std::uint32_t index = detail::cubeIndex(colour);
-            scratch[next[index >> partShift]++] = index;
-        }
-    // A part another thread is counting is left for the second round.
-    std::array<bool, partCount> counted{};
-    for (const bool wait : {false, true})
-        for (std::size_t part = 0; part < partCount; ++part) {
-            if (counted[part] || start[part] == start[part + 1])
-                continue;
-            std::unique_lock lock(shared_->parts[part], std::defer_lock);
-            if (wait)
-                lock.lock();
-            else if (!lock.try_lock())
-                continue;
-            for (std::size_t at = start[part]; at < start[part + 1]; ++at)
-                countAt(scratch[at]);
-            counted[part] = true;
-        }
-    if (transparent) {
-        const std::lock_guard lock(shared_->common);
-        anyTransparent_ = true;
+            countBeyondFull(index);
     }
 }
 
 void ColourTally::countBeyondFull(std::uint32_t index)
 {
     const Colour colour = colourAt(index);
-    std::unique_lock<std::mutex> lock;
-    if (shared_)
-        lock = std::unique_lock(shared_->common);
     const auto beyond = std::find_if(counters_.beyondFull.begin(), counters_.beyondFull.end(),
                                      [&](const ColourCount& entry) { return entry.colour == colour; });
     if (beyond != counters_.beyondFull.end())
@@ -166,49 +141,67 @@ void ColourTally::countBeyondFull(std::uint32_t index)
         counters_.beyondFull.push_back({colour, 1});
 }
 
-// Visits every colour counted, with its count, in no particular order;
-// from the counters, only those of a count mightVisit accepts.
-template <class Visit, class MightVisit>
-void ColourTally::forEachCounted(Visit&& visit, MightVisit&& mightVisit)
+namespace {
+
+// Whether any of the four 16-bit counters in `four` is at least `fewest`
+// (1 to 0xFFFF): each pair of counters is widened into 32-bit lanes, where
+// adding 0x10000 - fewest carries into bit 16 exactly for those that are.
+bool anyAtLeast(std::uint64_t four, std::uint32_t fewest)
+{
+    constexpr std::uint64_t lowHalves = 0x0000FFFF0000FFFFull;
+    constexpr std::uint64_t carries = 0x0001000000010000ull;
+    const std::uint64_t add = (0x10000u - fewest) * 0x0000000100000001ull;
+    return (((four & lowHalves) + add) | ((four >> 16 & lowHalves) + add)) & carries;
+}
+
+} // namespace
+
+// Visits every colour counted, with its count, in no particular order; from
+// the counters, only those of at least fewestWorthVisiting(), which the
+// visits may raise: a photo's millions of counters are mostly passed over
+// four at a time, without a branch each.
+template <class Visit, class FewestWorthVisiting>
+void ColourTally::forEachCounted(Visit&& visit, FewestWorthVisiting&& fewestWorthVisiting)
 {
     if (counters_.empty()) {
-        radixSort(colours_, sorted_, [](Colour colour) { return colour; });
+        radixSort(listed_, sorted_);
         // Where each run of one colour ends, into the sort's other half, found
         // without a branch a colour: a photo's runs are too short and varied
         // for the processor to guess where they end.
-        const std::size_t added = colours_.size();
+        const std::size_t added = listed_.size();
         std::uint32_t* runEnds = sorted_.data();
         std::size_t runs = 0;
         for (std::size_t next = 1; next < added; ++next) {
             runEnds[runs] = static_cast<std::uint32_t>(next);
-            runs += colours_[next] != colours_[next - 1];
+            runs += listed_[next] != listed_[next - 1];
         }
         if (added > 0)
             runEnds[runs++] = static_cast<std::uint32_t>(added);
         std::uint32_t first = 0;
         for (std::size_t run = 0; run < runs; first = runEnds[run++])
-            visit(ColourCount{colours_[first], runEnds[run] - first});
+            visit(ColourCount{listed_[first], runEnds[run] - first});
         return;
     }
     const std::size_t countersAPage = std::size_t{1} << countersAPageShift;
+    std::uint32_t fewest = std::clamp<std::uint32_t>(fewestWorthVisiting(), 1, fullCounter);
     for (std::size_t page = 0; page < counters_.pageTouched.size(); ++page) {
         if (!counters_.pageTouched[page])
             continue;
-        // Four counters read at once: a photo's cube is mostly zeros.
         for (std::size_t four = page * countersAPage; four < (page + 1) * countersAPage; four += 4) {
             std::uint64_t counters;
             std::memcpy(&counters, &counters_.counts[four], sizeof counters);
-            if (counters == 0)
+            if (!anyAtLeast(counters, fewest))
                 continue;
             for (std::size_t index = four; index < four + 4; ++index) {
                 const std::uint16_t counter = counters_.counts[index];
-                if (counter == 0 || (counter != fullCounter && !mightVisit(counter)))
+                if (counter < fewest)
                     continue;
                 ColourCount entry{colourAt(static_cast<std::uint32_t>(index)), counter};
                 if (counter == fullCounter)
                     for (const ColourCount& beyond : counters_.beyondFull)
                         entry.count += beyond.colour == entry.colour ? beyond.count : 0;
                 visit(entry);
+                fewest = std::clamp<std::uint32_t>(fewestWorthVisiting(), 1, fullCounter);
             }
         }
     }
@@ -217,11 +210,9 @@ void ColourTally::forEachCounted(Visit&& visit, MightVisit&& mightVisit)
 std::vector<ColourCount> ColourTally::commonest(std::size_t most)
 {
     CommonestKept kept(most);
-    forEachCounted([&](const ColourCount& entry) { kept.offer(entry); },
-                   [&](std::uint32_t count) { return kept.mightKeep(count); });
-    colours_.clear();
+    forEachCounted([&](const ColourCount& entry) { kept.offer(entry); }, [&] { return kept.fewestKept(); });
+    listed_.clear();
     counters_ = {};
-    shared_.reset();
     anyTransparent_ = false;
     return std::move(kept).commonestFirst();
 }

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -41,6 +40,31 @@ struct ColourCount {
     std::uint32_t count = 0;
 };
 
+// Colours gathered for a tally on any thread (a band of a picture on a
+// thread of its own), so that the one thread that adds them to the tally
+// only counts: their places in the tally are worked out here.
+class ColourBatch {
+public:
+    void clear()
+    {
+        indices_.clear();
+        anyTransparent_ = false;
+    }
+    void reserve(std::size_t colours) { indices_.reserve(colours); }
+    void add(Colour colour)
+    {
+        if (isTransparent(colour))
+            anyTransparent_ = true;
+        else
+            indices_.push_back(detail::cubeIndex(colour));
+    }
+
+private:
+    friend class ColourTally;
+    std::vector<std::uint32_t> indices_;
+    bool anyTransparent_ = false;
+};
+
 // How often each colour occurs, for any number of colours in linear time.
 // Up to a million the colours are collected as they come and counted once,
 // after a radix sort. Past that (a photo has nearly a colour a pixel) each
@@ -50,32 +74,35 @@ struct ColourCount {
 // cube that keeps near colours near (their bits interleaved), so that the
 // colours of a photo, which change little from pixel to pixel, meet in the
 // processor's cache. A transparent colour is not counted, only noted.
+// One thread adds: counters that two cores write in turn pass between
+// their caches at every write, which costs more than counting on one.
 class ColourTally {
 public:
+    ColourTally() = default;
+    // A tally that may take more colours than a list holds (a picture of
+    // more pixels) counts from the first, rather than list them first.
+    explicit ColourTally(std::size_t mostColours)
+    {
+        if (mostColours > listedAtMost)
+            startCounters();
+    }
+
     void add(Colour colour)
     {
         if (isTransparent(colour)) {
             anyTransparent_ = true;
         } else if (counters_.empty()) {
-            colours_.push_back(colour);
-            if (colours_.size() == listedAtMost)
+            listed_.push_back(colour);
+            if (listed_.size() == listedAtMost)
                 startCounters();
         } else {
-            count(colour);
+            countAt(detail::cubeIndex(colour));
         }
     }
+    void add(const ColourBatch& batch);
 
     // Lists of up to this many colours are sorted; past it, colours are counted.
     static constexpr std::size_t listedAtMost = std::size_t{1} << 20;
-
-    // Counting from several threads at once (addShared), for a picture with
-    // more blocks than a list holds: the counters start at once, cut into
-    // parts that are each counted under a lock of their own.
-    void startSharedCounting();
-    // Counts the colours from any thread while others count theirs: they are
-    // sorted by part first (into scratch, kept by the caller from one list to
-    // the next), then each part is counted under its lock, free parts first.
-    void addShared(std::span<const Colour> colours, std::vector<std::uint32_t>& scratch);
 
     // The `most` commonest colours with how often each was added, commonest
     // first, lower colours first among equals: the table's colour and the
@@ -97,17 +124,8 @@ private:
         bool empty() const { return !memory; }
     };
 
-    static constexpr unsigned partShift = 20; // 16 parts of the counters, for addShared
-    static constexpr std::size_t partCount = std::size_t{1} << (24 - partShift);
-    // The locks of the counters' parts, and of what all parts share.
-    struct SharedParts {
-        std::array<std::mutex, partCount> parts;
-        std::mutex common; // the list beyond full counters, the note of transparency
-    };
-
     void startCounters();
     // Inline: a photo counts a colour a pixel.
-    void count(Colour colour) { countAt(detail::cubeIndex(colour)); }
     void countAt(std::uint32_t index)
     {
         std::uint16_t& counter = counters_.counts[index];
@@ -118,13 +136,12 @@ private:
             countBeyondFull(index); // only a colour of more than 65 535 blocks
     }
     void countBeyondFull(std::uint32_t index);
-    template <class Visit, class MightVisit>
-    void forEachCounted(Visit&& visit, MightVisit&& mightVisit);
+    template <class Visit, class FewestWorthVisiting>
+    void forEachCounted(Visit&& visit, FewestWorthVisiting&& fewestWorthVisiting);
 
-    std::vector<Colour> colours_; // every colour added, until the counters are in use
-    std::vector<Colour> sorted_;  // the radix sort's other half
+    std::vector<Colour> listed_; // every colour added, until the counters are in use
+    std::vector<Colour> sorted_; // the radix sort's other half
     ColourCounters counters_;
-    std::unique_ptr<SharedParts> shared_; // while counted from several threads
     bool anyTransparent_ = false;
 };
 

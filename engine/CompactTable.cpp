@@ -135,11 +135,9 @@ std::uint64_t rowsHash(const Raster& raster, const RepeatedRows& repeated, int t
 }
 
 // What a band of rows tells the survey: the colours of the blocks that start
-// in it, in order, for the tally, which counts them on the band's own thread
-// for a big picture with cores to spare, on the calling thread otherwise.
+// in it, ready for the tally, which counts them on the calling thread.
 struct SurveyBand : RowBand {
-    std::vector<Colour> blockColours;
-    std::vector<std::uint32_t> countingScratch;
+    ColourBatch blockColours;
     std::uint64_t hash = 0;
     long long pixelSpanBytes = 0;
 };
@@ -147,15 +145,7 @@ struct SurveyBand : RowBand {
 Survey survey(const Raster& raster, const RepeatedRows& repeated)
 {
     Survey result(raster);
-    ColourTally colours;
-    // A picture of more blocks than a list holds has its colours counted on
-    // the bands' threads, when there are threads to share the work; a
-    // smaller one has them listed on this one.
-    const bool countedOnBands =
-        static_cast<std::size_t>(raster.width()) * static_cast<std::size_t>(raster.height()) > ColourTally::listedAtMost &&
-        HeldCores::engineHelpers() > 0;
-    if (countedOnBands)
-        colours.startSharedCounting();
+    ColourTally colours(static_cast<std::size_t>(raster.width()) * static_cast<std::size_t>(raster.height()));
     // The pixels tell the picture apart, band by band in order.
     result.hash = mixed(mixed(0, static_cast<std::uint64_t>(raster.width())), static_cast<std::uint64_t>(raster.height()));
     acrossRowBands<SurveyBand>(
@@ -169,18 +159,14 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
                 [&](const ColourBlock& block) {
                     result.columns.markShared(block.left);
                     result.rows.markShared(block.top);
-                    band.blockColours.push_back(block.colour);
+                    band.blockColours.add(block.colour);
                     band.pixelSpanBytes += spanBytes(block.width);
                 },
                 htmlMaxRowspan);
             band.hash = rowsHash(raster, repeated, band.top, band.bottom);
-            if (countedOnBands)
-                colours.addShared(band.blockColours, band.countingScratch);
         },
         [&](SurveyBand& band) {
-            if (!countedOnBands)
-                for (const Colour colour : band.blockColours)
-                    colours.add(colour);
+            colours.add(band.blockColours);
             result.hash = mixed(result.hash, band.hash);
             result.pixelSpanBytes += band.pixelSpanBytes;
         });
@@ -450,8 +436,26 @@ char* putRowStart(char* out, long long height, const Styling& styling)
 // Class names are shorter than a colour.
 constexpr std::size_t longestCell = sizeof "<td colspan=1000 rowspan=65534 bgcolor=>" - 1 + longestShortColour;
 
+// What a cell's colour is written from, held apart from the styling so that
+// it stays in registers across cells: a char written anywhere might change
+// any memory, for all the compiler knows, which a field read again after
+// every cell would pay for.
+struct CellColours {
+    explicit CellColours(const Styling& styling)
+        : classOf(styling.classOf), hasGround(styling.ground.has_value()), ground(styling.ground.value_or(0))
+    {
+    }
+    // Whether a cell of this colour shows what lies behind it: the table's
+    // colour, or the page where the table has none.
+    bool showsGround(Colour colour) const { return hasGround ? colour == ground : isTransparent(colour); }
+
+    const ColourClasses& classOf;
+    bool hasGround;
+    Colour ground;
+};
+
 // One cell of a block, spanning the given grid columns and rows; returns the end.
-char* putCell(const ColourBlock& block, int columns, int rows, const Styling& styling, char* out)
+char* putCell(Colour colour, int columns, int rows, const CellColours& colours, char* out)
 {
     out = put(out, "<td");
     if (columns > 1) {
@@ -462,13 +466,13 @@ char* putCell(const ColourBlock& block, int columns, int rows, const Styling& st
         out = put(out, " rowspan=");
         out = putNumber(out, rows);
     }
-    if (!isTransparent(block.colour) && block.colour != styling.ground) {
-        if (const std::string* named = styling.classOf.find(block.colour)) {
+    if (!isTransparent(colour) && !(colours.hasGround && colour == colours.ground)) {
+        if (const std::string* named = colours.classOf.find(colour)) {
             out = put(out, " class=");
             out = put(out, *named);
         } else {
             out = put(out, " bgcolor=");
-            out = putShortColour(out, block.colour);
+            out = putShortColour(out, colour);
         }
     }
     *out++ = '>';
@@ -493,14 +497,53 @@ struct RowsText : RowBand {
     TextBuilder text;
 };
 
+// Where a band's cells are written: the place and the end of the room taken
+// stay in registers, and the text's own fields are written back and read
+// only when the room runs out, a few times a band.
+class CellCursor {
+public:
+    explicit CellCursor(TextBuilder& text) : text_(text) {}
+    char* room(std::size_t bytes)
+    {
+        if (static_cast<std::size_t>(end_ - out_) < bytes)
+            renew(bytes);
+        return out_;
+    }
+    void endAt(char* end) { out_ = end; }
+    // Hands the text written back to the text.
+    void finish()
+    {
+        if (out_)
+            text_.endAt(out_);
+    }
+
+private:
+    void renew(std::size_t bytes)
+    {
+        finish();
+        const std::size_t taken = std::max<std::size_t>(bytes, std::size_t{1} << 16);
+        out_ = text_.room(taken);
+        end_ = out_ + taken;
+    }
+
+    TextBuilder& text_;
+    char* out_ = nullptr;
+    char* end_ = nullptr;
+};
+
 void writeRows(const TableRows& table, RowsText& rows)
 {
     const Survey& survey = table.survey;
     const Styling& styling = table.styling;
+    const CellColours colours(styling);
     const int width = table.raster.width();
-    TextBuilder& text = rows.text;
-    text.clear();
-    text.reserve(std::min(pixelsOf(rows, table.raster), bandPixels) * bytesPerCellOfAPhoto);
+    // In a photo every pixel column and row starts a grid line: a block's
+    // spans are its size, without a look at the lines.
+    const bool everyColumn = survey.columns.count() == width;
+    const bool everyRow = survey.rows.count() == table.raster.height();
+    rows.text.clear();
+    rows.text.reserve(std::min(pixelsOf(rows, table.raster), bandPixels) * bytesPerCellOfAPhoto);
+    CellCursor text(rows.text);
     int rowTop = -1;
     bool rowHasCells = false;
     forEachColourBlockInRows(
@@ -515,25 +558,24 @@ void writeRows(const TableRows& table, RowsText& rows)
                 rowTop = block.top;
                 rowHasCells = false;
             }
-            // The table's colour (or the page, when the table has none) shows
-            // where a row has no cell: the last cell of a row can go when it
-            // shows the same and ends at the right edge (nothing starts right of
-            // it in any row it spans).
-            const bool showsGround = styling.ground ? block.colour == *styling.ground : isTransparent(block.colour);
-            const bool omissible = showsGround && block.left + block.width == width;
-            const int gridRows = survey.rows.linesWithin(block.top, block.top + block.height);
+            // The last cell of a row can go when it shows what lies behind it
+            // and ends at the right edge (nothing starts right of it in any
+            // row it spans).
+            const bool omissible = block.left + block.width == width && colours.showsGround(block.colour);
+            const int gridRows = everyRow ? block.height : survey.rows.linesWithin(block.top, block.top + block.height);
             // HTML caps colspan: a wider block takes several cells.
-            for (int columns = survey.columns.linesWithin(block.left, block.left + block.width); columns > 0;
-                 columns -= htmlMaxColspan) {
+            for (int columns = everyColumn ? block.width : survey.columns.linesWithin(block.left, block.left + block.width);
+                 columns > 0; columns -= htmlMaxColspan) {
                 if (rowHasCells && omissible && columns <= htmlMaxColspan)
                     return;
-                text.endAt(putCell(block, std::min(columns, htmlMaxColspan), gridRows, styling, text.room(longestCell)));
+                text.endAt(putCell(block.colour, std::min(columns, htmlMaxColspan), gridRows, colours, text.room(longestCell)));
                 rowHasCells = true;
             }
         },
         htmlMaxRowspan);
     if (rowTop >= 0)
-        text.append("\r\n");
+        text.endAt(put(text.room(2), "\r\n"));
+    text.finish();
 }
 
 } // namespace

@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <random>
-#include <span>
 #include <thread>
 
 #include "engine/ColourTally.h"
@@ -87,30 +85,31 @@ TEST(ColourTally, FindsTheCommonestLikeAPlainCount)
     }
 }
 
-// Lists counted by threads at once, as the bands of a picture are, give what
-// one thread adding every colour gives.
-TEST(ColourTally, CountsListsFromSeveralThreadsLikeAPlainCount)
+// Colours gathered in batches on threads of their own, as the bands of a
+// picture are, and added in order give what adding every colour one by one
+// gives, also where batches take the tally from its list to its counters.
+TEST(ColourTally, CountsBatchesLikeAPlainCount)
 {
     std::mt19937 random(5);
     for (const TallyCase& tallyCase : tallyCases) {
         std::vector<Colour> colours = coloursOf(tallyCase, random);
-        colours.push_back(transparentOver(rgb(1, 2, 3)));
-        ColourTally tally;
-        tally.startSharedCounting();
-        constexpr std::size_t listLength = 4096;
-        std::atomic<std::size_t> nextList = 0;
+        colours.insert(colours.begin() + static_cast<std::ptrdiff_t>(colours.size() / 2), transparentOver(rgb(1, 2, 3)));
+        constexpr std::size_t batchLength = 100'000;
+        std::vector<ColourBatch> batches((colours.size() + batchLength - 1) / batchLength);
         {
             std::vector<std::jthread> threads;
-            for (int thread = 0; thread < 3; ++thread)
-                threads.emplace_back([&] {
-                    std::vector<std::uint32_t> scratch;
-                    for (std::size_t first; (first = nextList.fetch_add(listLength)) < colours.size();)
-                        tally.addShared(std::span(colours).subspan(first, std::min(listLength, colours.size() - first)),
-                                        scratch);
+            for (std::size_t batch = 0; batch < batches.size(); ++batch)
+                threads.emplace_back([&, batch] {
+                    const std::size_t first = batch * batchLength;
+                    for (std::size_t at = first; at < std::min(first + batchLength, colours.size()); ++at)
+                        batches[batch].add(colours[at]);
                 });
         }
-        EXPECT_TRUE(tally.anyTransparent());
-        colours.pop_back();
+        ColourTally tally;
+        for (const ColourBatch& batch : batches)
+            tally.add(batch);
+        EXPECT_EQ(tally.anyTransparent(), !colours.empty()) << tallyCase.added;
+        std::erase_if(colours, isTransparent);
         EXPECT_EQ(pairs(tally.commonest(4000)), plainCommonest(colours, 4000)) << tallyCase.added;
     }
 }
