@@ -10,25 +10,29 @@ namespace corvalen {
 
 namespace {
 
-// Least significant half first, one stable counting pass per 12 bits of the
-// 24-bit colour: two passes, with counts that stay in the processor's cache.
-// sorted is the memory of the other half.
+// Least significant half first, one stable pass per 12 bits of the 24-bit
+// colour, with counts that stay in the processor's cache; both halves are
+// counted in one reading of the colours. sorted is the memory of the other
+// half.
 void radixSort(std::vector<Colour>& colours, std::vector<Colour>& sorted)
 {
     constexpr unsigned bits = 12;
     constexpr Colour digit = (1u << bits) - 1;
     sorted.resize(colours.size());
-    std::array<std::size_t, (std::size_t{1} << bits) + 1> start;
-    for (unsigned shift = 0; shift < 24; shift += bits) {
-        start.fill(0);
-        for (const Colour colour : colours)
-            ++start[(colour >> shift & digit) + 1];
-        for (std::size_t i = 1; i < start.size(); ++i)
-            start[i] += start[i - 1];
-        for (const Colour colour : colours)
-            sorted[start[colour >> shift & digit]++] = colour;
-        colours.swap(sorted);
+    std::array<std::uint32_t, (std::size_t{1} << bits) + 1> lowStart{};
+    std::array<std::uint32_t, (std::size_t{1} << bits) + 1> highStart{};
+    for (const Colour colour : colours) {
+        ++lowStart[(colour & digit) + 1];
+        ++highStart[(colour >> bits & digit) + 1];
     }
+    for (std::size_t i = 1; i < lowStart.size(); ++i) {
+        lowStart[i] += lowStart[i - 1];
+        highStart[i] += highStart[i - 1];
+    }
+    for (const Colour colour : colours)
+        sorted[lowStart[colour & digit]++] = colour;
+    for (const Colour colour : sorted)
+        colours[highStart[colour >> bits & digit]++] = colour;
 }
 
 // Every third bit gathered back into a channel.
@@ -156,10 +160,10 @@ bool anyAtLeast(std::uint64_t four, std::uint32_t fewest)
 
 } // namespace
 
-// Visits every colour counted, with its count, in no particular order; from
-// the counters, only those of at least fewestWorthVisiting(), which the
-// visits may raise: a photo's millions of counters are mostly passed over
-// four at a time, without a branch each.
+// Visits the colours counted at least fewestWorthVisiting() times, which the
+// visits may raise, with their counts, in no particular order: a photo's
+// millions of counters are mostly passed over four at a time, without a
+// branch each.
 template <class Visit, class FewestWorthVisiting>
 void ColourTally::forEachCounted(Visit&& visit, FewestWorthVisiting&& fewestWorthVisiting)
 {
@@ -177,9 +181,13 @@ void ColourTally::forEachCounted(Visit&& visit, FewestWorthVisiting&& fewestWort
         }
         if (added > 0)
             runEnds[runs++] = static_cast<std::uint32_t>(added);
+        std::uint32_t fewest = fewestWorthVisiting();
         std::uint32_t first = 0;
         for (std::size_t run = 0; run < runs; first = runEnds[run++])
-            visit(ColourCount{listed_[first], runEnds[run] - first});
+            if (runEnds[run] - first >= fewest) {
+                visit(ColourCount{listed_[first], runEnds[run] - first});
+                fewest = fewestWorthVisiting();
+            }
         return;
     }
     const std::size_t countersAPage = std::size_t{1} << countersAPageShift;

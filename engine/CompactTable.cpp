@@ -497,40 +497,6 @@ struct RowsText : RowBand {
     TextBuilder text;
 };
 
-// Where a band's cells are written: the place and the end of the room taken
-// stay in registers, and the text's own fields are written back and read
-// only when the room runs out, a few times a band.
-class CellCursor {
-public:
-    explicit CellCursor(TextBuilder& text) : text_(text) {}
-    char* room(std::size_t bytes)
-    {
-        if (static_cast<std::size_t>(end_ - out_) < bytes)
-            renew(bytes);
-        return out_;
-    }
-    void endAt(char* end) { out_ = end; }
-    // Hands the text written back to the text.
-    void finish()
-    {
-        if (out_)
-            text_.endAt(out_);
-    }
-
-private:
-    void renew(std::size_t bytes)
-    {
-        finish();
-        const std::size_t taken = std::max<std::size_t>(bytes, std::size_t{1} << 16);
-        out_ = text_.room(taken);
-        end_ = out_ + taken;
-    }
-
-    TextBuilder& text_;
-    char* out_ = nullptr;
-    char* end_ = nullptr;
-};
-
 void writeRows(const TableRows& table, RowsText& rows)
 {
     const Survey& survey = table.survey;
@@ -543,7 +509,7 @@ void writeRows(const TableRows& table, RowsText& rows)
     const bool everyRow = survey.rows.count() == table.raster.height();
     rows.text.clear();
     rows.text.reserve(std::min(pixelsOf(rows, table.raster), bandPixels) * bytesPerCellOfAPhoto);
-    CellCursor text(rows.text);
+    TextCursor text(rows.text);
     int rowTop = -1;
     bool rowHasCells = false;
     forEachColourBlockInRows(

@@ -73,14 +73,13 @@ struct TileBlocks {
 constexpr std::size_t longestCell =
     sizeof "<td width= height= colspan= rowspan= bgcolor=\"#\"></td>" - 1 + 4 * 20 + colourNotationLength;
 
-// One cell, written where the stream makes room for it; returns the end.
-char* putCell(const ColourBlock& block, const GridLines& columns, const GridLines& rows, std::optional<Colour> ground,
-              long long scale, char* out)
+// One cell, spanning the given grid columns and rows, written where the
+// stream makes room for it; returns the end.
+char* putCell(const ColourBlock& block, int columnSpan, int rowSpan, std::optional<Colour> ground, long long scale,
+              char* out)
 {
     out = putNumber(put(out, "<td width="), block.width * scale);
     out = putNumber(put(out, " height="), block.height * scale);
-    const int columnSpan = columns.linesWithin(block.left, block.left + block.width);
-    const int rowSpan = rows.linesWithin(block.top, block.top + block.height);
     if (columnSpan > 1)
         out = putNumber(put(out, " colspan="), columnSpan);
     if (rowSpan > 1)
@@ -126,23 +125,25 @@ void writeTile(const PictureRows& picture, const TileBlocks& found, HtmlStream& 
     out.endLine();
     writeColumns(columns.sizes(picture.scale), out);
     const std::vector<long long> rowHeights = rows.sizes(picture.scale);
+    // In a photo every pixel column and row of a tile starts a grid line: a
+    // block's spans are its size, without a look at the lines.
+    const bool everyColumn = columns.count() == tile.right - tile.left;
+    const bool everyRow = rows.count() == tile.bottom - tile.top;
     std::size_t gridRow = 0;
-    int rowTop = -1;
-    for (const ColourBlock& block : found.blocks) {
-        if (block.top != rowTop) {
-            if (out.sinkFull())
-                return;
-            if (rowTop >= 0) {
-                out.piece("</tr>");
-                out.endLine();
-            }
-            out.piece("<tr height=" + decimal(rowHeights[gridRow++]) + ">");
-            rowTop = block.top;
+    const auto blocks = found.blocks.begin();
+    for (std::size_t first = 0, end = 0; first < found.blocks.size(); first = end) {
+        if (out.sinkFull())
+            return;
+        out.piece("<tr height=" + decimal(rowHeights[gridRow++]) + ">");
+        HtmlStream::Pieces cells(out);
+        for (end = first; end < found.blocks.size() && blocks[end].top == blocks[first].top; ++end) {
+            const ColourBlock& block = blocks[end];
+            const int columnSpan = everyColumn ? block.width : columns.linesWithin(block.left, block.left + block.width);
+            const int rowSpan = everyRow ? block.height : rows.linesWithin(block.top, block.top + block.height);
+            char* cell = cells.pieceRoom(longestCell);
+            cells.endPiece(cell, putCell(block, columnSpan, rowSpan, ground, scale, cell));
         }
-        char* cell = out.pieceRoom(longestCell);
-        out.endPiece(cell, putCell(block, columns, rows, ground, scale, cell));
-    }
-    if (rowTop >= 0) {
+        cells.finish();
         out.piece("</tr>");
         out.endLine();
     }
@@ -238,22 +239,39 @@ private:
     std::vector<Level> levels_; // the outermost first; a few deep at most
 };
 
+// Where runs start in each band of bandRows pixel rows, from the top: a
+// grid column starts there in the band's tiles. Found for every band at
+// once, rows on the free cores, before any tile is planned.
+std::vector<GridLines> runStartsOfBands(const Raster& raster, const RepeatedRows& repeated, int bandRows)
+{
+    const int width = raster.width();
+    const auto bands = static_cast<std::size_t>((raster.height() + bandRows - 1) / bandRows);
+    std::vector<GridLines> starts(bands, GridLines(0, width));
+    acrossRowBands<RowBand>(
+        width, raster.height(),
+        [&](RowBand& rows) {
+            for (int y = rows.top; y < rows.bottom; ++y) {
+                if (y % bandRows != 0 && repeated.repeatsAbove(y))
+                    continue;
+                GridLines& band = starts[static_cast<std::size_t>(y / bandRows)];
+                const Colour* row = raster.row(y).data();
+                for (int x = 1; x < width; ++x)
+                    if (row[x] != row[x - 1])
+                        band.markShared(x);
+            }
+        },
+        [](RowBand&) {});
+    for (GridLines& band : starts)
+        band.seal();
+    return starts;
+}
+
 // Cuts a band into tiles of at most emailMaxGridColumns grid columns. A grid
 // column starts wherever a run starts in any row of the band, and at the
 // left side of a tile; tiles end just before the run start that would be one
 // too many.
-std::vector<Region> tilesOfBand(const Raster& raster, const RepeatedRows& repeated, int top, int bottom)
+std::vector<Region> tilesOfBand(const GridLines& runStarts, int width, int top, int bottom)
 {
-    const int width = raster.width();
-    GridLines runStarts(0, width);
-    for (int y = top; y < bottom; ++y) {
-        const Colour* row = raster.row(y).data();
-        if (y > top && repeated.repeatsAbove(y))
-            continue;
-        for (int x = 1; x < width; ++x)
-            if (row[x] != row[x - 1])
-                runStarts.mark(x);
-    }
     std::vector<Region> tiles;
     int left = 0;
     int gridColumns = 1;
@@ -277,7 +295,10 @@ std::vector<Region> tilesOfBand(const Raster& raster, const RepeatedRows& repeat
 // before it and, when it ends its band, after it.
 class TilePlan {
 public:
-    TilePlan(const PictureRows& picture, int bandRows) : picture_(picture), bandRows_(bandRows) {}
+    TilePlan(const PictureRows& picture, int bandRows)
+        : picture_(picture), bandRows_(bandRows), runStarts_(runStartsOfBands(picture.raster, picture.repeated, bandRows))
+    {
+    }
 
     // The next tile into batch; false when none is left.
     bool next(TileBlocks& batch)
@@ -304,7 +325,7 @@ private:
             return false;
         const int top = bottom_;
         bottom_ = top + std::min(raster.height() - top, bandRows_);
-        tiles_ = tilesOfBand(raster, picture_.repeated, top, bottom_);
+        tiles_ = tilesOfBand(runStarts_[static_cast<std::size_t>(top / bandRows_)], raster.width(), top, bottom_);
         frame_.emplace(tiles_, picture_.scale);
         tilesLeft_ = tiles_.size();
         return true;
@@ -312,6 +333,7 @@ private:
 
     const PictureRows& picture_;
     int bandRows_;
+    std::vector<GridLines> runStarts_; // of every band
     int bottom_ = 0; // of the band being planned
     std::vector<Region> tiles_;
     std::optional<BandFrame> frame_;

@@ -42,19 +42,11 @@ public:
     char* pieceRoom(std::size_t bytes) { return buffer_.room(bytes + lineBreak.size()); }
     void endPiece(char* start, char* end)
     {
-        const auto length = static_cast<std::size_t>(end - start);
-        if (lineLength_ > 0 && lineLength_ + length > maxLineLength_) {
-            // The line ends before the piece: the piece moves on to make room.
-            std::memmove(start + lineBreak.size(), start, length);
-            std::memcpy(start, lineBreak.data(), lineBreak.size());
-            end += lineBreak.size();
-            lineLength_ = 0;
-        }
-        buffer_.endAt(end);
-        lineLength_ += length;
-        if (sink_ && buffer_.view().size() >= flushSize)
-            flush();
+        buffer_.endAt(placePiece(start, end, lineLength_, maxLineLength_));
+        flushIfFull();
     }
+
+    class Pieces;
 
     // Text of whole lines, written as it is: a long text need not pass
     // through the buffer. Not on a stream that holds its text.
@@ -104,10 +96,72 @@ public:
 private:
     static constexpr std::size_t flushSize = std::size_t{1} << 16;
 
+    // Starts a new line before the piece written from start to end when the
+    // line would grow past its limit; returns the piece's end.
+    static char* placePiece(char* start, char* end, std::size_t& lineLength, std::size_t maxLineLength)
+    {
+        const auto length = static_cast<std::size_t>(end - start);
+        if (lineLength > 0 && lineLength + length > maxLineLength) {
+            // The line ends before the piece: the piece moves on to make room.
+            std::memmove(start + lineBreak.size(), start, length);
+            std::memcpy(start, lineBreak.data(), lineBreak.size());
+            end += lineBreak.size();
+            lineLength = 0;
+        }
+        lineLength += length;
+        return end;
+    }
+
+    void flushIfFull()
+    {
+        if (sink_ && buffer_.view().size() >= flushSize)
+            flush();
+    }
+
     ByteSink* sink_; // none: the stream holds its text
     std::size_t maxLineLength_;
     std::size_t lineLength_ = 0;
     TextBuilder buffer_;
+};
+
+// Pieces written one after another (the cells of a tile), as endPiece writes
+// them, through a cursor and a line length held in registers; the stream
+// learns of them when the cursor's room runs out and at finish().
+class HtmlStream::Pieces {
+public:
+    explicit Pieces(HtmlStream& stream)
+        : stream_(stream), cursor_(stream.buffer_, roomTaken), lineLength_(stream.lineLength_)
+    {
+    }
+
+    char* pieceRoom(std::size_t bytes)
+    {
+        if (!cursor_.hasRoom(bytes + lineBreak.size()))
+            handBack();
+        return cursor_.room(bytes + lineBreak.size());
+    }
+    void endPiece(char* start, char* end)
+    {
+        cursor_.endAt(placePiece(start, end, lineLength_, stream_.maxLineLength_));
+    }
+    // Call before the stream is used again.
+    void finish() { handBack(); }
+
+private:
+    // A few kilobytes at a time, so that a stream's buffer fills to its
+    // flushing size and no further.
+    static constexpr std::size_t roomTaken = std::size_t{1} << 12;
+
+    void handBack()
+    {
+        cursor_.finish();
+        stream_.lineLength_ = lineLength_;
+        stream_.flushIfFull();
+    }
+
+    HtmlStream& stream_;
+    TextCursor cursor_;
+    std::size_t lineLength_;
 };
 
 // How many digits the number takes in plain decimal.

@@ -58,6 +58,49 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// Writes into a text through a place and an end of room held in registers:
+// a char written through a pointer might change any memory, for all the
+// compiler knows, so a text's own fields would be read again after every
+// write. The text learns where its end is when room runs out and at
+// finish(), a few times a band of a table.
+class TextCursor {
+public:
+    // chunk: the room taken from the text at a time.
+    explicit TextCursor(TextBuilder& text, std::size_t chunk = std::size_t{1} << 16) : text_(text), chunk_(chunk) {}
+
+    bool hasRoom(std::size_t bytes) const { return static_cast<std::size_t>(end_ - out_) >= bytes; }
+    // Where the next bytes go, with at least `bytes` free from there.
+    char* room(std::size_t bytes)
+    {
+        if (!hasRoom(bytes))
+            renew(bytes);
+        return out_;
+    }
+    // The text now ends at end, which room gave or a write after it returned.
+    void endAt(char* end) { out_ = end; }
+    // Hands what was written back to the text, before the text is used again.
+    void finish()
+    {
+        if (out_)
+            text_.endAt(out_);
+        out_ = end_ = nullptr;
+    }
+
+private:
+    void renew(std::size_t bytes)
+    {
+        finish();
+        const std::size_t taken = std::max(bytes, chunk_);
+        out_ = text_.room(taken);
+        end_ = out_ + taken;
+    }
+
+    TextBuilder& text_;
+    std::size_t chunk_;
+    char* out_ = nullptr;
+    char* end_ = nullptr;
+};
+
 // Writes a literal without its terminating zero; returns the end.
 template <std::size_t N>
 char* put(char* out, const char (&text)[N])
