@@ -153,16 +153,19 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
         [&](SurveyBand& band) {
             band.blockColours.clear();
             band.blockColours.reserve(std::min(pixelsOf(band, raster), bandPixels));
-            band.pixelSpanBytes = 0;
+            long long pixelSpanBytes = 0;
+            GridLines::SharedMarks columns(result.columns);
+            GridLines::SharedMarks rows(result.rows);
             forEachColourBlockInRows(
                 raster, repeated, wholeRaster(raster), band.top, band.bottom,
                 [&](const ColourBlock& block) {
-                    result.columns.markShared(block.left);
-                    result.rows.markShared(block.top);
+                    columns.mark(block.left);
+                    rows.mark(block.top);
                     band.blockColours.add(block.colour);
-                    band.pixelSpanBytes += spanBytes(block.width);
+                    pixelSpanBytes += spanBytes(block.width);
                 },
                 htmlMaxRowspan);
+            band.pixelSpanBytes = pixelSpanBytes;
             band.hash = rowsHash(raster, repeated, band.top, band.bottom);
         },
         [&](SurveyBand& band) {

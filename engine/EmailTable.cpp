@@ -253,11 +253,11 @@ std::vector<GridLines> runStartsOfBands(const Raster& raster, const RepeatedRows
             for (int y = rows.top; y < rows.bottom; ++y) {
                 if (y % bandRows != 0 && repeated.repeatsAbove(y))
                     continue;
-                GridLines& band = starts[static_cast<std::size_t>(y / bandRows)];
+                GridLines::SharedMarks band(starts[static_cast<std::size_t>(y / bandRows)]);
                 const Colour* row = raster.row(y).data();
                 for (int x = 1; x < width; ++x)
                     if (row[x] != row[x - 1])
-                        band.markShared(x);
+                        band.mark(x);
             }
         },
         [](RowBand&) {});

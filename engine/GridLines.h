@@ -22,17 +22,7 @@ public:
         const auto at = static_cast<std::uint64_t>(position - first_);
         marked_[at >> 6] |= std::uint64_t{1} << (at & 63);
     }
-    // mark, for threads that mark at the same time: a line already marked
-    // (every column of a photo, after its first rows) costs one read.
-    void markShared(int position)
-    {
-        const auto at = static_cast<std::uint64_t>(position - first_);
-        const std::uint64_t bit = std::uint64_t{1} << (at & 63);
-        // The compiler's atomics: WebAssembly's standard library has no std::atomic_ref.
-        std::uint64_t* word = &marked_[at >> 6];
-        if ((__atomic_load_n(word, __ATOMIC_RELAXED) & bit) == 0)
-            __atomic_fetch_or(word, bit, __ATOMIC_RELAXED);
-    }
+    class SharedMarks;
     // Call once every line is marked, before the questions below.
     void seal();
 
@@ -74,6 +64,44 @@ private:
     int end_;
     std::vector<std::uint64_t> marked_;
     std::vector<int> counted_; // lines before each word of marked_
+};
+
+// Marks from one thread while others mark the same lines. Marks near one
+// another (a row's blocks, left to right) gather in a word here and reach
+// the lines a word at a time, with one read where they are all marked
+// already (every column of a photo, after its first rows), and at the end.
+class GridLines::SharedMarks {
+public:
+    explicit SharedMarks(GridLines& lines) : lines_(lines) {}
+    ~SharedMarks() { flush(); }
+    SharedMarks(const SharedMarks&) = delete;
+    SharedMarks& operator=(const SharedMarks&) = delete;
+
+    void mark(int position)
+    {
+        const std::size_t word = lines_.wordOf(position);
+        if (word != word_) {
+            flush();
+            word_ = word;
+        }
+        bits_ |= std::uint64_t{1} << lines_.bitOf(position);
+    }
+
+private:
+    void flush()
+    {
+        if (bits_ == 0)
+            return;
+        // The compiler's atomics: WebAssembly's standard library has no std::atomic_ref.
+        std::uint64_t* word = &lines_.marked_[word_];
+        if ((__atomic_load_n(word, __ATOMIC_RELAXED) & bits_) != bits_)
+            __atomic_fetch_or(word, bits_, __ATOMIC_RELAXED);
+        bits_ = 0;
+    }
+
+    GridLines& lines_;
+    std::size_t word_ = 0;
+    std::uint64_t bits_ = 0;
 };
 
 } // namespace corvalen
