@@ -4,7 +4,7 @@ photo-like JPEG to its compact table, against the native converter on the same
 machine in the same run, and reads the tab's peak memory (the renderer
 process's peak resident size, the worker included) against the raster's size.
 
-    bench/web-vs-native.py [build-dir]     (RUNS rounds, default 3)
+    bench/web-vs-native.py [build-dir]     (RUNS rounds, default 3; COLD=1)
 Needs web/module/ (scripts/web.sh --build), chromium and chromium-driver.
 """
 import os
@@ -22,6 +22,9 @@ import page  # noqa: E402
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build")
 CONVERTER = os.path.join(BUILD, "cli", "corvalen-convert")
 RUNS = int(os.environ.get("RUNS", "3"))
+# COLD=1 chooses the picture as soon as the page has started, before its
+# converter has warmed up (see web/warm-up.js).
+COLD = os.environ.get("COLD") == "1"
 WIDTH, HEIGHT = 4000, 3000
 
 
@@ -98,6 +101,9 @@ def page_run(browser, address, photo):
     (through WebDriver, and on the page's own clock), the worker's reported
     ms, the tab's peak resident MB."""
     browser.open(address)
+    if not COLD:
+        # As a user who opens the page and then looks for a picture.
+        browser.wait_for("return document.body.dataset.warm === 'true'", what="the converter to warm up")
     browser.run(CLOCK)
     before = page.finished(browser)
     started = time.monotonic()
@@ -119,7 +125,8 @@ def main():
     folder = tempfile.mkdtemp(prefix="corvalen-web-bench-")
     photo = make_photo(folder)
     raster_mb = WIDTH * HEIGHT * 4 / 2**20
-    print(f"photo: {os.path.getsize(photo)} bytes, {WIDTH} x {HEIGHT}, raster {raster_mb:.0f} MB")
+    print(f"photo: {os.path.getsize(photo)} bytes, {WIDTH} x {HEIGHT}, raster {raster_mb:.0f} MB; chosen "
+          + ("as soon as the page has started" if COLD else "once the page's converter has warmed up"))
     best_native = best_wall = best_page = best_reported = float("inf")
     worst_peak = 0
     round_ratios = []  # the page against the native converter of the same round

@@ -14,7 +14,9 @@ const progressDelayMs = 250;
 const typingPauseMs = 300;
 
 const $ = (id) => document.getElementById(id);
-const conversions = new Conversions();
+// "warm" tells whoever watches the page (its benchmark) that the converter
+// has warmed up.
+const conversions = new Conversions({ onWarm: () => { document.body.dataset.warm = "true"; } });
 const resultFiles = new ResultFiles();
 
 const state = {

@@ -1,10 +1,18 @@
 // Runs conversions in a Web Worker, one at a time: a new conversion cancels
 // the one in flight by terminating its worker, so that a long picture never
 // holds the next one up. A worker is started ahead of the conversion, so
-// that its module is ready when the picture comes.
+// that its module is ready when the picture comes. The first one also warms
+// the module up (see warm-up.js) and says so through onWarm(); a worker that
+// replaces a cancelled one has a conversion waiting at once.
 export class Conversions {
   #worker = this.#startWorker();
   #pending = null; // { resolve, reject } of the conversion in flight
+  #onWarm;
+
+  constructor({ onWarm = () => {} } = {}) {
+    this.#onWarm = onWarm;
+    this.#worker.postMessage({ type: "warmUp" });
+  }
 
   // Resolves with { html, report, milliseconds }; rejects with { kind,
   // message }, or with { kind: "cancelled" } when a newer conversion or
@@ -31,7 +39,8 @@ export class Conversions {
   #startWorker() {
     const worker = new Worker(new URL("./worker.js", import.meta.url), { type: "module" });
     worker.onmessage = ({ data }) => {
-      if (data.type === "progress") this.#pending?.onProgress(data.fraction);
+      if (data.type === "warm") this.#onWarm();
+      else if (data.type === "progress") this.#pending?.onProgress(data.fraction);
       else if (data.type === "result") this.#settle("resolve", data);
       else this.#settle("reject", { kind: data.kind, message: data.message });
     };

@@ -8,6 +8,7 @@
 // and throws { kind, message } with the converter's own message.
 import { openHtmlStore } from "./html-store.js";
 import createCorvalenModule from "./module/corvalen-module.mjs";
+import { warmUpPicture, warmUpRounds } from "./warm-up.js";
 
 const wasmUrl = new URL("./module/corvalen-module.wasm", import.meta.url);
 let loading = null;
@@ -54,6 +55,21 @@ function pageReport(report) {
     // The converter's own words: "within 80 000 bytes: 4 318 colours -> 48, 100 %, 31.2 dB".
     budget: report.budget ? report.line.slice(report.line.indexOf("; ") + 2) : null,
   };
+}
+
+// Converts the warm-up picture (see warm-up.js) to a compact table a few
+// times, the HTML dropped, one round a task so that a conversion asked for
+// meanwhile is heard: stopped() says it was, and ends the warming. True when
+// every round converted.
+export async function warmUp(stopped) {
+  const module = await loaded();
+  const picture = warmUpPicture();
+  const settings = settingsOf({ layout: "compact", scale: 1, alt: "", background: null, maxBytes: 0 });
+  for (let round = 0; round < warmUpRounds; ++round) {
+    if (stopped() || !module.convertPicture(picture, settings, () => true, () => {}).ok) return false;
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  }
+  return !stopped();
 }
 
 // place: where the HTML may be written, { folder, name } in the origin's

@@ -163,6 +163,15 @@ class FidelityTest(browsers.PageCase):
         self.assertFalse(shown["offered"] or shown["preview"], shown)
         self.assertIsNone(shown["href"])
 
+    def test_a_fresh_page_warms_its_converter_up_and_then_converts_as_the_converter(self):
+        # The warm-up's picture converts with the module itself: a warm-up
+        # that failed would never say it is done.
+        self.browser.wait_for("return document.body.dataset.warm === 'true'", timeout=120,
+                              what="the converter to warm up")
+        path = picture("gif/wuffs/hat.gif")
+        page.choose(self.browser, path)
+        self.assertEqual(page.offered_html(self.browser), native(path, "--layout", "compact")[0])
+
     def test_a_click_is_answered_while_a_12_megapixel_photo_converts(self):
         photo = twelve_megapixel_photo()
         before = page.finished(self.browser)
