@@ -22,7 +22,7 @@ public:
 
 private:
     void* mapped_ = nullptr;
-    std::size_t mappedBytes_ = 0;
+    [[maybe_unused]] std::size_t mappedBytes_ = 0; // read only where the memory is mapped
     void* data_ = nullptr;
 };
 
