@@ -25,7 +25,6 @@ constexpr std::array<char, 512> makeHexPairs(const char (&digits)[17])
 }
 
 inline constexpr std::array<char, 512> hexPairs = makeHexPairs("0123456789ABCDEF");
-inline constexpr std::array<char, 512> lowerHexPairs = makeHexPairs("0123456789abcdef");
 
 inline void writeHexByte(unsigned value, char* out)
 {

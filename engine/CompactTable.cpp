@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include "engine/ColourBlocks.h"
-#include "engine/ColourNotation.h"
 #include "engine/ColourTally.h"
 #include "engine/GridLines.h"
 #include "engine/HeldCores.h"
@@ -212,32 +211,43 @@ void choosePixelColumnsWhereCheaper(const Raster& raster, const RepeatedRows& re
 }
 
 constexpr std::size_t longestShortColour = sizeof "#aabbcc" - 1;
+// putShortColour writes a whole 64-bit word for the six digits: room for two
+// bytes past the colour, which what follows it overwrites.
+constexpr std::size_t shortColourOverhang = 2;
 
 // #abc where that says the colour exactly (every channel two equal digits),
-// else #aabbcc. Both HTML attributes and CSS read either. Returns the end.
+// else #aabbcc. Both HTML attributes and CSS read either. The digits are
+// worked out in a word, without a table or a branch a digit: a photo writes
+// one colour a cell. Returns the end; see shortColourOverhang.
 [[gnu::always_inline]] inline char* putShortColour(char* out, Colour colour)
 {
-    const std::size_t red = colour & 0xFFu;
-    const std::size_t green = colour >> 8 & 0xFFu;
-    const std::size_t blue = colour >> 16 & 0xFFu;
-    const auto doubled = [](std::size_t channel) { return channel >> 4 == (channel & 15); };
-    const auto& pairs = detail::lowerHexPairs;
+    // Red, green and blue in 16-bit lanes, then each lane's high nibble in
+    // its low byte and its low nibble in its high byte: the digits' values
+    // in the order they are read.
+    const std::uint64_t lanes = (colour & 0xFFu) | (std::uint64_t{colour} & 0xFF00u) << 8 |
+                                (std::uint64_t{colour} & 0xFF0000u) << 16;
+    const std::uint64_t nibbles = (lanes >> 4 & 0x000F000F000Full) | (lanes & 0x000F000F000Full) << 8;
+    // '0' + n, and 39 more ('a' - 10 + n) where n + 6 carries into the byte's bit 4.
+    const std::uint64_t letters = ((nibbles + 0x060606060606ull) >> 4 & 0x010101010101ull) * 39;
+    const std::uint64_t digits = nibbles + 0x303030303030ull + letters;
     *out++ = '#';
-    if (doubled(red) && doubled(green) && doubled(blue)) {
-        for (const std::size_t channel : {red, green, blue})
-            *out++ = pairs[channel * 2];
+    if (((nibbles ^ nibbles >> 8) & 0x00FF00FF00FFull) == 0) {
+        for (const unsigned byte : {0u, 2u, 4u})
+            *out++ = static_cast<char>(digits >> 8 * byte);
         return out;
     }
-    for (const std::size_t channel : {red, green, blue}) {
-        std::memcpy(out, &pairs[channel * 2], 2);
-        out += 2;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &digits, sizeof digits);
+    } else {
+        for (unsigned byte = 0; byte < 6; ++byte)
+            out[byte] = static_cast<char>(digits >> 8 * byte);
     }
-    return out;
+    return out + 6;
 }
 
 std::string shortColour(Colour colour)
 {
-    char written[longestShortColour];
+    char written[longestShortColour + shortColourOverhang];
     return std::string(written, putShortColour(written, colour));
 }
 
@@ -437,7 +447,8 @@ char* putRowStart(char* out, long long height, const Styling& styling)
 }
 
 // Class names are shorter than a colour.
-constexpr std::size_t longestCell = sizeof "<td colspan=1000 rowspan=65534 bgcolor=>" - 1 + longestShortColour;
+constexpr std::size_t longestCell =
+    sizeof "<td colspan=1000 rowspan=65534 bgcolor=>" - 1 + longestShortColour + shortColourOverhang;
 
 // What a cell's colour is written from, held apart from the styling so that
 // it stays in registers across cells: a char written anywhere might change
