@@ -120,18 +120,10 @@ void ColourTally::add(const ColourBatch& batch)
     }
     if (counters_.empty())
         startCounters();
-    // The counters' addresses held here: a byte written through a pointer
-    // might, for all the compiler knows, change them.
     std::uint16_t* const counts = counters_.counts;
     unsigned char* const pageTouched = counters_.pageTouched.data();
-    for (const std::uint32_t index : indices) {
-        std::uint16_t& counter = counts[index];
-        pageTouched[index >> countersAPageShift] = 1;
-        if (counter != fullCounter)
-            ++counter;
-        else
-            countBeyondFull(index);
-    }
+    for (const std::uint32_t index : indices)
+        countAt(index, counts, pageTouched);
 }
 
 void ColourTally::countBeyondFull(std::uint32_t index)

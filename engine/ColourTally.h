@@ -126,10 +126,14 @@ private:
 
     void startCounters();
     // Inline: a photo counts a colour a pixel.
-    void countAt(std::uint32_t index)
+    void countAt(std::uint32_t index) { countAt(index, counters_.counts, counters_.pageTouched.data()); }
+    // countAt with the counters' addresses given: a loop holds them, since a
+    // byte written through a pointer might, for all the compiler knows,
+    // change the fields they are read from.
+    void countAt(std::uint32_t index, std::uint16_t* counts, unsigned char* pageTouched)
     {
-        std::uint16_t& counter = counters_.counts[index];
-        counters_.pageTouched[index >> countersAPageShift] = 1;
+        std::uint16_t& counter = counts[index];
+        pageTouched[index >> countersAPageShift] = 1;
         if (counter != fullCounter)
             ++counter;
         else

@@ -184,7 +184,7 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
 // one pixel under a single tag cost less.
 void choosePixelColumnsWhereCheaper(const Raster& raster, const RepeatedRows& repeated, int scale, Survey& survey)
 {
-    if (survey.columns.count() == raster.width())
+    if (survey.columns.everyPosition())
         return; // every pixel column is a grid column already
     struct SpanBand : RowBand {
         long long bytes = 0;
@@ -519,8 +519,8 @@ void writeRows(const TableRows& table, RowsText& rows)
     const int width = table.raster.width();
     // In a photo every pixel column and row starts a grid line: a block's
     // spans are its size, without a look at the lines.
-    const bool everyColumn = survey.columns.count() == width;
-    const bool everyRow = survey.rows.count() == table.raster.height();
+    const bool everyColumn = survey.columns.everyPosition();
+    const bool everyRow = survey.rows.everyPosition();
     rows.text.clear();
     rows.text.reserve(std::min(pixelsOf(rows, table.raster), bandPixels) * bytesPerCellOfAPhoto);
     TextCursor text(rows.text);

@@ -127,8 +127,8 @@ void writeTile(const PictureRows& picture, const TileBlocks& found, HtmlStream& 
     const std::vector<long long> rowHeights = rows.sizes(picture.scale);
     // In a photo every pixel column and row of a tile starts a grid line: a
     // block's spans are its size, without a look at the lines.
-    const bool everyColumn = columns.count() == tile.right - tile.left;
-    const bool everyRow = rows.count() == tile.bottom - tile.top;
+    const bool everyColumn = columns.everyPosition();
+    const bool everyRow = rows.everyPosition();
     std::size_t gridRow = 0;
     const auto blocks = found.blocks.begin();
     for (std::size_t first = 0, end = 0; first < found.blocks.size(); first = end) {

@@ -33,6 +33,9 @@ public:
         return to - from == 1 ? static_cast<int>(marked_[wordOf(from)] >> bitOf(from) & 1) : before(to) - before(from);
     }
     int count() const { return before(end_); }
+    // Whether every position is a line (every pixel column of a photo): a
+    // span's lines are then its length.
+    bool everyPosition() const { return count() == end_ - first_; }
     // The width of every grid column, left to right, drawn scale pixels to a
     // picture's pixel (64 bits: the widest picture at the largest scale
     // passes 2^31).
