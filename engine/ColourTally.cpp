@@ -4,35 +4,32 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <utility>
 
 namespace corvalen {
 
 namespace {
 
-// Least significant half first, one stable pass per 12 bits of the 24-bit
-// colour, with counts that stay in the processor's cache; both halves are
-// counted in one reading of the colours. sorted is the memory of the other
-// half.
-void radixSort(std::vector<Colour>& colours, std::vector<Colour>& sorted)
+constexpr unsigned lowBits = 12;
+constexpr Colour lowDigit = (1u << lowBits) - 1;
+constexpr std::size_t highDigits = std::size_t{1} << (24 - lowBits);
+
+// The colours grouped by their high 12 bits, into grouped (the size of
+// colours), in one stable pass with counts that stay in the processor's
+// cache; returns where each group ends.
+std::vector<std::uint32_t> groupByHighBits(std::span<const Colour> colours, Colour* grouped)
 {
-    constexpr unsigned bits = 12;
-    constexpr Colour digit = (1u << bits) - 1;
-    sorted.resize(colours.size());
-    std::array<std::uint32_t, (std::size_t{1} << bits) + 1> lowStart{};
-    std::array<std::uint32_t, (std::size_t{1} << bits) + 1> highStart{};
-    for (const Colour colour : colours) {
-        ++lowStart[(colour & digit) + 1];
-        ++highStart[(colour >> bits & digit) + 1];
-    }
-    for (std::size_t i = 1; i < lowStart.size(); ++i) {
-        lowStart[i] += lowStart[i - 1];
-        highStart[i] += highStart[i - 1];
-    }
+    std::vector<std::uint32_t> ends(highDigits + 1, 0);
     for (const Colour colour : colours)
-        sorted[lowStart[colour & digit]++] = colour;
-    for (const Colour colour : sorted)
-        colours[highStart[colour >> bits & digit]++] = colour;
+        ++ends[(colour >> lowBits) + 1];
+    for (std::size_t group = 1; group < ends.size(); ++group)
+        ends[group] += ends[group - 1];
+    std::vector<std::uint32_t> next(ends.begin(), ends.end() - 1);
+    for (const Colour colour : colours)
+        grouped[next[colour >> lowBits]++] = colour;
+    ends.erase(ends.begin());
+    return ends;
 }
 
 // Every third bit gathered back into a channel.
@@ -126,6 +123,27 @@ void ColourTally::add(const ColourBatch& batch)
         countAt(index, counts, pageTouched);
 }
 
+void ColourTally::add(std::span<const Colour> colours)
+{
+    if (!counters_.empty() || listed_.size() + colours.size() >= listedAtMost) {
+        for (const Colour colour : colours)
+            add(colour);
+        return;
+    }
+    const std::size_t listedBefore = listed_.size();
+    listed_.resize(listedBefore + colours.size());
+    Colour* listed = listed_.data() + listedBefore;
+    bool anyTransparent = false;
+    for (const Colour colour : colours) {
+        const bool transparent = isTransparent(colour);
+        *listed = colour;
+        listed += transparent ? 0 : 1;
+        anyTransparent = anyTransparent || transparent;
+    }
+    listed_.resize(static_cast<std::size_t>(listed - listed_.data()));
+    anyTransparent_ = anyTransparent_ || anyTransparent;
+}
+
 void ColourTally::countBeyondFull(std::uint32_t index)
 {
     const Colour colour = colourAt(index);
@@ -160,26 +178,28 @@ template <class Visit, class FewestWorthVisiting>
 void ColourTally::forEachCounted(Visit&& visit, FewestWorthVisiting&& fewestWorthVisiting)
 {
     if (counters_.empty()) {
-        radixSort(listed_, sorted_);
-        // Where each run of one colour ends, into the sort's other half, found
-        // without a branch a colour: a photo's runs are too short and varied
-        // for the processor to guess where they end.
-        const std::size_t added = listed_.size();
-        std::uint32_t* runEnds = sorted_.data();
-        std::size_t runs = 0;
-        for (std::size_t next = 1; next < added; ++next) {
-            runEnds[runs] = static_cast<std::uint32_t>(next);
-            runs += listed_[next] != listed_[next - 1];
-        }
-        if (added > 0)
-            runEnds[runs++] = static_cast<std::uint32_t>(added);
-        std::uint32_t fewest = fewestWorthVisiting();
-        std::uint32_t first = 0;
-        for (std::size_t run = 0; run < runs; first = runEnds[run++])
-            if (runEnds[run] - first >= fewest) {
-                visit(ColourCount{listed_[first], runEnds[run] - first});
-                fewest = fewestWorthVisiting();
+        // Colours that share their high bits are counted by their low bits in
+        // a table that stays in the processor's cache, then visited as the
+        // table is emptied for the next group: each colour once, at its
+        // first place in the group.
+        grouped_.resize(listed_.size());
+        const std::vector<std::uint32_t> ends = groupByHighBits(listed_, grouped_.data());
+        std::array<std::uint32_t, std::size_t{1} << lowBits> counts{};
+        std::uint32_t fewest = std::max<std::uint32_t>(fewestWorthVisiting(), 1);
+        std::uint32_t start = 0;
+        for (const std::uint32_t end : ends) {
+            const std::span<const Colour> group(grouped_.data() + start, end - start);
+            start = end;
+            for (const Colour colour : group)
+                ++counts[colour & lowDigit];
+            for (const Colour colour : group) {
+                const std::uint32_t count = std::exchange(counts[colour & lowDigit], 0);
+                if (count >= fewest) {
+                    visit(ColourCount{colour, count});
+                    fewest = std::max<std::uint32_t>(fewestWorthVisiting(), 1);
+                }
             }
+        }
         return;
     }
     const std::size_t countersAPage = std::size_t{1} << countersAPageShift;

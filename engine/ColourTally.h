@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "common/ZeroedPages.h"
+#include "picture/PixelAllocator.h"
 #include "picture/Raster.h"
 
 namespace corvalen {
@@ -67,7 +69,7 @@ private:
 
 // How often each colour occurs, for any number of colours in linear time.
 // Up to a million the colours are collected as they come and counted once,
-// after a radix sort. Past that (a photo has nearly a colour a pixel) each
+// grouped by their high bits. Past that (a photo has nearly a colour a pixel) each
 // 24-bit colour gets a 16-bit counter (32 MiB, zeroed by the system as
 // colours reach its pages), so that memory stays bounded whatever the
 // picture. The counters lie in the order of a walk through the colour
@@ -100,6 +102,9 @@ public:
         }
     }
     void add(const ColourBatch& batch);
+    // Many colours at once (a tile's blocks), listed through a pointer held
+    // in a register rather than one push at a time.
+    void add(std::span<const Colour> colours);
 
     // Lists of up to this many colours are sorted; past it, colours are counted.
     static constexpr std::size_t listedAtMost = std::size_t{1} << 20;
@@ -143,8 +148,11 @@ private:
     template <class Visit, class FewestWorthVisiting>
     void forEachCounted(Visit&& visit, FewestWorthVisiting&& fewestWorthVisiting);
 
-    std::vector<Colour> listed_; // every colour added, until the counters are in use
-    std::vector<Colour> sorted_; // the radix sort's other half
+    // Every colour added, until the counters are in use, and the same grouped
+    // by their high bits. Grown without being filled first: every place is
+    // written before it is read.
+    std::vector<Colour, PixelAllocator<Colour>> listed_;
+    std::vector<Colour, PixelAllocator<Colour>> grouped_;
     ColourCounters counters_;
     bool anyTransparent_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/HtmlStream.h"
 #include "engine/OrderedBatches.h"
 #include "engine/RowBands.h"
+#include "engine/TableOptions.h"
 #include "engine/TextBuilder.h"
 
 namespace corvalen {
@@ -64,12 +66,13 @@ struct TileBlocks {
     std::string after;
     int bandBottom = -1; // of the band this tile ends, if it does
     ColourTally blocksOfColour;
-    std::vector<ColourBlock> blocks; // at most 63 x 1700, some 2 MB
+    std::vector<Colour> colours; // of the blocks, as the scan lists them
     GridLines columns{0, 0};
     GridLines rows{0, 0};
     std::optional<Colour> ground;
 };
 
+constexpr std::size_t longestRowStart = sizeof "<tr height=>" - 1 + 20;
 constexpr std::size_t longestCell =
     sizeof "<td width= height= colspan= rowspan= bgcolor=\"#\"></td>" - 1 + 4 * 20 + colourNotationLength;
 
@@ -92,26 +95,87 @@ char* putCell(const ColourBlock& block, int columnSpan, int rowSpan, std::option
     return put(out, "></td>");
 }
 
+// The cell of a block of one pixel, which spans one grid column and row:
+// its text up to its colour is the same in every such cell of a table (a
+// photo's cells are nearly all such), worked out once and copied whole.
+class PixelCell {
+public:
+    PixelCell(long long scale, std::optional<Colour> ground) : ground_(ground)
+    {
+        char* end = putNumber(put(putNumber(put(start_, "<td width="), scale), " height="), scale);
+        plainLength_ = static_cast<std::size_t>(end - start_);
+        colouredLength_ = static_cast<std::size_t>(put(end, " bgcolor=\"#") - start_);
+    }
+
+    // Writes the cell where out has room for longestCell bytes; returns the end.
+    char* write(Colour colour, char* out) const
+    {
+        std::memcpy(out, start_, sizeof start_);
+        if (isTransparent(colour) || colour == ground_)
+            return put(out + plainLength_, "></td>");
+        out += colouredLength_;
+        writeColourNotation(colour, out);
+        return put(out + colourNotationLength, "\"></td>");
+    }
+
+private:
+    static_assert(maxTableScale < 100, "a size of two digits at most");
+    char start_[48]{};
+    std::size_t plainLength_;
+    std::size_t colouredLength_;
+    std::optional<Colour> ground_;
+};
+
+static_assert(longestCell >= 48, "a pixel's cell is copied whole");
+
+// Scans the tile for its grid lines and lists its blocks' colours while
+// they have room; returns how many blocks it holds. The list's place and
+// count, and the words of marks being gathered, are kept in registers
+// through the scan (a photo's tile has a block a pixel).
+std::size_t scanTile(const PictureRows& picture, TileBlocks& found)
+{
+    Colour* const listed = found.colours.data();
+    const std::size_t room = found.colours.size();
+    std::size_t count = 0;
+    GridLines::LocalMarks columns(found.columns);
+    GridLines::LocalMarks rows(found.rows);
+    forEachColourBlock(picture.raster, picture.repeated, found.tile, [&](const ColourBlock& block) {
+        columns.mark(block.left);
+        rows.mark(block.top);
+        if (count < room)
+            listed[count] = block.colour;
+        ++count;
+    });
+    return count;
+}
+
 void findTileBlocks(const PictureRows& picture, TileBlocks& found)
 {
     const Region& tile = found.tile;
     found.columns = GridLines(tile.left, tile.right);
     found.rows = GridLines(tile.top, tile.bottom);
-    found.blocks.clear();
-    forEachColourBlock(picture.raster, picture.repeated, tile, [&](const ColourBlock& block) {
-        found.columns.mark(block.left);
-        found.rows.mark(block.top);
-        found.blocksOfColour.add(block.colour);
-        found.blocks.push_back(block);
-    });
+    // Every run of a tile's row starts a grid column, of which it has at
+    // most emailMaxGridColumns: that bounds the blocks before the scan. Were
+    // there more, the scan runs again with room for them.
+    const auto tileRows = static_cast<std::size_t>(tile.bottom - tile.top);
+    found.colours.resize(std::max(found.colours.size(), std::size_t{emailMaxGridColumns} * tileRows));
+    std::size_t blocks = scanTile(picture, found);
+    if (blocks > found.colours.size()) {
+        found.colours.resize(blocks);
+        scanTile(picture, found);
+    }
     found.columns.seal();
     found.rows.seal();
+    found.blocksOfColour.add(std::span<const Colour>(found.colours.data(), blocks));
     // Only the commonest colour matters here.
     const bool anyTransparent = found.blocksOfColour.anyTransparent();
     found.ground = tableColour(found.blocksOfColour.commonest(1), anyTransparent);
 }
 
 // One table for one part of the picture, its grid lines where blocks start.
+// Its blocks are found again as they are written, on this thread: in a
+// photo's tile a block is a pixel, and finding them again costs less than
+// passing them from the thread that found them through memory.
 void writeTile(const PictureRows& picture, const TileBlocks& found, HtmlStream& out)
 {
     if (out.sinkFull())
@@ -129,26 +193,45 @@ void writeTile(const PictureRows& picture, const TileBlocks& found, HtmlStream& 
     // block's spans are its size, without a look at the lines.
     const bool everyColumn = columns.everyPosition();
     const bool everyRow = rows.everyPosition();
-    std::size_t gridRow = 0;
-    const auto blocks = found.blocks.begin();
-    for (std::size_t first = 0, end = 0; first < found.blocks.size(); first = end) {
-        if (out.sinkFull())
+    const PixelCell pixelCell(scale, ground);
+    const long long* rowHeight = rowHeights.data();
+    int rowTop = -1;
+    bool stopped = false;
+    HtmlStream::Pieces cells(out);
+    forEachColourBlock(picture.raster, picture.repeated, tile, [&](const ColourBlock& block) {
+        if (stopped)
             return;
-        out.piece("<tr height=" + decimal(rowHeights[gridRow++]) + ">");
-        HtmlStream::Pieces cells(out);
-        for (end = first; end < found.blocks.size() && blocks[end].top == blocks[first].top; ++end) {
-            const ColourBlock& block = blocks[end];
-            const int columnSpan = everyColumn ? block.width : columns.linesWithin(block.left, block.left + block.width);
-            const int rowSpan = everyRow ? block.height : rows.linesWithin(block.top, block.top + block.height);
-            char* cell = cells.pieceRoom(longestCell);
-            cells.endPiece(cell, putCell(block, columnSpan, rowSpan, ground, scale, cell));
+        if (block.top != rowTop) {
+            if (rowTop >= 0) {
+                cells.piece("</tr>");
+                cells.endLine();
+            }
+            if (cells.sinkFull()) {
+                stopped = true;
+                return;
+            }
+            rowTop = block.top;
+            char* start = cells.pieceRoom(longestRowStart);
+            cells.endPiece(start, put(putNumber(put(start, "<tr height="), *rowHeight++), ">"));
         }
-        cells.finish();
-        out.piece("</tr>");
-        out.endLine();
+        char* cell = cells.pieceRoom(longestCell);
+        if (block.width == 1 && block.height == 1) {
+            cells.endPiece(cell, pixelCell.write(block.colour, cell));
+            return;
+        }
+        const int columnSpan = everyColumn ? block.width : columns.linesWithin(block.left, block.left + block.width);
+        const int rowSpan = everyRow ? block.height : rows.linesWithin(block.top, block.top + block.height);
+        cells.endPiece(cell, putCell(block, columnSpan, rowSpan, ground, scale, cell));
+    });
+    if (!stopped) {
+        if (rowTop >= 0) {
+            cells.piece("</tr>");
+            cells.endLine();
+        }
+        cells.piece("</table>");
+        cells.endLine();
     }
-    out.piece("</table>");
-    out.endLine();
+    cells.finish();
 }
 
 // The frame of a band's tiles: the tiles left to right in one row of a

@@ -22,7 +22,13 @@ public:
         const auto at = static_cast<std::uint64_t>(position - first_);
         marked_[at >> 6] |= std::uint64_t{1} << (at & 63);
     }
-    class SharedMarks;
+    template <bool shared>
+    class GatheredMarks;
+    // Marks from one thread while others mark the same lines.
+    using SharedMarks = GatheredMarks<true>;
+    // Marks from the one thread that marks these lines: the word being
+    // gathered stays in registers, not read back from memory at every mark.
+    using LocalMarks = GatheredMarks<false>;
     // Call once every line is marked, before the questions below.
     void seal();
 
@@ -69,25 +75,27 @@ private:
     std::vector<int> counted_; // lines before each word of marked_
 };
 
-// Marks from one thread while others mark the same lines. Marks near one
-// another (a row's blocks, left to right) gather in a word here and reach
-// the lines a word at a time, with one read where they are all marked
-// already (every column of a photo, after its first rows), and at the end.
-class GridLines::SharedMarks {
+// Marks near one another (a row's blocks, left to right) gathered in a word
+// that reaches the lines a word at a time, when the marks move on to another
+// word and at the end. Shared, the word is added atomically, after one read
+// where its marks are all there already (every column of a photo, after its
+// first rows).
+template <bool shared>
+class GridLines::GatheredMarks {
 public:
-    explicit SharedMarks(GridLines& lines) : lines_(lines) {}
-    ~SharedMarks() { flush(); }
-    SharedMarks(const SharedMarks&) = delete;
-    SharedMarks& operator=(const SharedMarks&) = delete;
+    explicit GatheredMarks(GridLines& lines) : lines_(lines), first_(lines.first_) {}
+    ~GatheredMarks() { flush(); }
+    GatheredMarks(const GatheredMarks&) = delete;
+    GatheredMarks& operator=(const GatheredMarks&) = delete;
 
     void mark(int position)
     {
-        const std::size_t word = lines_.wordOf(position);
-        if (word != word_) {
+        const auto at = static_cast<std::uint64_t>(position - first_);
+        if (at >> 6 != word_) {
             flush();
-            word_ = word;
+            word_ = at >> 6;
         }
-        bits_ |= std::uint64_t{1} << lines_.bitOf(position);
+        bits_ |= std::uint64_t{1} << (at & 63);
     }
 
 private:
@@ -95,14 +103,19 @@ private:
     {
         if (bits_ == 0)
             return;
-        // The compiler's atomics: WebAssembly's standard library has no std::atomic_ref.
         std::uint64_t* word = &lines_.marked_[word_];
-        if ((__atomic_load_n(word, __ATOMIC_RELAXED) & bits_) != bits_)
-            __atomic_fetch_or(word, bits_, __ATOMIC_RELAXED);
+        if constexpr (shared) {
+            // The compiler's atomics: WebAssembly's standard library has no std::atomic_ref.
+            if ((__atomic_load_n(word, __ATOMIC_RELAXED) & bits_) != bits_)
+                __atomic_fetch_or(word, bits_, __ATOMIC_RELAXED);
+        } else {
+            *word |= bits_;
+        }
         bits_ = 0;
     }
 
     GridLines& lines_;
+    int first_; // a copy: an int written between marks might be the lines' own, for all the compiler knows
     std::size_t word_ = 0;
     std::uint64_t bits_ = 0;
 };

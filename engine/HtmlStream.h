@@ -144,6 +144,20 @@ public:
     {
         cursor_.endAt(placePiece(start, end, lineLength_, stream_.maxLineLength_));
     }
+    void piece(std::string_view text)
+    {
+        char* start = pieceRoom(text.size());
+        std::memcpy(start, text.data(), text.size());
+        endPiece(start, start + text.size());
+    }
+    void endLine()
+    {
+        char* end = pieceRoom(0);
+        std::memcpy(end, lineBreak.data(), lineBreak.size());
+        cursor_.endAt(end + lineBreak.size());
+        lineLength_ = 0;
+    }
+    bool sinkFull() const { return stream_.sinkFull(); }
     // Call before the stream is used again.
     void finish() { handBack(); }
 

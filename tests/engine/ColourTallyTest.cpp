@@ -44,6 +44,7 @@ constexpr TallyCase tallyCases[] = {
     {0, 3, 7},
     {1000, 0, 0},                            // every colour once: ties broken by colour
     {1000, 3, 7},
+    {900'000, 10, 7},                        // listed, across every group of high bits, one colour 90 000 times
     {(std::size_t{1} << 20) + 1000, 0, 0},   // counters, no repeats
     {(std::size_t{1} << 20) + 1000, 3, 7},   // counters, repeats
     {(std::size_t{1} << 20) + 1000, 10, 0},  // one colour past a full counter
@@ -108,6 +109,25 @@ TEST(ColourTally, CountsBatchesLikeAPlainCount)
         ColourTally tally;
         for (const ColourBatch& batch : batches)
             tally.add(batch);
+        EXPECT_EQ(tally.anyTransparent(), !colours.empty()) << tallyCase.added;
+        std::erase_if(colours, isTransparent);
+        EXPECT_EQ(pairs(tally.commonest(4000)), plainCommonest(colours, 4000)) << tallyCase.added;
+    }
+}
+
+// Colours added a list at a time, as a tile's are, give what adding them one
+// by one gives, also where a list takes the tally from its list to its
+// counters; a transparent colour in a list is noted, not counted.
+TEST(ColourTally, CountsListsLikeAPlainCount)
+{
+    std::mt19937 random(7);
+    for (const TallyCase& tallyCase : tallyCases) {
+        std::vector<Colour> colours = coloursOf(tallyCase, random);
+        colours.insert(colours.begin() + static_cast<std::ptrdiff_t>(colours.size() / 2), transparentOver(rgb(1, 2, 3)));
+        constexpr std::size_t listLength = 300'000;
+        ColourTally tally;
+        for (std::size_t first = 0; first < colours.size(); first += listLength)
+            tally.add(std::span<const Colour>(colours).subspan(first, std::min(listLength, colours.size() - first)));
         EXPECT_EQ(tally.anyTransparent(), !colours.empty()) << tallyCase.added;
         std::erase_if(colours, isTransparent);
         EXPECT_EQ(pairs(tally.commonest(4000)), plainCommonest(colours, 4000)) << tallyCase.added;

@@ -48,5 +48,35 @@ TEST(GridLines, CountAndSizeLikeTheMarksThemselves)
     }
 }
 
+// Marks gathered a word at a time, by one thread or shared with others, give
+// the lines that marking each position gives, also when the marks go back to
+// a word they left and the lines do not start on a word's first bit.
+TEST(GridLines, GatheredMarksGiveTheLinesOfEachMark)
+{
+    std::mt19937 random(13);
+    for (const int length : {1, 64, 200, 1000}) {
+        const int first = 5;
+        std::vector<int> positions;
+        for (int i = 0; i < length / 2; ++i)
+            positions.push_back(first + static_cast<int>(random() % static_cast<unsigned>(length)));
+        GridLines direct(first, first + length);
+        GridLines local(first, first + length);
+        GridLines shared(first, first + length);
+        {
+            GridLines::LocalMarks localMarks(local);
+            GridLines::SharedMarks sharedMarks(shared);
+            for (const int position : positions) {
+                direct.mark(position);
+                localMarks.mark(position);
+                sharedMarks.mark(position);
+            }
+        }
+        for (GridLines* lines : {&direct, &local, &shared})
+            lines->seal();
+        EXPECT_EQ(local.sizes(), direct.sizes()) << length;
+        EXPECT_EQ(shared.sizes(), direct.sizes()) << length;
+    }
+}
+
 } // namespace
 } // namespace corvalen
