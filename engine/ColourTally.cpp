@@ -109,7 +109,7 @@ void ColourTally::startCounters()
 void ColourTally::add(const ColourBatch& batch)
 {
     anyTransparent_ = anyTransparent_ || batch.anyTransparent_;
-    const std::vector<std::uint32_t>& indices = batch.indices_;
+    const auto& indices = batch.indices_;
     if (counters_.empty() && listed_.size() + indices.size() < listedAtMost) {
         for (const std::uint32_t index : indices)
             listed_.push_back(colourAt(index));

@@ -47,23 +47,54 @@ struct ColourCount {
 // only counts: their places in the tally are worked out here.
 class ColourBatch {
 public:
-    void clear()
+    class Filling;
+
+private:
+    friend class ColourTally;
+    // Grown without being filled first: a filling writes every place it keeps.
+    std::vector<std::uint32_t, PixelAllocator<std::uint32_t>> indices_;
+    bool anyTransparent_ = false;
+};
+
+// Fills a batch anew with up to `room` colours through a place held in
+// registers: a band of a photo adds a colour a pixel, and a push onto the
+// batch would read its end from memory and write it back each time. The
+// colours past the room are counted, not kept: the filling is then done
+// again with room for them all.
+class ColourBatch::Filling {
+public:
+    Filling(ColourBatch& batch, std::size_t room) : batch_(batch)
     {
-        indices_.clear();
-        anyTransparent_ = false;
+        batch.indices_.resize(room);
+        batch.anyTransparent_ = false;
+        next_ = batch.indices_.data();
+        end_ = next_ + room;
     }
-    void reserve(std::size_t colours) { indices_.reserve(colours); }
+    ~Filling()
+    {
+        batch_.indices_.resize(static_cast<std::size_t>(next_ - batch_.indices_.data()));
+        batch_.anyTransparent_ = anyTransparent_;
+    }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+
     void add(Colour colour)
     {
         if (isTransparent(colour))
             anyTransparent_ = true;
+        else if (next_ != end_)
+            *next_++ = detail::cubeIndex(colour);
         else
-            indices_.push_back(detail::cubeIndex(colour));
+            ++missed_;
     }
+    // The room the colours added so far need.
+    std::size_t roomNeeded() const { return static_cast<std::size_t>(next_ - batch_.indices_.data()) + missed_; }
 
 private:
-    friend class ColourTally;
-    std::vector<std::uint32_t> indices_;
+    ColourBatch& batch_;
+    std::uint32_t* next_;
+    std::uint32_t* end_;
+    std::size_t missed_ = 0;
     bool anyTransparent_ = false;
 };
 

@@ -141,6 +141,29 @@ struct SurveyBand : RowBand {
     long long pixelSpanBytes = 0;
 };
 
+// Marks the band's blocks in the survey's grid lines and lists their
+// colours in the band, in room for `room` of them; returns the room they
+// need, which is more when they did not all fit.
+std::size_t surveyBand(const Raster& raster, const RepeatedRows& repeated, Survey& result, SurveyBand& band,
+                       std::size_t room)
+{
+    ColourBatch::Filling blockColours(band.blockColours, room);
+    long long pixelSpanBytes = 0;
+    GridLines::SharedMarks columns(result.columns);
+    GridLines::SharedMarks rows(result.rows);
+    forEachColourBlockInRows(
+        raster, repeated, wholeRaster(raster), band.top, band.bottom,
+        [&](const ColourBlock& block) {
+            columns.mark(block.left);
+            rows.mark(block.top);
+            blockColours.add(block.colour);
+            pixelSpanBytes += spanBytes(block.width);
+        },
+        htmlMaxRowspan);
+    band.pixelSpanBytes = pixelSpanBytes;
+    return blockColours.roomNeeded();
+}
+
 Survey survey(const Raster& raster, const RepeatedRows& repeated)
 {
     Survey result(raster);
@@ -150,21 +173,12 @@ Survey survey(const Raster& raster, const RepeatedRows& repeated)
     acrossRowBands<SurveyBand>(
         raster.width(), raster.height(),
         [&](SurveyBand& band) {
-            band.blockColours.clear();
-            band.blockColours.reserve(std::min(pixelsOf(band, raster), bandPixels));
-            long long pixelSpanBytes = 0;
-            GridLines::SharedMarks columns(result.columns);
-            GridLines::SharedMarks rows(result.rows);
-            forEachColourBlockInRows(
-                raster, repeated, wholeRaster(raster), band.top, band.bottom,
-                [&](const ColourBlock& block) {
-                    columns.mark(block.left);
-                    rows.mark(block.top);
-                    band.blockColours.add(block.colour);
-                    pixelSpanBytes += spanBytes(block.width);
-                },
-                htmlMaxRowspan);
-            band.pixelSpanBytes = pixelSpanBytes;
+            // A block starts at a pixel of its own: a band of bandPixels or
+            // fewer has room for every block. A wider row may need more.
+            const std::size_t room = std::min(pixelsOf(band, raster), bandPixels);
+            const std::size_t needed = surveyBand(raster, repeated, result, band, room);
+            if (needed > room)
+                surveyBand(raster, repeated, result, band, needed);
             band.hash = rowsHash(raster, repeated, band.top, band.bottom);
         },
         [&](SurveyBand& band) {

@@ -89,6 +89,8 @@ TEST(ColourTally, FindsTheCommonestLikeAPlainCount)
 // Colours gathered in batches on threads of their own, as the bands of a
 // picture are, and added in order give what adding every colour one by one
 // gives, also where batches take the tally from its list to its counters.
+// A batch filled in too little room says the room it needs, and is filled
+// again in that.
 TEST(ColourTally, CountsBatchesLikeAPlainCount)
 {
     std::mt19937 random(5);
@@ -102,8 +104,17 @@ TEST(ColourTally, CountsBatchesLikeAPlainCount)
             for (std::size_t batch = 0; batch < batches.size(); ++batch)
                 threads.emplace_back([&, batch] {
                     const std::size_t first = batch * batchLength;
-                    for (std::size_t at = first; at < std::min(first + batchLength, colours.size()); ++at)
-                        batches[batch].add(colours[at]);
+                    const std::size_t end = std::min(first + batchLength, colours.size());
+                    const auto fill = [&](std::size_t room) {
+                        ColourBatch::Filling filling(batches[batch], room);
+                        for (std::size_t at = first; at < end; ++at)
+                            filling.add(colours[at]);
+                        return filling.roomNeeded();
+                    };
+                    const std::size_t tooLittle = batch % 2 == 0 ? batchLength : (end - first) / 2;
+                    const std::size_t needed = fill(tooLittle);
+                    if (needed > tooLittle)
+                        fill(needed);
                 });
         }
         ColourTally tally;

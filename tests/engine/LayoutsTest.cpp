@@ -64,6 +64,7 @@ std::vector<SamplePicture> readBackPictures()
         {"taller than an email table", [] { return tallBlocksPicture(30, 3500); }},
         {"more email tables side by side than a table has columns", [] { return noise(4200, 3, 5, 4); }},
         {"taller than rowspan allows", [] { return Raster(1, 70000, rgb(9, 9, 9)); }},
+        {"a row of more blocks than a band has pixels", [] { return noise(70000, 2, 6); }},
         {"transparent letters", [] { return rasterOf(5, {"ttWWR", "tTWWR", "WWttt", "RRttt", "tRtRt"}); }},
         {"transparent on the right edge below other cells", [] { return rasterOf(4, {"RWtt", "RWtt", "BBtt", "tttt", "WWWB"}); }},
         {"all transparent", [] { return Raster(7, 3, transparentOver(rgb(255, 255, 255))); }},
