@@ -86,6 +86,23 @@ TEST(ColourTally, FindsTheCommonestLikeAPlainCount)
     }
 }
 
+// Adds every case's colours, a transparent one in their middle, to a tally
+// through addAll, and expects what a plain count gives.
+template <class AddAll>
+void expectAPlainCount(unsigned seed, AddAll addAll)
+{
+    std::mt19937 random(seed);
+    for (const TallyCase& tallyCase : tallyCases) {
+        std::vector<Colour> colours = coloursOf(tallyCase, random);
+        colours.insert(colours.begin() + static_cast<std::ptrdiff_t>(colours.size() / 2), transparentOver(rgb(1, 2, 3)));
+        ColourTally tally;
+        addAll(colours, tally);
+        EXPECT_EQ(tally.anyTransparent(), !colours.empty()) << tallyCase.added;
+        std::erase_if(colours, isTransparent);
+        EXPECT_EQ(pairs(tally.commonest(4000)), plainCommonest(colours, 4000)) << tallyCase.added;
+    }
+}
+
 // Colours gathered in batches on threads of their own, as the bands of a
 // picture are, and added in order give what adding every colour one by one
 // gives, also where batches take the tally from its list to its counters.
@@ -93,10 +110,7 @@ TEST(ColourTally, FindsTheCommonestLikeAPlainCount)
 // again in that.
 TEST(ColourTally, CountsBatchesLikeAPlainCount)
 {
-    std::mt19937 random(5);
-    for (const TallyCase& tallyCase : tallyCases) {
-        std::vector<Colour> colours = coloursOf(tallyCase, random);
-        colours.insert(colours.begin() + static_cast<std::ptrdiff_t>(colours.size() / 2), transparentOver(rgb(1, 2, 3)));
+    expectAPlainCount(5, [](const std::vector<Colour>& colours, ColourTally& tally) {
         constexpr std::size_t batchLength = 100'000;
         std::vector<ColourBatch> batches((colours.size() + batchLength - 1) / batchLength);
         {
@@ -117,13 +131,9 @@ TEST(ColourTally, CountsBatchesLikeAPlainCount)
                         fill(needed);
                 });
         }
-        ColourTally tally;
         for (const ColourBatch& batch : batches)
             tally.add(batch);
-        EXPECT_EQ(tally.anyTransparent(), !colours.empty()) << tallyCase.added;
-        std::erase_if(colours, isTransparent);
-        EXPECT_EQ(pairs(tally.commonest(4000)), plainCommonest(colours, 4000)) << tallyCase.added;
-    }
+    });
 }
 
 // Colours added a list at a time, as a tile's are, give what adding them one
@@ -131,18 +141,11 @@ TEST(ColourTally, CountsBatchesLikeAPlainCount)
 // counters; a transparent colour in a list is noted, not counted.
 TEST(ColourTally, CountsListsLikeAPlainCount)
 {
-    std::mt19937 random(7);
-    for (const TallyCase& tallyCase : tallyCases) {
-        std::vector<Colour> colours = coloursOf(tallyCase, random);
-        colours.insert(colours.begin() + static_cast<std::ptrdiff_t>(colours.size() / 2), transparentOver(rgb(1, 2, 3)));
+    expectAPlainCount(7, [](const std::vector<Colour>& colours, ColourTally& tally) {
         constexpr std::size_t listLength = 300'000;
-        ColourTally tally;
         for (std::size_t first = 0; first < colours.size(); first += listLength)
             tally.add(std::span<const Colour>(colours).subspan(first, std::min(listLength, colours.size() - first)));
-        EXPECT_EQ(tally.anyTransparent(), !colours.empty()) << tallyCase.added;
-        std::erase_if(colours, isTransparent);
-        EXPECT_EQ(pairs(tally.commonest(4000)), plainCommonest(colours, 4000)) << tallyCase.added;
-    }
+    });
 }
 
 } // namespace
