@@ -15,6 +15,10 @@ constexpr unsigned lowBits = 12;
 constexpr Colour lowDigit = (1u << lowBits) - 1;
 constexpr std::size_t highDigits = std::size_t{1} << (24 - lowBits);
 
+// The group of a colour: the high 12 of its 24 bits (a pixel's top byte is
+// zero; masked all the same, so that no value reads past the groups).
+std::size_t groupOf(Colour colour) { return colour >> lowBits & (highDigits - 1); }
+
 // The colours grouped by their high 12 bits, into grouped (the size of
 // colours), in one stable pass with counts that stay in the processor's
 // cache; returns where each group ends.
@@ -22,12 +26,12 @@ std::vector<std::uint32_t> groupByHighBits(std::span<const Colour> colours, Colo
 {
     std::vector<std::uint32_t> ends(highDigits + 1, 0);
     for (const Colour colour : colours)
-        ++ends[(colour >> lowBits) + 1];
+        ++ends[groupOf(colour) + 1];
     for (std::size_t group = 1; group < ends.size(); ++group)
         ends[group] += ends[group - 1];
     std::vector<std::uint32_t> next(ends.begin(), ends.end() - 1);
     for (const Colour colour : colours)
-        grouped[next[colour >> lowBits]++] = colour;
+        grouped[next[groupOf(colour)]++] = colour;
     ends.erase(ends.begin());
     return ends;
 }

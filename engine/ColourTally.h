@@ -100,8 +100,8 @@ private:
 
 // How often each colour occurs, for any number of colours in linear time.
 // Up to a million the colours are collected as they come and counted once,
-// grouped by their high bits. Past that (a photo has nearly a colour a pixel) each
-// 24-bit colour gets a 16-bit counter (32 MiB, zeroed by the system as
+// grouped by their high bits. Past that (a photo has nearly a colour a
+// pixel) each 24-bit colour gets a 16-bit counter (32 MiB, zeroed by the system as
 // colours reach its pages), so that memory stays bounded whatever the
 // picture. The counters lie in the order of a walk through the colour
 // cube that keeps near colours near (their bits interleaved), so that the
@@ -137,7 +137,7 @@ public:
     // in a register rather than one push at a time.
     void add(std::span<const Colour> colours);
 
-    // Lists of up to this many colours are sorted; past it, colours are counted.
+    // Lists of up to this many colours are grouped; past it, colours are counted.
     static constexpr std::size_t listedAtMost = std::size_t{1} << 20;
 
     // The `most` commonest colours with how often each was added, commonest
