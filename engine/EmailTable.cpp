@@ -56,11 +56,11 @@ struct PictureRows {
     int scale;
 };
 
-// A tile and what its table is written from, found on any thread: its
-// blocks, grid lines and colour. With it, the text of the band's frame (the
+// A tile and what its table is written from, found on any thread: its grid
+// lines and colour, and its blocks' colours to tally that colour. With it, the text of the band's frame (the
 // tables that hold its tiles side by side) before it and, when it ends the
 // band, after it. Kept from tile to tile, so that its memory is reused.
-struct TileBlocks {
+struct TileSurvey {
     Region tile{};
     std::string before;
     std::string after;
@@ -107,6 +107,9 @@ public:
         colouredLength_ = static_cast<std::size_t>(put(end, " bgcolor=\"#") - start_);
     }
 
+    // Bytes a write stores from its start, whatever the cell's length.
+    static constexpr std::size_t stored = 48;
+
     // Writes the cell where out has room for longestCell bytes; returns the end.
     char* write(Colour colour, char* out) const
     {
@@ -120,19 +123,19 @@ public:
 
 private:
     static_assert(maxTableScale < 100, "a size of two digits at most");
-    char start_[48]{};
+    char start_[stored]{};
     std::size_t plainLength_;
     std::size_t colouredLength_;
     std::optional<Colour> ground_;
 };
 
-static_assert(longestCell >= 48, "a pixel's cell is copied whole");
+static_assert(longestCell >= PixelCell::stored, "a pixel's cell is copied whole");
 
 // Scans the tile for its grid lines and lists its blocks' colours while
 // they have room; returns how many blocks it holds. The list's place and
 // count, and the words of marks being gathered, are kept in registers
 // through the scan (a photo's tile has a block a pixel).
-std::size_t scanTile(const PictureRows& picture, TileBlocks& found)
+std::size_t scanTile(const PictureRows& picture, TileSurvey& found)
 {
     Colour* const listed = found.colours.data();
     const std::size_t room = found.colours.size();
@@ -149,7 +152,7 @@ std::size_t scanTile(const PictureRows& picture, TileBlocks& found)
     return count;
 }
 
-void findTileBlocks(const PictureRows& picture, TileBlocks& found)
+void surveyTile(const PictureRows& picture, TileSurvey& found)
 {
     const Region& tile = found.tile;
     found.columns = GridLines(tile.left, tile.right);
@@ -159,7 +162,7 @@ void findTileBlocks(const PictureRows& picture, TileBlocks& found)
     // there more, the scan runs again with room for them.
     const auto tileRows = static_cast<std::size_t>(tile.bottom - tile.top);
     found.colours.resize(std::max(found.colours.size(), std::size_t{emailMaxGridColumns} * tileRows));
-    std::size_t blocks = scanTile(picture, found);
+    const std::size_t blocks = scanTile(picture, found);
     if (blocks > found.colours.size()) {
         found.colours.resize(blocks);
         scanTile(picture, found);
@@ -176,7 +179,7 @@ void findTileBlocks(const PictureRows& picture, TileBlocks& found)
 // Its blocks are found again as they are written, on this thread: in a
 // photo's tile a block is a pixel, and finding them again costs less than
 // passing them from the thread that found them through memory.
-void writeTile(const PictureRows& picture, const TileBlocks& found, HtmlStream& out)
+void writeTile(const PictureRows& picture, const TileSurvey& found, HtmlStream& out)
 {
     if (out.sinkFull())
         return;
@@ -384,7 +387,7 @@ public:
     }
 
     // The next tile into batch; false when none is left.
-    bool next(TileBlocks& batch)
+    bool next(TileSurvey& batch)
     {
         if (tilesLeft_ == 0 && !startBand())
             return false;
@@ -438,15 +441,16 @@ void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink
     const PictureRows picture{raster, repeated, options.scale()};
     // Word's limit is on the height drawn: a band holds fewer picture rows when they are enlarged.
     TilePlan plan(picture, std::max(1, emailMaxTableRows / options.scale()));
-    // The tiles' blocks are found on the free cores, a few tiles ahead; the
-    // tables are written on this thread, in order, straight to the sink.
+    // The tiles' grid lines and colours are found on the free cores, a few
+    // tiles ahead; the tables are written on this thread, in order, straight
+    // to the sink.
     const std::size_t pixels = static_cast<std::size_t>(raster.width()) * static_cast<std::size_t>(raster.height());
     const HeldCores held(pixels > bandPixels ? HeldCores::engineHelpers() : 0);
     std::atomic<bool> sinkFull = false; // asked on this thread, read where tiles are planned
-    OrderedBatches<TileBlocks> tiles(
-        2 * held.count() + 1, [&](TileBlocks& tile) { return !sinkFull.load() && plan.next(tile); },
-        [&](TileBlocks& tile) { findTileBlocks(picture, tile); },
-        [&](TileBlocks& tile) {
+    OrderedBatches<TileSurvey> tiles(
+        2 * held.count() + 1, [&](TileSurvey& tile) { return !sinkFull.load() && plan.next(tile); },
+        [&](TileSurvey& tile) { surveyTile(picture, tile); },
+        [&](TileSurvey& tile) {
             out.passThrough(tile.before);
             writeTile(picture, tile, out);
             out.passThrough(tile.after);
