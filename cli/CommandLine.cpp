@@ -150,6 +150,9 @@ void addTableOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
                                       "and email layouts let the page show through transparent pixels, and partly\n"
                                       "transparent ones are blended onto white")
                            ->option_text("COLOUR");
+    app.add_flag("--no-dark-guard{false}", settings.darkGuard,
+                 "Leave out the declaration that keeps the exact, compact and email tables'\n"
+                 "colours when a mail reader or browser darkens the page (24 to 26 bytes a table)");
 }
 
 void addLimitOptions(CLI::App& app, OptionTexts& texts)

@@ -35,6 +35,7 @@ struct Settings {
     int scale = 1;   // --scale N
     std::string alt; // --alt TEXT; empty when not given
     std::optional<Colour> background; // --background COLOUR: transparency flattened onto it
+    bool darkGuard = true; // cleared by --no-dark-guard
 };
 
 // Either the settings to run with, or the exit status to end with at once

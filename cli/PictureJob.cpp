@@ -40,7 +40,8 @@ private:
 PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, const RowProgress& progress)
 {
     const convert::ConversionRequest request{convert::PictureFile{job.picture},
-                                             TableOptions::checked(settings.layout, settings.scale, settings.alt),
+                                             TableOptions::checked(settings.layout, settings.scale, settings.alt)
+                                                 .withDarkGuard(settings.darkGuard),
                                              settings.background, settings.maxBytes, settings.report};
     JobTarget target(job.target);
     convert::RowsEncodedCall listener(progress);

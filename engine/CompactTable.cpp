@@ -426,7 +426,8 @@ Styling chooseStyling(const Survey& survey, int scale)
     return styling;
 }
 
-void writeHead(const Raster& raster, const Survey& survey, const Styling& styling, int scale, HtmlStream& out)
+void writeHead(const Raster& raster, const Survey& survey, const Styling& styling, int scale, bool darkGuard,
+               HtmlStream& out)
 {
     std::string head;
     if (!styling.rules.empty())
@@ -437,7 +438,7 @@ void writeHead(const Raster& raster, const Survey& survey, const Styling& stylin
         head += " class=" + styling.tableClass;
     if (styling.ground)
         head += " bgcolor=" + shortColour(*styling.ground);
-    head += " style=table-layout:fixed>";
+    head += darkGuard ? " style=\"table-layout:fixed;" + std::string(darkGuardDeclaration) + "\">" : " style=table-layout:fixed>";
     out.piece(head);
     out.endLine();
 
@@ -581,7 +582,7 @@ void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSi
     choosePixelColumnsWhereCheaper(raster, repeated, options.scale(), blocks);
     const Styling styling = chooseStyling(blocks, options.scale());
     HtmlStream out(sink);
-    writeHead(raster, blocks, styling, options.scale(), out);
+    writeHead(raster, blocks, styling, options.scale(), options.darkGuard(), out);
 
     // Bands of rows are written on the cores free, in order.
     const TableRows table{raster, repeated, blocks, styling, blocks.rows.sizes(options.scale())};

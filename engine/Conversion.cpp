@@ -24,7 +24,7 @@ void writeRowPipelineTable(const RowSource& source, const TableOptions& options,
     const bool exactColumns = drawsExactColumns(options.layout());
     const long long scale = options.scale();
     writeLine(tableHeadLine(raster.width() * scale, raster.height() * scale, exactColumns,
-                            options.layout() != TableLayout::classic),
+                            options.layout() != TableLayout::classic, options.darkGuard()),
               sink);
     if (exactColumns) {
         writeColumnGroup(raster.width(), options.scale(), sink);

@@ -34,12 +34,14 @@ std::string colourAttribute(Colour colour)
 
 // Word grows an empty cell to a line of text unless font size and line
 // height are 0 and the line height is taken as given. A table with a colour
-// of its own shows it through the cells that have none.
-std::string tableStart(long long width, long long height, std::optional<Colour> ground = std::nullopt)
+// of its own shows it through the cells that have none. The guard against a
+// reader's dark mode is inherited: only the outermost tables carry it.
+std::string tableStart(long long width, long long height, std::optional<Colour> ground, bool darkGuard)
 {
     return "<table role=\"presentation\" width=" + decimal(width) + " height=" + decimal(height) +
            " cellspacing=\"0\" cellpadding=\"0\" border=\"0\"" + (ground ? colourAttribute(*ground) : std::string()) +
-           " style=\"table-layout:fixed;font-size:0;line-height:0;mso-line-height-rule:exactly\">";
+           " style=\"table-layout:fixed;font-size:0;line-height:0;mso-line-height-rule:exactly" +
+           (darkGuard ? ";" + std::string(darkGuardDeclaration) : std::string()) + "\">";
 }
 
 void writeColumns(const std::vector<long long>& widths, HtmlStream& out)
@@ -54,6 +56,7 @@ struct PictureRows {
     const Raster& raster;
     const RepeatedRows& repeated;
     int scale;
+    bool darkGuard;
 };
 
 // A tile and what its table is written from, found on any thread: its grid
@@ -65,6 +68,7 @@ struct TileSurvey {
     std::string before;
     std::string after;
     int bandBottom = -1; // of the band this tile ends, if it does
+    bool outermost = false; // its band is this one tile, without a frame
     ColourTally blocksOfColour;
     std::vector<Colour> colours; // of the blocks, as the scan lists them
     GridLines columns{0, 0};
@@ -188,7 +192,8 @@ void writeTile(const PictureRows& picture, const TileSurvey& found, HtmlStream& 
     const GridLines& rows = found.rows;
     const std::optional<Colour> ground = found.ground;
     const long long scale = picture.scale;
-    out.piece(tableStart((tile.right - tile.left) * scale, (tile.bottom - tile.top) * scale, ground));
+    out.piece(tableStart((tile.right - tile.left) * scale, (tile.bottom - tile.top) * scale, ground,
+                         found.outermost && picture.darkGuard));
     out.endLine();
     writeColumns(columns.sizes(picture.scale), out);
     const std::vector<long long> rowHeights = rows.sizes(picture.scale);
@@ -243,7 +248,10 @@ void writeTile(const PictureRows& picture, const TileSurvey& found, HtmlStream& 
 // a time, so that only the frame's nesting is held, not its text.
 class BandFrame {
 public:
-    BandFrame(std::span<const Region> tiles, long long scale) : scale_(scale) { levels_.push_back({tiles}); }
+    BandFrame(std::span<const Region> tiles, long long scale, bool darkGuard) : scale_(scale), darkGuard_(darkGuard)
+    {
+        levels_.push_back({tiles});
+    }
 
     // Writes the frame up to the next tile and returns the tile; at the end,
     // writes the rest of the frame and returns none.
@@ -305,7 +313,8 @@ private:
 
     void open(Level& level, HtmlStream& out) const
     {
-        lineOf(tableStart(widthOf(level.tiles), heightOf(level.tiles)), out);
+        const bool outermost = &level == &levels_.front();
+        lineOf(tableStart(widthOf(level.tiles), heightOf(level.tiles), std::nullopt, outermost && darkGuard_), out);
         std::vector<long long> widths;
         for (std::size_t group = 0; group < groupCount(level); ++group)
             widths.push_back(widthOf(groupOf(level, group)));
@@ -322,6 +331,7 @@ private:
     }
 
     long long scale_;
+    bool darkGuard_;
     std::vector<Level> levels_; // the outermost first; a few deep at most
 };
 
@@ -394,6 +404,7 @@ public:
         frameText_.clear();
         batch.tile = *frame_->next(frameText_);
         batch.before = frameText_.text();
+        batch.outermost = tiles_.size() == 1;
         frameText_.clear();
         const bool endsBand = --tilesLeft_ == 0;
         if (endsBand)
@@ -412,7 +423,7 @@ private:
         const int top = bottom_;
         bottom_ = top + std::min(raster.height() - top, bandRows_);
         tiles_ = tilesOfBand(runStarts_[static_cast<std::size_t>(top / bandRows_)], raster.width(), top, bottom_);
-        frame_.emplace(tiles_, picture_.scale);
+        frame_.emplace(tiles_, picture_.scale, picture_.darkGuard);
         tilesLeft_ = tiles_.size();
         return true;
     }
@@ -435,10 +446,11 @@ void writeEmailTable(const Raster& raster, const TableOptions& options, ByteSink
     const RepeatedRows repeated(raster);
     const long long scale = options.scale();
     if (raster.empty()) {
-        out.piece(tableStart(raster.width() * scale, raster.height() * scale) + "</table>");
+        out.piece(tableStart(raster.width() * scale, raster.height() * scale, std::nullopt, options.darkGuard()) +
+                  "</table>");
         out.endLine();
     }
-    const PictureRows picture{raster, repeated, options.scale()};
+    const PictureRows picture{raster, repeated, options.scale(), options.darkGuard()};
     // Word's limit is on the height drawn: a band holds fewer picture rows when they are enlarged.
     TilePlan plan(picture, std::max(1, emailMaxTableRows / options.scale()));
     // The tiles' grid lines and colours are found on the free cores, a few

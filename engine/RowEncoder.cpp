@@ -30,10 +30,15 @@ constexpr std::size_t streamPieceBytes = 1 << 20;
 
 } // namespace
 
-std::string tableHeadLine(long long width, long long height, bool fixedLayout, bool presentation)
+std::string tableHeadLine(long long width, long long height, bool fixedLayout, bool presentation, bool darkGuard)
 {
+    std::string style;
+    if (fixedLayout)
+        style = "table-layout:fixed";
+    if (darkGuard)
+        style += (style.empty() ? "" : ";") + std::string(darkGuardDeclaration);
     return std::string(presentation ? "<table role=\"presentation\" width=\"" : "<table width=\"") + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-           "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"" + (fixedLayout ? " style=\"table-layout:fixed\">" : ">");
+           "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"" + (style.empty() ? ">" : " style=\"" + style + "\">");
 }
 
 std::string tableFootLine()

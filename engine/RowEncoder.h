@@ -13,8 +13,9 @@
 namespace corvalen {
 
 // With fixedLayout, browsers take column widths from the <col> elements alone;
-// presentation tells screen readers the table is layout, not data.
-std::string tableHeadLine(long long width, long long height, bool fixedLayout, bool presentation);
+// presentation tells screen readers the table is layout, not data; darkGuard
+// keeps its colours in a reader's dark mode.
+std::string tableHeadLine(long long width, long long height, bool fixedLayout, bool presentation, bool darkGuard);
 std::string tableFootLine();
 
 // The exact layout alone gives every pixel column a <col> and cuts spans at

@@ -38,6 +38,17 @@ public:
     // exact, compact and email tables tell screen readers that they are
     // layout only, and the classic table says nothing.
     const std::string& alt() const { return alt_; }
+    // Whether the exact, compact and email tables declare that they keep
+    // their light colours, so that a reader's dark mode does not recolour
+    // their cells (a picture made of cell colours would come out as a
+    // darkened negative). On unless turned off; the classic table never does.
+    bool darkGuard() const { return darkGuard_ && layout_ != TableLayout::classic; }
+    TableOptions withDarkGuard(bool on) const
+    {
+        TableOptions options = *this;
+        options.darkGuard_ = on;
+        return options;
+    }
 
 private:
     TableOptions(TableLayout layout, int scale, std::string alt);
@@ -45,6 +56,12 @@ private:
     TableLayout layout_ = TableLayout::classic;
     int scale_ = 1;
     std::string alt_;
+    bool darkGuard_ = true;
 };
+
+// The declaration a table's inline style carries when it keeps its colours in
+// dark mode: readers that darken pages (Chromium's and Android WebView's
+// automatic darkening) leave an element alone that supports only light.
+inline constexpr const char* darkGuardDeclaration = "color-scheme:only light";
 
 } // namespace corvalen

@@ -26,8 +26,9 @@ using corvalen::Raster;
 using corvalen::TableLayout;
 
 // The exact layout's table line asks browsers for widths from its columns,
-// and tells screen readers that its cells are no data.
-constexpr std::string_view fixedLayout = " style=\"table-layout:fixed\"";
+// keeps its colours in a reader's dark mode, and tells screen readers that
+// its cells are no data.
+constexpr std::string_view fixedLayout = " style=\"table-layout:fixed;color-scheme:only light\"";
 constexpr std::string_view presentationRole = " role=\"presentation\"";
 
 // The table text grows by up to about 80 bytes a pixel; past this many pixels
@@ -116,7 +117,7 @@ void checkTables(const Raster& raster, std::uint8_t selector, const std::string&
     for (const TableLayout layout : {TableLayout::compact, TableLayout::email})
         checkRedraw(tableText(raster, layout), raster, layout, 1);
     // Below both limits the exact layout only adds its role, its fixed layout
-    // and its column group line; transparent cells are the exact layout's own.
+    // with the dark-mode guard, and its column group line; transparent cells are the exact layout's own.
     if (raster.width() <= corvalen::htmlMaxColspan && raster.height() <= corvalen::htmlMaxRowspan &&
         !anyTransparent(raster)) {
         const std::size_t groupLine = exact.find("\r\n") + 2;
@@ -125,7 +126,7 @@ void checkTables(const Raster& raster, std::uint8_t selector, const std::string&
         for (const std::string_view added : {presentationRole, fixedLayout}) {
             const std::size_t at = head.find(added);
             if (at == std::string::npos)
-                corvalen::fuzz::fail("exact layout's table line without its role or fixed layout");
+                corvalen::fuzz::fail("exact layout's table line without its role, fixed layout or guard");
             head.erase(at, added.size());
         }
         if (head + exact.substr(groupEnd) != classic)

@@ -18,6 +18,11 @@ export interface ConvertOptions {
   alt?: string;
   /** Transparent pictures flattened onto this colour, '#RRGGBB' or '#RGB'. */
   background?: string;
+  /**
+   * Whether the exact, compact and email tables declare `color-scheme:only light`, so that readers
+   * that darken mail in dark mode keep their colours; default true (the converter's --no-dark-guard: false).
+   */
+  darkGuard?: boolean;
   /** Keeps the HTML within this many bytes; 80000 for the email layout unless given. */
   maxBytes?: number | bigint | string;
   /** Refuses pictures of more pixels than this. */

@@ -42,7 +42,8 @@ Request requestFrom(const val& options)
     Request request;
     request.conversion.table =
         TableOptions::checked(cli::layoutNamed(options["layout"].as<std::string>()).value_or(TableLayout::classic),
-                              options["scale"].as<int>(), options["alt"].as<std::string>());
+                              options["scale"].as<int>(), options["alt"].as<std::string>())
+            .withDarkGuard(options["darkGuard"].as<bool>());
     if (const val background = options["background"]; background.isNumber())
         request.conversion.background = background.as<Colour>();
     request.conversion.maxBytes = static_cast<std::uint64_t>(options["maxBytes"].as<double>());

@@ -1,6 +1,7 @@
 // The page: a picture in, options, the converter's table out. The work runs
 // in a worker (conversion.js); this thread only shows and answers the user.
 import { Conversions } from "./conversion.js";
+import { darkenedTable, darkGround } from "./dark-preview.js";
 import { errorReportText, groupedNumber, htmlName, seconds } from "./figures.js";
 import { ResultFiles } from "./result-files.js";
 import { browserLanguage, productTitle, texts } from "./texts.js";
@@ -91,6 +92,7 @@ function readOptions() {
     scale: scale.disabled ? 1 : scaleValue,
     background: backgroundOn ? background : "",
     alt: $("alt").value.trim() === "" ? "" : $("alt").value,
+    darkGuard: $("dark-guard").checked,
   };
 }
 
@@ -185,12 +187,27 @@ function sizePicture(report) {
   canvas.style.imageRendering = drawnWidth < canvas.width ? "auto" : "pixelated";
 }
 
-const framePrologue = '<!DOCTYPE html><html><head><meta charset="utf-8">' +
-  "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">" +
-  "<style>html,body{margin:0;padding:0;background:#ffffff}</style></head><body>";
+// The table's document, on a white page or, in the dark preview, a dark one.
+function framePrologue(ground) {
+  return '<!DOCTYPE html><html><head><meta charset="utf-8">' +
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">" +
+    `<style>html,body{margin:0;padding:0;background:${ground}}</style></head><body>`;
+}
+
+function darkPreview() {
+  return $("dark-preview").checked;
+}
+
+// The table's text as the preview draws it: in the dark preview, a table
+// without the dark-mode guard is darkened as a reader darkens it.
+async function previewHtml(result) {
+  if (!darkPreview()) return [framePrologue("#ffffff"), result.html];
+  if (result.darkGuard) return [framePrologue(darkGround), result.html];
+  return [framePrologue(darkGround), darkenedTable(await result.html.text())];
+}
 const frameEpilogue = "</body></html>";
 
-function drawTable(result) {
+async function drawTable(result) {
   const { report } = result;
   const frame = $("table");
   const notDrawn = $("not-drawn");
@@ -204,7 +221,10 @@ function drawTable(result) {
   }
   frame.style.width = `${report.width * report.scale}px`;
   frame.style.height = `${report.height * report.scale}px`;
-  result.frameUrl = URL.createObjectURL(new Blob([framePrologue, result.html, frameEpilogue], { type: "text/html" }));
+  const pieces = await previewHtml(result);
+  if (state.result !== result) return;
+  if (result.frameUrl) URL.revokeObjectURL(result.frameUrl);
+  result.frameUrl = URL.createObjectURL(new Blob([...pieces, frameEpilogue], { type: "text/html" }));
   // "loaded" tells whoever watches the page (its tests) that the table is in.
   frame.onload = () => { frame.dataset.loaded = frame.src; };
   frame.src = result.frameUrl;
@@ -214,7 +234,11 @@ function showResult(picture, data) {
   clearAll();
   const name = htmlName(picture.name);
   const url = URL.createObjectURL(data.html);
-  state.result = { html: data.html, report: data.report, milliseconds: data.milliseconds, url, name, file: data.file };
+  state.result = {
+    html: data.html, report: data.report, milliseconds: data.milliseconds, url, name, file: data.file,
+    // The classic table never carries the guard.
+    darkGuard: data.options.darkGuard && data.options.layout !== "classic",
+  };
   const download = $("download");
   download.href = url;
   download.download = name;
@@ -282,7 +306,7 @@ async function convert() {
     await picture.painted;
     if (number !== state.conversion) return;
     showBusy(null);
-    showResult(picture, { ...data, file: place?.name });
+    showResult(picture, { ...data, options, file: place?.name });
   } catch (error) {
     if (error.kind === "cancelled" || number !== state.conversion) return;
     showBusy(null);
@@ -400,6 +424,10 @@ function wire() {
   });
 
   $("copy").addEventListener("click", copyHtml);
+  $("dark-preview").addEventListener("change", () => {
+    $("preview").classList.toggle("dark", darkPreview());
+    if (state.result) drawTable(state.result);
+  });
   window.addEventListener("pagehide", (event) => {
     if (!event.persisted) resultFiles.removeAll();
   });

@@ -37,6 +37,7 @@ function settingsOf(options) {
     scale: options.scale,
     alt: options.alt,
     background: options.background ? moduleColour(options.background) : null,
+    darkGuard: options.darkGuard ?? true,
     maxBytes: options.maxBytes,
     maxPixels: 0,
     sniff: true,

@@ -88,7 +88,16 @@ function extensionOf(name) {
   return dot < 0 ? '' : base.slice(dot).replace(/[A-Z]/g, (c) => c.toLowerCase());
 }
 
-const known = new Set(['layout', 'scale', 'alt', 'background', 'maxBytes', 'maxPixels', 'name', 'signal', 'onProgress']);
+const known = new Set([
+  'layout', 'scale', 'alt', 'background', 'darkGuard', 'maxBytes', 'maxPixels', 'name', 'signal', 'onProgress',
+]);
+
+// Whether the tables keep their colours in a reader's dark mode: on unless false.
+function checkedDarkGuard(darkGuard) {
+  if (darkGuard === undefined) return true;
+  if (typeof darkGuard !== 'boolean') throw new TypeError('darkGuard must be true or false');
+  return darkGuard;
+}
 
 // The options checked, in the form the module takes; throws TypeError or
 // RangeError for what the converter would refuse as bad usage.
@@ -101,6 +110,7 @@ function checkOptions(options = {}) {
   const scale = checkedScale(options.scale, layout);
   const alt = checkedAlt(options.alt);
   const background = checkedBackground(options.background);
+  const darkGuard = checkedDarkGuard(options.darkGuard);
   let maxBytes = checkedLimit(options.maxBytes, '--max-bytes', 'bytes');
   const maxPixels = checkedLimit(options.maxPixels, '--max-pixels', 'pixels');
   if (layout === 'email' && maxBytes === 0) maxBytes = emailDefaultMaxBytes;
@@ -109,7 +119,10 @@ function checkOptions(options = {}) {
     throw new TypeError('onProgress must be a function');
   }
   const sniff = options.name === undefined;
-  return { layout, scale, alt, background, maxBytes, maxPixels, sniff, extension: sniff ? '' : extensionOf(options.name) };
+  return {
+    layout, scale, alt, background, darkGuard, maxBytes, maxPixels, sniff,
+    extension: sniff ? '' : extensionOf(options.name),
+  };
 }
 
 module.exports = { checkOptions, layouts, pictureExtensions, emailDefaultMaxBytes, maxScale };

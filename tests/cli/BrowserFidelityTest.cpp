@@ -4,8 +4,10 @@
 // doctype and in one without, on a white page and on a black one, must match
 // its picture in every pixel, the page's own colour where the picture is
 // transparent; enlarged by --scale (and announced by --alt), its
-// nearest-neighbour enlargement. The pictures share one page per rendering,
-// each at its own place.
+// nearest-neighbour enlargement; in a reader's dark mode (Chromium darkening
+// the page, WebKit with a dark preference) every pixel too, the dark page
+// where the picture is transparent. The pictures share one page per
+// rendering, each at its own place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +41,12 @@ struct Browser {
     const char* installedAs; // without this file the engine is missing
     std::vector<std::string> (*arguments)(const fs::path& profile, const fs::path& shot, int width, int height,
                                           const std::string& url);
+    // The command (program and arguments) as it renders in dark mode; none
+    // where the engine is not checked in dark mode.
+    std::vector<std::string> (*dark)(std::vector<std::string> command) = nullptr;
+    // What the page's head declares in dark mode: a mail that says it
+    // supports dark colours, or nothing, as most mails.
+    const char* darkHead = "";
 };
 
 std::vector<std::string> chromiumArguments(const fs::path& profile, const fs::path& shot, int width, int height,
@@ -69,20 +77,46 @@ std::vector<std::string> webkitArguments(const fs::path&, const fs::path& shot, 
             std::to_string(height)};
 }
 
-const Browser chromium{"Chromium", "/usr/bin/chromium", "/usr/bin/chromium", chromiumArguments};
-const Browser firefox{"Firefox", "/usr/bin/firefox-esr", "/usr/bin/firefox-esr", firefoxArguments};
-const Browser webkit{"WebKit", "/usr/bin/xvfb-run", "/usr/bin/WebKitWebDriver", webkitArguments};
+// Chromium's automatic darkening, the algorithm Android's WebView darkens
+// mail with, with a dark preference: it darkens a page that does not
+// declare dark colours of its own.
+std::vector<std::string> chromiumDark(std::vector<std::string> command)
+{
+    command.insert(command.end() - 1, "--blink-settings=forceDarkModeEnabled=true,preferredColorScheme=0");
+    return command;
+}
 
-Screenshot render(const Browser& browser, const ScratchFolder& folder, const fs::path& page, int width, int height)
+// WebKitGTK prefers dark colours under a dark GTK theme.
+std::vector<std::string> webkitDark(std::vector<std::string> command)
+{
+    command.insert(command.begin(), {"/usr/bin/env", "GTK_THEME=Adwaita:dark"});
+    return command;
+}
+
+const Browser chromium{"Chromium", "/usr/bin/chromium", "/usr/bin/chromium", chromiumArguments, chromiumDark};
+const Browser firefox{"Firefox", "/usr/bin/firefox-esr", "/usr/bin/firefox-esr", firefoxArguments};
+// Apple Mail draws a mail that declares dark colours of its own in dark mode.
+const Browser webkit{"WebKit", "/usr/bin/xvfb-run", "/usr/bin/WebKitWebDriver", webkitArguments, webkitDark,
+                     "<meta name=\"color-scheme\" content=\"light dark\">"
+                     "<style>@media (prefers-color-scheme:dark){body{background:#000000!important}}</style>"};
+
+enum class Scheme { light, dark };
+
+Screenshot render(const Browser& browser, const ScratchFolder& folder, const fs::path& page, int width, int height,
+                  Scheme scheme = Scheme::light)
 {
     const fs::path shot = folder / "screenshot.png";
     const fs::path profile = folder / ("profile-" + std::string(browser.name));
     fs::remove(shot);
     fs::remove_all(profile);
     fs::create_directory(profile);
-    std::vector<std::string> arguments{"300", browser.program};
+    std::vector<std::string> command{browser.program};
     const std::vector<std::string> own = browser.arguments(profile, shot, width + 100, height + 100, "file://" + page.string());
-    arguments.insert(arguments.end(), own.begin(), own.end());
+    command.insert(command.end(), own.begin(), own.end());
+    if (scheme == Scheme::dark)
+        command = browser.dark(command);
+    std::vector<std::string> arguments{"300"};
+    arguments.insert(arguments.end(), command.begin(), command.end());
     const ProgramResult run = test::runProgram("/usr/bin/timeout", arguments, folder.path());
     if (run.exitStatus != 0 || !fs::exists(shot))
         throw std::runtime_error(std::string(browser.name) + " failed with status " + std::to_string(run.exitStatus) + ":\n" + run.err);
@@ -96,6 +130,7 @@ struct Drawing {
     int scale = 1;
     std::string alt = {};
     double budgetShare = 0;
+    bool darkGuard = true;
 };
 
 // No picture here reaches this: every pixel stays as it is.
@@ -186,6 +221,8 @@ std::string fragment(const ScratchFolder& folder, const Raster& picture, const D
         arguments.insert(arguments.end(), {"--scale", std::to_string(drawing.scale)});
     if (!drawing.alt.empty())
         arguments.insert(arguments.end(), {"--alt", drawing.alt});
+    if (!drawing.darkGuard)
+        arguments.push_back("--no-dark-guard");
     arguments.push_back(file);
     const ProgramResult run = test::runProgram(CORVALEN_CONVERT, arguments, folder.path());
     if (run.exitStatus != 0)
@@ -206,13 +243,13 @@ std::string cssColour(Colour colour)
 }
 
 // Every fragment pasted into one page body of the given colour, each in a
-// box at its place.
+// box at its place; with what the page's head declares besides.
 std::string page(const ScratchFolder& folder, const std::vector<Placed>& pictures, const Drawing& drawing, Mode mode,
-                 Colour pageColour)
+                 Colour pageColour, const std::string& head = {})
 {
     std::string text = mode == Mode::standards ? "<!DOCTYPE html>\n" : "";
-    text += "<html><head><meta charset=\"us-ascii\"><style>body{margin:0;background:" + cssColour(pageColour) +
-            "}</style></head><body>\n";
+    text += "<html><head><meta charset=\"us-ascii\">" + head + "<style>body{margin:0;background:" +
+            cssColour(pageColour) + "}</style></head><body>\n";
     for (const Placed& p : pictures) {
         Drawing own = drawing;
         own.scale = p.scale;
@@ -324,9 +361,17 @@ std::vector<SamplePicture> fittedFidelityPictures()
     };
 }
 
-// Renders every picture as asked; the wrong pixels of each.
-std::vector<std::pair<std::string, std::size_t>> wrongPixelsOfEach(const Browser& browser, const Drawing& drawing, Mode mode,
-                                                                   Colour pageColour = white)
+// The pictures drawn by one browser, and the colour it drew the page in.
+struct Rendering {
+    std::vector<std::pair<std::string, std::size_t>> wrong; // the wrong pixels of each picture
+    Colour drawnPage = white;
+};
+
+// Renders every picture as asked. In dark mode the page is drawn in a colour
+// of the browser's own: the colour of the window's far corner, beyond every
+// picture, is what the transparent pixels must show.
+Rendering rendering(const Browser& browser, const Drawing& drawing, Mode mode, Colour pageColour = white,
+                    Scheme scheme = Scheme::light)
 {
     ScratchFolder folder;
     int width = 0, height = 0;
@@ -334,12 +379,20 @@ std::vector<std::pair<std::string, std::size_t>> wrongPixelsOfEach(const Browser
         : drawing.scale == 1                                           ? fidelityPictures()
                                                                        : scaledFidelityPictures();
     const std::vector<Placed> pictures = placed(samples, drawing, width, height);
-    test::writeFile(folder / "page.html", page(folder, pictures, drawing, mode, pageColour));
-    const Screenshot shot = render(browser, folder, folder / "page.html", width, height);
-    std::vector<std::pair<std::string, std::size_t>> wrong;
+    const std::string head = scheme == Scheme::dark ? browser.darkHead : "";
+    test::writeFile(folder / "page.html", page(folder, pictures, drawing, mode, pageColour, head));
+    const Screenshot shot = render(browser, folder, folder / "page.html", width, height, scheme);
+    Rendering result;
+    result.drawnPage = scheme == Scheme::dark ? shot.colourAt(shot.width - 1, shot.height - 1) : pageColour;
     for (const Placed& p : pictures)
-        wrong.emplace_back(p.name, wrongPixels(shot, p, pageColour));
-    return wrong;
+        result.wrong.emplace_back(p.name, wrongPixels(shot, p, result.drawnPage));
+    return result;
+}
+
+std::vector<std::pair<std::string, std::size_t>> wrongPixelsOfEach(const Browser& browser, const Drawing& drawing, Mode mode,
+                                                                   Colour pageColour = white)
+{
+    return rendering(browser, drawing, mode, pageColour).wrong;
 }
 
 void skipWithout(const Browser& browser)
@@ -422,6 +475,46 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ScaledFidelity, ::testing::ValuesIn(fidelityCa
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FittedFidelity, ::testing::ValuesIn(fidelityCases({white})),
                          [](const auto& info) { return caseName(info.param); });
+
+// In a reader's dark mode the page goes dark and the tables keep every
+// pixel; without their guard, Chromium darkens their light cells.
+class DarkMode : public ::testing::TestWithParam<FidelityCase> {
+protected:
+    void SetUp() override { skipWithout(*GetParam().browser); }
+};
+
+TEST_P(DarkMode, KeepsEveryPixelWhereThePageGoesDark)
+{
+    const FidelityCase& c = GetParam();
+    const Rendering drawn = rendering(*c.browser, {.layout = c.layout}, c.mode, white, Scheme::dark);
+    EXPECT_NE(drawn.drawnPage, white) << "the page was not drawn dark";
+    for (const auto& [name, wrong] : drawn.wrong)
+        EXPECT_EQ(wrong, 0u) << name;
+}
+
+std::vector<FidelityCase> darkModeCases()
+{
+    std::vector<FidelityCase> cases;
+    for (const Browser* browser : {&chromium, &webkit})
+        for (const char* layout : {"exact", "compact", "email"})
+            cases.push_back({browser, layout, Mode::standards});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DarkMode, ::testing::ValuesIn(darkModeCases()),
+                         [](const auto& info) { return caseName(info.param); });
+
+TEST(DarkModeUnguarded, ChromiumDarkensTheLightCells)
+{
+    skipWithout(chromium);
+    for (const char* layout : {"exact", "compact", "email"}) {
+        const Drawing drawing{.layout = layout, .darkGuard = false};
+        for (const auto& [name, wrong] : rendering(chromium, drawing, Mode::standards, white, Scheme::dark).wrong)
+            if (name == "screenshot" || name == "flat logo") {
+                EXPECT_GT(wrong, 0u) << layout << ", " << name;
+            }
+    }
+}
 
 class OnePage : public ::testing::TestWithParam<const Browser*> {
 protected:

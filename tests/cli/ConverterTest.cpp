@@ -374,6 +374,7 @@ TEST_F(Converter, HelpAndVersionExitWithZero)
     EXPECT_THAT(help.out, HasSubstr("--layout"));
     EXPECT_THAT(help.out, HasSubstr("--scale N"));
     EXPECT_THAT(help.out, HasSubstr("--alt TEXT"));
+    EXPECT_THAT(help.out, HasSubstr("--no-dark-guard"));
     const ProgramResult version = convertIn(folder, {"--version"});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_EQ(version.out, "corvalen-convert (Corvalen) " CORVALEN_VERSION "\n");
@@ -410,14 +411,16 @@ TEST_F(Converter, EachLayoutIsTheEnginesAndExactColumnsMeansExact)
     EXPECT_EQ(byDefault.out, engineText(folder / "cat.bmp", TableLayout::compact));
 }
 
-// --scale and --alt reach the engine as they are; scale 1 is the picture's own size.
-TEST_F(Converter, ScaleAndAltAreTheEngines)
+// --scale, --alt and --no-dark-guard reach the engine as they are; scale 1
+// is the picture's own size.
+TEST_F(Converter, ScaleAltAndDarkGuardAreTheEngines)
 {
     struct Case {
         std::vector<std::string> arguments;
         TableLayout layout;
         int scale;
         std::string alt;
+        bool darkGuard = true;
     };
     const Case cases[] = {
         {{"--layout", "classic", "--scale", "1"}, TableLayout::classic, 1, ""},
@@ -429,13 +432,21 @@ TEST_F(Converter, ScaleAndAltAreTheEngines)
         {{"--alt", "A cat"}, converterDefault, 1, "A cat"},
         {{"--layout", "email", "--scale", "5", "--alt", "Kater \xE2\x80\x94 \xD0\x9A\xD0\xBE\xD1\x82", "--max-bytes", "100000000"},
          TableLayout::email, 5, "Kater \xE2\x80\x94 \xD0\x9A\xD0\xBE\xD1\x82"},
+        {{"--no-dark-guard"}, converterDefault, 1, "", false},
+        {{"--layout", "exact", "--no-dark-guard"}, TableLayout::exact, 1, "", false},
+        {{"--layout", "email", "--scale", "2", "--no-dark-guard"}, TableLayout::email, 2, "", false},
+        {{"--layout", "classic", "--no-dark-guard"}, TableLayout::classic, 1, "", false},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.arguments;
         arguments.insert(arguments.end(), {"-o", "-", "cat.bmp"});
         const ProgramResult run = convertIn(folder, arguments);
         EXPECT_EQ(run.exitStatus, 0) << run.err;
-        EXPECT_EQ(run.out, engineText(folder / "cat.bmp", TableOptions::checked(c.layout, c.scale, c.alt))) << c.arguments.back();
+        EXPECT_EQ(run.out, engineText(folder / "cat.bmp",
+                                      TableOptions::checked(c.layout, c.scale, c.alt).withDarkGuard(c.darkGuard)))
+            << c.arguments.back();
+        EXPECT_EQ(run.out.find("color-scheme") != std::string::npos, c.darkGuard && c.layout != TableLayout::classic)
+            << c.arguments.back();
     }
 }
 

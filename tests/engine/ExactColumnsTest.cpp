@@ -66,14 +66,14 @@ TEST(ExactColumns, ColumnGroupFollowsTheTableLine)
 
 // Every line but the head line and the column group line is the classic
 // output where no span reaches a limit; the head line adds the role for
-// screen readers and the fixed table layout.
+// screen readers, the fixed table layout and the dark-mode guard.
 TEST(ExactColumns, ChangesNothingElseBelowTheLimits)
 {
     const Raster raster = test::rasterOf(5, {"RRGBB", "RRGBB", "KKKKK", "WRWRW", "WRWRW", "WRWRW"});
     std::vector<std::string> withColumns = tableLines(raster, exact);
     withColumns.erase(withColumns.begin() + 1);
     std::vector<std::string> classic = tableLines(raster, TableOptions{});
-    classic[0].insert(classic[0].size() - 1, " style=\"table-layout:fixed\"");
+    classic[0].insert(classic[0].size() - 1, " style=\"table-layout:fixed;color-scheme:only light\"");
     classic[0].insert(std::string_view("<table").size(), " role=\"presentation\"");
     EXPECT_EQ(withColumns, classic);
 }

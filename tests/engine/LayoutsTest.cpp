@@ -138,7 +138,7 @@ TEST(EmailLayout, IsAsciiInShortLinesWithEveryAttributeMailReadersNeed)
         EXPECT_EQ(text.find("<style"), std::string::npos);
         for (std::size_t at = text.find("<table"); at != std::string::npos; at = text.find("<table", at + 1))
             EXPECT_EQ(text.compare(at, 26, "<table role=\"presentation\""), 0);
-        EXPECT_NE(text.find("style=\"table-layout:fixed;font-size:0;line-height:0;mso-line-height-rule:exactly\""), std::string::npos);
+        EXPECT_NE(text.find("style=\"table-layout:fixed;font-size:0;line-height:0;mso-line-height-rule:exactly"), std::string::npos);
         // Every colour as six hex digits in a bgcolor attribute.
         std::size_t colours = 0;
         for (std::size_t at = text.find("bgcolor"); at != std::string::npos; at = text.find("bgcolor", at + 1), ++colours) {
@@ -234,7 +234,75 @@ TEST(CompactLayout, TablesWhoseRulesDifferNeverShareAClass)
 TEST(CompactLayout, EmptyPictureIsAnEmptyTable)
 {
     EXPECT_EQ(tableText(Raster(0, 3), TableLayout::compact),
-              "<table role=presentation width=0 cellspacing=0 cellpadding=0 style=table-layout:fixed>\r\n</table>\r\n");
+              "<table role=presentation width=0 cellspacing=0 cellpadding=0 style=\"table-layout:fixed;color-scheme:only "
+              "light\">\r\n</table>\r\n");
+}
+
+// The start tags of the tables that no other table holds, and of those
+// that one does.
+struct TableTags {
+    std::vector<std::string> outermost;
+    std::vector<std::string> nested;
+};
+
+TableTags tableTags(const std::string& text)
+{
+    TableTags tags;
+    int depth = 0;
+    for (std::size_t at = text.find("<"); at != std::string::npos; at = text.find("<", at + 1)) {
+        if (text.compare(at, 8, "</table>") == 0) {
+            --depth;
+        } else if (text.compare(at, 6, "<table") == 0) {
+            (depth == 0 ? tags.outermost : tags.nested).push_back(text.substr(at, text.find('>', at) + 1 - at));
+            ++depth;
+        }
+    }
+    return tags;
+}
+
+struct DarkGuardCase {
+    const char* name;
+    TableLayout layout;
+    Raster picture;
+    std::size_t outermostTables;
+};
+
+// A reader's dark mode recolours cells unless the table says it keeps its
+// light colours: every outermost table says so once (the declaration is
+// inherited by the tables it holds), the text changes nowhere else, and
+// the classic table never carries it.
+TEST(DarkGuard, EveryOutermostTableAndOnlyThoseKeepTheirColours)
+{
+    const std::vector<DarkGuardCase> cases{
+        {"exact", TableLayout::exact, test::screenshotPicture(120, 80), 1},
+        {"compact with a style block", TableLayout::compact, test::screenshotPicture(400, 240), 1},
+        {"compact without a style block", TableLayout::compact, Raster(3, 2, rgb(9, 8, 7)), 1},
+        {"compact, empty", TableLayout::compact, Raster(0, 3), 1},
+        {"email, one tile", TableLayout::email, test::screenshotPicture(60, 40), 1},
+        {"email, tiles in frames", TableLayout::email, noise(4200, 3, 5, 4), 1},
+        {"email, bands stacked", TableLayout::email, test::tallBlocksPicture(30, 3500), 3},
+        {"email, empty", TableLayout::email, Raster(5, 0), 1},
+    };
+    const std::string declaration = darkGuardDeclaration;
+    for (const DarkGuardCase& c : cases) {
+        const TableOptions options(c.layout);
+        const std::string guarded = test::tableText(c.picture, options);
+        const std::string unguarded = test::tableText(c.picture, options.withDarkGuard(false));
+        const TableTags tags = tableTags(guarded);
+        EXPECT_EQ(tags.outermost.size(), c.outermostTables) << c.name;
+        for (const std::string& tag : tags.outermost)
+            EXPECT_NE(tag.find(";" + declaration + "\""), std::string::npos) << c.name << ": " << tag;
+        for (const std::string& tag : tags.nested)
+            EXPECT_EQ(tag.find("color-scheme"), std::string::npos) << c.name << ": " << tag;
+        EXPECT_EQ(unguarded.find("color-scheme"), std::string::npos) << c.name;
+        // The compact table quotes its style only for the declaration's space.
+        const std::size_t perTable = declaration.size() + 1 + (c.layout == TableLayout::compact ? 2 : 0);
+        EXPECT_EQ(guarded.size() - unguarded.size(), c.outermostTables * perTable) << c.name;
+        const test::ReadTable read = test::readTable(guarded, c.picture.width(), c.picture.height());
+        EXPECT_EQ(read.fault, "") << c.name;
+    }
+    const Raster picture = test::screenshotPicture(60, 40);
+    EXPECT_EQ(test::tableText(picture, TableOptions(TableLayout::classic).withDarkGuard(true)), test::tableText(picture));
 }
 
 double sizeRatio(const Raster& picture, TableLayout layout)
@@ -254,15 +322,15 @@ TEST(LayoutSize, FlatPicturesCompactUnderTwoFifthsAndEmailUnderOneAndAHalfOfClas
     }
 }
 
-// The role that keeps screen readers out of the cells is the one thing the
-// compact table adds that the classic one lacks: a fixed 18 bytes, which
-// only a picture of a few pixels notices.
-TEST(LayoutSize, CompactIsNeverLargerThanClassicButForItsRole)
+// The role that keeps screen readers out of the cells and the dark-mode
+// guard are the things the compact table adds that the classic one lacks: a
+// fixed 18 and 26 bytes, which only a picture of a few pixels notices.
+TEST(LayoutSize, CompactIsNeverLargerThanClassicButForItsRoleAndGuard)
 {
     constexpr std::string_view role = "role=presentation ";
     for (const SamplePicture& sample : readBackPictures()) {
         const Raster picture = sample.draw();
-        const std::string compact = tableText(picture, TableLayout::compact);
+        const std::string compact = test::tableText(picture, TableOptions(TableLayout::compact).withDarkGuard(false));
         ASSERT_NE(compact.find(role), std::string::npos);
         EXPECT_LE(compact.size() - role.size(), tableText(picture, TableLayout::classic).size()) << sample.name;
     }
@@ -303,7 +371,7 @@ TEST(Layouts, ClassicAndExactAreTheRowPipelines)
     const std::vector<std::string> classic = test::linesOf(tableText(picture, TableLayout::classic));
     ASSERT_EQ(exact.size(), classic.size() + 1);
     EXPECT_EQ(exact[0], "<table role=\"presentation\" width=\"1500\" height=\"5\" border=\"0\" cellspacing=\"0\" "
-                        "cellpadding=\"0\" style=\"table-layout:fixed\">");
+                        "cellpadding=\"0\" style=\"table-layout:fixed;color-scheme:only light\">");
     EXPECT_TRUE(exact[1].starts_with("<colgroup><col width=\"1\">"));
     for (std::size_t i = 2; i + 1 < exact.size(); ++i) {
         EXPECT_EQ(spansOf(exact[i]), spansOf(classic[i - 1])) << "line " << i;

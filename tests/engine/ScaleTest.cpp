@@ -126,7 +126,7 @@ TEST(Scale, ExactScalesItsTableAndColumnsAndKeepsItsRows)
     const std::vector<std::string> five = test::linesOf(tableText(picture, TableLayout::exact, 5));
     ASSERT_EQ(one.size(), five.size());
     EXPECT_EQ(five[0], "<table role=\"presentation\" width=\"7500\" height=\"25\" border=\"0\" cellspacing=\"0\" "
-                       "cellpadding=\"0\" style=\"table-layout:fixed\">");
+                       "cellpadding=\"0\" style=\"table-layout:fixed;color-scheme:only light\">");
     std::string columns = "<colgroup>";
     for (int x = 0; x < picture.width(); ++x)
         columns += "<col width=\"5\">";

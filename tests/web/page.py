@@ -77,6 +77,34 @@ def set_layout(browser, layout, timeout=300):
     return settle(browser, before, timeout)
 
 
+def switch_preview(browser, element_id):
+    """Flips a switch of the preview (no conversion); returns once the
+    preview's frame holds the table drawn anew."""
+    before = browser.run("return document.getElementById('table').getAttribute('src')")
+    browser.element(element_id).click()
+    browser.wait_for("""
+        const frame = document.getElementById('table');
+        return frame.getAttribute('src') !== arguments[0] && frame.dataset.loaded === frame.src;""", before,
+                     what="the preview drawn anew")
+
+
+def mean_lightness(image):
+    """The mean of an RGB image's channels, 0 to 255."""
+    pixels = list(image.getdata())
+    return sum(sum(pixel) for pixel in pixels) / (3 * max(1, len(pixels)))
+
+
+def wait_until_drawn(browser, element_id, condition, timeout=60):
+    """Whether the element, as drawn, meets the condition before the timeout
+    (a frame is painted some time after its load event)."""
+    deadline = time.monotonic() + timeout
+    while not condition(screenshot(browser, element_id)):
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.25)
+    return True
+
+
 def offered_html(browser):
     """The bytes behind "Download .html"."""
     return browser.fetch_bytes(state(browser)["href"])

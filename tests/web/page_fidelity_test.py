@@ -143,6 +143,27 @@ class FidelityTest(browsers.PageCase):
                          "--background", "#FF8800")
         self.assertEqual(page.offered_html(self.browser), html)
 
+    def test_the_dark_mode_guard_and_the_dark_preview(self):
+        path = picture("gif/wuffs/hat.gif")
+        reference = Image.open(picture("ref/gif/wuffs/hat.gif.ppm")).convert("RGB")
+        page.choose(self.browser, path)
+        page.set_layout(self.browser, "exact")
+        # The guarded table, in the dark preview: a reader in dark mode keeps every pixel.
+        page.switch_preview(self.browser, "dark-preview")
+        self.assert_preview_draws("ref/gif/wuffs/hat.gif.ppm")
+        # Unguarded, the converter's --no-dark-guard; the dark preview darkens its light cells.
+        page.change(self.browser, "dark-guard")
+        html, _ = native(path, "--layout", "exact", "--no-dark-guard")
+        self.assertEqual(page.offered_html(self.browser), html)
+        self.assertNotIn(b"color-scheme", html)
+        page.table_loaded(self.browser)
+        darker = page.wait_until_drawn(self.browser, "table",
+                                       lambda drawn: page.mean_lightness(drawn) < page.mean_lightness(reference) - 40)
+        self.assertTrue(darker, "the unguarded table is not darkened in the dark preview")
+        # Back in the light preview it is the picture again.
+        page.switch_preview(self.browser, "dark-preview")
+        self.assert_preview_draws("ref/gif/wuffs/hat.gif.ppm")
+
     def test_a_budget_and_what_it_did(self):
         path = picture("jpeg/libjpeg-turbo/testorig.jpg")
         page.choose(self.browser, path)
