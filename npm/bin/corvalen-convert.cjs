@@ -3,43 +3,17 @@
 // corvalen-convert of the npm package: the converter's common options, the
 // same HTML, written the same way (a finished file or the old one).
 const fs = require('node:fs');
-const path = require('node:path');
-const { parseArgs } = require('node:util');
 const { pipeline } = require('node:stream/promises');
 const { convertStream, convertFile, CorvalenError } = require('../index.cjs');
-
-const programName = 'corvalen-convert';
-const usage = `Usage: ${programName} [OPTIONS] PICTURE...
-Converts pictures (Windows bitmaps, icons, JPEG, GIF, PNG) into HTML fragments that redraw each picture
-as one borderless table. Each picture's HTML is written beside it, under its name with ".html"
-in place of the extension, unless -o or -d says otherwise.
-
-  -o, --output FILE      Write the HTML to FILE ("-": standard output); one picture only
-  -d, --directory DIR    Write each picture's HTML into DIR
-  --layout LAYOUT        compact (default), email, exact or classic
-  --scale N              Draw every pixel as an N x N square, N up to 16
-  --alt TEXT             Announce the picture to screen readers as one image described by TEXT
-  --background COLOUR    Flatten transparent pictures onto COLOUR (#RRGGBB or #RGB)
-  --max-bytes N          Keep each HTML within N bytes (default for --layout email: 80000)
-  --max-pixels N         Refuse pictures of more than N pixels
-  --report               Print a line per picture on standard error
-  -h, --help             Show this text
-
-Exit status: 0 when every picture was converted, 1 when any failed, 2 for bad usage.
-`;
+const { targetFor } = require('../lib/html-path.cjs');
+const { cannotOpenFile } = require('../lib/messages.cjs');
+const { NamedPictures } = require('../lib/named-pictures.cjs');
+const { programName, readCommandLine } = require('../lib/tool-command-line.cjs');
+const { runJobs } = require('../lib/tool-jobs.cjs');
 
 function usageError(message) {
   process.stderr.write(`${programName}: ${message}\nTry '${programName} --help' for more information.\n`);
   process.exitCode = 2;
-}
-
-// The picture's name with ".html" in place of its extension, beside it or in the folder.
-function targetFor(picture, values) {
-  if (values.output !== undefined) return values.output;
-  const base = path.basename(picture);
-  const dot = base.lastIndexOf('.');
-  const name = (dot > 0 ? base.slice(0, dot) : base) + '.html';
-  return path.join(values.directory ?? path.dirname(picture), name);
 }
 
 // One line on standard error about a picture, as the converter writes it.
@@ -47,77 +21,46 @@ function tell(picture, text) {
   process.stderr.write(`${programName}: ${picture}: ${text}\n`);
 }
 
-async function convertOne(picture, target, options, report) {
+async function writeHtml(picture, target, options) {
   let bytes;
   try {
     bytes = fs.readFileSync(picture);
   } catch {
-    throw new CorvalenError('cannotOpen', `Cannot open file ${picture}`);
+    throw new CorvalenError('cannotOpen', cannotOpenFile(picture));
   }
-  let outcome;
-  if (target === '-') {
-    const stream = convertStream(bytes, { ...options, name: picture });
-    await pipeline(stream, process.stdout, { end: false });
-    outcome = await stream.report;
-  } else {
-    outcome = await convertFile(bytes, target, { ...options, name: picture });
+  if (target !== '-') return convertFile(bytes, target, { ...options, name: picture });
+  const stream = convertStream(bytes, { ...options, name: picture });
+  await pipeline(stream, process.stdout, { end: false });
+  return stream.report;
+}
+
+// Resolves to whether the picture was converted; its messages are on standard error.
+async function convertOne({ picture, target }, line, named) {
+  try {
+    const start = performance.now();
+    named.refuseAsTarget(picture, target);
+    const outcome = await writeHtml(picture, target, line.options);
+    if (outcome.cutNote) tell(picture, outcome.cutNote);
+    if (line.report) tell(picture, outcome.line);
+    else if (outcome.note) tell(picture, outcome.note);
+    // Whole milliseconds, cut rather than rounded, as the converter prints them.
+    if (line.time) tell(picture, `${Math.floor(performance.now() - start)} ms`);
+    return true;
+  } catch (error) {
+    tell(picture, error.message);
+    return false;
   }
-  if (outcome.cutNote) tell(picture, outcome.cutNote);
-  if (report) tell(picture, outcome.line);
-  else if (outcome.note) tell(picture, outcome.note);
 }
 
 async function main() {
-  let parsed;
-  try {
-    parsed = parseArgs({
-      allowPositionals: true,
-      options: {
-        output: { type: 'string', short: 'o' },
-        directory: { type: 'string', short: 'd' },
-        layout: { type: 'string' },
-        scale: { type: 'string' },
-        alt: { type: 'string' },
-        background: { type: 'string' },
-        'max-bytes': { type: 'string' },
-        'max-pixels': { type: 'string' },
-        report: { type: 'boolean' },
-        help: { type: 'boolean', short: 'h' },
-      },
-    });
-  } catch (error) {
-    return usageError(error.message);
-  }
-  const { values, positionals: pictures } = parsed;
-  if (values.help) return void process.stdout.write(usage);
-  if (pictures.length === 0) return usageError('PICTURE is required');
-  if (values.output !== undefined && values.directory !== undefined) {
-    return usageError('--output excludes --directory');
-  }
-  if (values.output === '') return usageError('-o FILE needs a name ("-" for standard output)');
-  if (values.directory === '') return usageError('-d DIR needs a name');
-  if (values.output !== undefined && pictures.length > 1) {
-    return usageError('-o FILE takes one picture; use -d DIR for several');
-  }
-  const options = {
-    layout: values.layout, scale: values.scale, alt: values.alt, background: values.background,
-    maxBytes: values['max-bytes'], maxPixels: values['max-pixels'],
-  };
-  try {
-    require('../lib/options.cjs').checkOptions(options);
-  } catch (error) {
-    return usageError(error.message);
-  }
-  if (values.directory !== undefined) fs.mkdirSync(values.directory, { recursive: true });
-  let failures = 0;
-  for (const picture of pictures) {
-    try {
-      await convertOne(picture, targetFor(picture, values), options, values.report);
-    } catch (error) {
-      failures += 1;
-      tell(picture, error.message);
-    }
-  }
+  const line = readCommandLine(process.argv.slice(2));
+  if (line.version) return void process.stdout.write(line.version);
+  if (line.help) return void process.stdout.write(line.help);
+  if (line.usageError) return usageError(line.usageError);
+  if (line.directory !== undefined) fs.mkdirSync(line.directory, { recursive: true });
+  const jobs = line.pictures.map((picture) => ({ picture, target: targetFor(picture, line) }));
+  const named = new NamedPictures(line.pictures);
+  const failures = await runJobs(jobs, line.jobs, (job) => convertOne(job, line, named));
   process.exitCode = failures === 0 ? 0 : 1;
 }
 

@@ -8,6 +8,7 @@ const fs = require('node:fs');
 const { parentPort, workerData } = require('node:worker_threads');
 const { CorvalenError } = require('./errors.cjs');
 const { loadModule } = require('./module.cjs');
+const { streamWriteError } = require('./messages.cjs');
 const { runConversion, pieceCopy } = require('./run.cjs');
 
 const { input, settings, shared, mostUnread, fd } = workerData;
@@ -28,7 +29,7 @@ function writePiece(view) {
   try {
     for (let written = 0; written < view.length;) written += fs.writeSync(fd, view, written);
   } catch {
-    throw new CorvalenError('writeError', 'Stream write error');
+    throw new CorvalenError('writeError', streamWriteError);
   }
 }
 

@@ -2,11 +2,11 @@
 // convertStream: the HTML as a Readable of Buffer pieces, made on a worker
 // thread that waits while the reader is behind. convertFile: the HTML written
 // into a file by that thread itself, no piece crossing between threads.
-const fs = require('node:fs');
 const path = require('node:path');
 const { Readable } = require('node:stream');
 const { Worker } = require('node:worker_threads');
 const { CorvalenError } = require('./errors.cjs');
+const { openFileTarget } = require('./file-target.cjs');
 
 // Bytes the worker may get ahead of the reader.
 const mostUnread = 8 * 1024 * 1024;
@@ -86,21 +86,17 @@ function streamConversion(input, settings) {
   return readable;
 }
 
-let temporaryCount = 0;
-
-// Written beside the target under a temporary name and renamed over it once
-// whole: a reader sees the old file or the whole new one, never a part.
+// The HTML written into the target by the worker itself (see file-target.cjs
+// for how the target is reached and what a failure leaves).
 function fileConversion(input, settings, target, signal) {
-  const temporary = path.join(path.dirname(target),
-    `.${path.basename(target)}.${process.pid}.${temporaryCount++}.tmp`);
-  let fd;
+  let file;
   try {
-    fd = fs.openSync(temporary, 'wx', 0o666);
-  } catch {
-    return Promise.reject(new CorvalenError('cannotCreate', `Cannot create file ${target}`));
+    file = openFileTarget(target);
+  } catch (error) {
+    return Promise.reject(error);
   }
   const written = new Promise((resolve, reject) => {
-    const worker = startWorker(input, settings, { fd }, { report: resolve, failure: reject });
+    const worker = startWorker(input, settings, { fd: file.fd }, { report: resolve, failure: reject });
     if (signal) {
       const stop = () => worker.stop();
       if (signal.aborted) stop();
@@ -109,13 +105,11 @@ function fileConversion(input, settings, target, signal) {
   });
   return written.then(
     (report) => {
-      fs.closeSync(fd);
-      fs.renameSync(temporary, target);
+      file.finish();
       return report;
     },
     (error) => {
-      fs.closeSync(fd);
-      fs.rmSync(temporary, { force: true });
+      file.discard();
       throw error;
     });
 }

@@ -28,6 +28,7 @@ test('bad options throw at once with the converter\'s wording', () => {
     [{ maxPixels: -4 }, RangeError, "--max-pixels takes a whole number of pixels above 0, not '-4'"],
     [{ layout: 3 }, TypeError, /layout must be a string/],
     [{ colour: '#fff' }, TypeError, "unknown option 'colour'"],
+    [{ darkGuard: 'no' }, TypeError, 'darkGuard must be true or false'],
   ];
   for (const [options, type, message] of refused) {
     for (const call of [convert, convertStream]) {
@@ -148,4 +149,59 @@ test('the file form writes the same bytes, and a failure or a stop leaves the ol
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
+});
+
+// Each case: the folder's entries to make, the target, the expected message.
+const unwritableTargets = [
+  { what: 'a folder', make: { 'out/': '' }, target: 'out' },
+  { what: 'a link to a folder', make: { 'out/': '', 'link.html': '->out' }, target: 'link.html' },
+  { what: 'in a missing folder', make: {}, target: 'missing/bricks.html' },
+  { what: 'in a file taken for a folder', make: { 'file.txt': 'text' }, target: 'file.txt/bricks.html' },
+  {
+    what: 'in a folder that takes no new files', make: { 'locked/': '' }, target: 'locked/bricks.html', mode: 0o555,
+    skip: process.getuid?.() === 0 && 'root writes into any folder',
+  },
+];
+
+function makeEntries(folder, entries) {
+  for (const [name, content] of Object.entries(entries)) {
+    const full = path.join(folder, name);
+    if (name.endsWith('/')) fs.mkdirSync(full);
+    else if (content.startsWith('->')) fs.symlinkSync(content.slice(2), full);
+    else fs.writeFileSync(full, content);
+  }
+}
+
+function listing(folder) {
+  return fs.readdirSync(folder, { recursive: true }).sort();
+}
+
+test('a target that cannot be written rejects with the converter\'s cannotCreate and leaves nothing', async (t) => {
+  for (const { what, make, target, mode, skip } of unwritableTargets) await t.test(what, { skip }, async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'corvalen-target-'));
+    t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+    makeEntries(folder, make);
+    if (mode) fs.chmodSync(path.join(folder, path.dirname(target)), mode);
+    const before = listing(folder);
+    const full = path.join(folder, target);
+    await assert.rejects(convertFile(gif, full), (error) => error instanceof CorvalenError &&
+      error.kind === 'cannotCreate' && error.message === `Cannot create file ${full}`, what);
+    assert.deepEqual(listing(folder), before, `${what}: no file is left`);
+  });
+});
+
+test('a link as the target is followed: the file it names gets the HTML, the link stays', async (t) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'corvalen-link-'));
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  fs.mkdirSync(path.join(folder, 'pages'));
+  fs.writeFileSync(path.join(folder, 'pages', 'real.html'), 'old');
+  // Relative to the link's own folder, through a second link.
+  fs.symlinkSync('pages/real.html', path.join(folder, 'first.html'));
+  fs.symlinkSync('first.html', path.join(folder, 'second.html'));
+  const { html } = await convert(gif);
+  await convertFile(gif, path.join(folder, 'second.html'));
+  assert.ok(fs.readFileSync(path.join(folder, 'pages', 'real.html'), 'latin1') === html);
+  assert.equal(fs.readlinkSync(path.join(folder, 'second.html')), 'first.html');
+  assert.equal(fs.readlinkSync(path.join(folder, 'first.html')), 'pages/real.html');
+  assert.deepEqual(listing(folder), ['first.html', 'pages', 'pages/real.html', 'second.html']);
 });

@@ -10,7 +10,11 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { convert, CorvalenError } = require('..');
-const { testPictures, scratchFolder, runNative, nativeConverter, classicPixels, pixelDifference } = require('./support.cjs');
+const { spawnSync } = require('node:child_process');
+const { version } = require('../package.json');
+const {
+  testPictures, scratchFolder, runNative, nativeConverter, needsNative, classicPixels, pixelDifference,
+} = require('./support.cjs');
 
 const cases = [
   // The defaults: the converter's layout and budget when none is given.
@@ -24,16 +28,18 @@ const cases = [
     options: { layout: 'compact', scale: 3, alt: 'Ein Bild – «photo»', background: '#369' },
   },
   { args: ['--layout', 'exact', '--max-bytes', '30000'], options: { layout: 'exact', maxBytes: 30000 } },
+  { args: ['--no-dark-guard'], options: { darkGuard: false } },
 ];
 
 const knownKinds = new Set(['notValid', 'notAPicture', 'outOfResources', 'outOfMemory', 'tooLarge', 'cannotFit',
   'readError']);
 
-test('the native converter is built', () => {
-  assert.ok(fs.existsSync(nativeConverter), `${nativeConverter} is missing: build the cli first`);
+test('the native converter compared with is of the package\'s version', { skip: needsNative }, () => {
+  const run = spawnSync(nativeConverter, ['--version'], { encoding: 'latin1' });
+  assert.equal(run.stdout, `corvalen-convert (Corvalen) ${version}\n`, `${nativeConverter} is another version`);
 });
 
-test('every test picture gives the native converter\'s bytes, report and errors', async (t) => {
+test('every test picture gives the native converter\'s bytes, report and errors', { skip: needsNative }, async (t) => {
   const folder = scratchFolder(t);
   const target = path.join(folder, 'native.html');
   const pictures = testPictures();

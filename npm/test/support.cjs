@@ -7,8 +7,41 @@ const { spawnSync } = require('node:child_process');
 
 const root = path.join(__dirname, '..', '..');
 const dataDir = path.join(root, 'tests', 'data');
-const nativeConverter = process.env.CORVALEN_CONVERT ?? path.join(root, 'build', 'cli', 'corvalen-convert');
 const pictureExtension = /\.(bmp|ico|jpe?g|jpe|gif|png)$/i;
+
+// An executable file that is not a script: this package's own
+// corvalen-convert, found on the PATH, is one and must not be compared with itself.
+function isNativeProgram(file) {
+  try {
+    fs.accessSync(file, fs.constants.X_OK);
+    const fd = fs.openSync(file, 'r');
+    const start = Buffer.alloc(2);
+    fs.readSync(fd, start, 0, 2, 0);
+    fs.closeSync(fd);
+    return fs.statSync(file).isFile() && start.toString('latin1') !== '#!';
+  } catch {
+    return false;
+  }
+}
+
+// The native converter the package is compared with: CORVALEN_CONVERT when
+// set, else the checkout's build, else corvalen-convert on the PATH.
+// {nativeConverter} or {needsNative: the one line a skipped test gives}.
+function findNativeConverter() {
+  const named = process.env.CORVALEN_CONVERT;
+  if (named) {
+    return isNativeProgram(named) ? { nativeConverter: named }
+      : { needsNative: `CORVALEN_CONVERT names ${named}, which is not the native corvalen-convert` };
+  }
+  const onPath = (process.env.PATH ?? '').split(path.delimiter).filter(Boolean)
+    .map((folder) => path.join(folder, 'corvalen-convert'));
+  const found = [path.join(root, 'build', 'cli', 'corvalen-convert'), ...onPath].find(isNativeProgram);
+  return found ? { nativeConverter: found } : {
+    needsNative: 'needs the native corvalen-convert: build it into ../build/cli (cmake), put it on PATH or name it in CORVALEN_CONVERT',
+  };
+}
+
+const { nativeConverter, needsNative = false } = findNativeConverter();
 
 // Every picture in tests/data (the reference decodings under ref/ left out), sorted.
 function testPictures() {
@@ -79,4 +112,6 @@ function pixelDifference(a, b) {
   return { pixels, of: a.length * (a[0]?.length ?? 0), most };
 }
 
-module.exports = { classicPixels, pixelDifference, root, dataDir, nativeConverter, testPictures, scratchFolder, runNative };
+module.exports = {
+  classicPixels, pixelDifference, root, dataDir, nativeConverter, needsNative, testPictures, scratchFolder, runNative,
+};

@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { convert } = require('..');
-const { dataDir, scratchFolder, runNative } = require('./support.cjs');
+const { dataDir, scratchFolder, runNative, needsNative } = require('./support.cjs');
 
 const packageDir = path.join(__dirname, '..');
 const bin = path.join(packageDir, 'bin', 'corvalen-convert.cjs');
@@ -20,10 +20,10 @@ function node(args, options = {}) {
   return run;
 }
 
-test('corvalen-convert writes the native converter\'s file and report, and fails as it does', (t) => {
+test('corvalen-convert writes the native converter\'s file and report, and fails as it does', { skip: needsNative }, (t) => {
   const folder = scratchFolder(t);
   const target = path.join(folder, 'bricks.html');
-  const args = ['--layout', 'email', '--alt', 'Bricks', '--max-bytes', '40000'];
+  const args = ['--layout', 'email', '--alt', 'Bricks', '--max-bytes', '40000', '--no-dark-guard'];
   const run = node([bin, '-o', target, '--report', ...args, jpegPath]);
   assert.equal(run.status, 0, run.stderr);
   const native = runNative(jpegPath, args, path.join(folder, 'native.html'));
