@@ -14,10 +14,11 @@
 #include "app/TargetFileTypes.h"
 #include "common/Messages.h"
 #include "convert/ConversionService.h"
+#include "convert/HtmlName.h"
+#include "convert/OptionRules.h"
 #include "input/PictureExtension.h"
 #include "input/PictureLoader.h"
 #include "output/FileOutput.h"
-#include "output/HtmlPath.h"
 #include "output/StagedText.h"
 
 namespace corvalen::app {
@@ -70,8 +71,7 @@ private:
 void convertInto(convert::HtmlTarget& target, const Raster& raster, TableLayout layout, CommandWindow& window)
 {
     convert::ConversionRequest request{convert::FinishedRaster{&raster}, TableOptions(layout)};
-    if (layout == TableLayout::email)
-        request.maxBytes = convert::emailDefaultMaxBytes;
+    request.maxBytes = convert::defaultMaxBytes(layout);
     RowsOnTheWindow rows(window);
     convert::convertPicture(request, target, &rows);
 }
@@ -207,7 +207,7 @@ void ConversionCommand::afterConverting()
     desktop_.showReport(conversionReport(elapsed, desktop_.decimalSeparator()));
 
     const std::optional<SaveTarget> target =
-        desktop_.chooseTarget(QFile::decodeName(QByteArray::fromStdString(htmlPathFor(picturePath_))));
+        desktop_.chooseTarget(QFile::decodeName(QByteArray::fromStdString(convert::htmlPathFor(picturePath_))));
     if (!target) {
         end();
         return;

@@ -6,10 +6,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/ColourArgument.h"
 #include "cli/ConverterMessages.h"
-#include "cli/LayoutNames.h"
-#include "engine/ImageLabel.h"
+#include "convert/FormatNames.h"
+#include "convert/LayoutNames.h"
+#include "convert/OptionRules.h"
 
 #ifndef CORVALEN_VERSION
 #define CORVALEN_VERSION "unknown"
@@ -23,7 +23,7 @@ constexpr int usageStatus = 2;
 
 std::string description()
 {
-    return "Converts pictures (" + pictureKindList() +
+    return "Converts pictures (" + convert::pictureKindList() +
         ") into HTML fragments that redraw each picture\n"
         "as one borderless table. Each picture's HTML is written beside it, under its name with \".html\"\n"
         "in place of the extension, unless -o or -d says otherwise.";
@@ -50,39 +50,8 @@ int reportUsageError(std::ostream& err, const std::string& message)
     return usageStatus;
 }
 
-// Decimal digits only, no sign or spaces, above 0 and within 64 bits.
-std::optional<std::uint64_t> positiveWholeNumber(const std::string& text)
-{
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value == 0)
-        return std::nullopt;
-    return value;
-}
-
-// A whole number from 1 to maxScale, as positiveWholeNumber reads it.
-std::optional<int> scaleNamed(const std::string& text)
-{
-    const std::optional<std::uint64_t> number = positiveWholeNumber(text);
-    if (!number || *number > maxScale)
-        return std::nullopt;
-    return static_cast<int>(*number);
-}
-
-// What is wrong with --scale and --alt as given, if anything.
-std::optional<std::string> scaleOrAltProblem(const Settings& settings, bool altGiven)
-{
-    if (settings.scale > 1 && settings.layout == TableLayout::classic)
-        return classicScale;
-    if (altGiven && settings.alt.find_first_not_of(" \t\r\n") == std::string::npos)
-        return emptyAlt;
-    if (!isUtf8(settings.alt))
-        return altNotUtf8;
-    return std::nullopt;
-}
-
-// What the options take as text, checked once the command line is parsed.
-struct OptionTexts {
+// The options as CLI11 reads them, checked once the command line is parsed.
+struct CommandLineOptions {
     CLI::Option* output = nullptr;
     CLI::Option* directory = nullptr;
     std::string layout;
@@ -98,9 +67,9 @@ struct OptionTexts {
     std::string backgroundText;
 };
 
-void addWhereOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
+void addWhereOptions(CLI::App& app, Settings& settings, CommandLineOptions& texts)
 {
-    app.add_option("PICTURE", settings.pictures, "Pictures to convert (" + pictureExtensionList() + ")")
+    app.add_option("PICTURE", settings.pictures, "Pictures to convert (" + convert::pictureExtensionList() + ")")
         ->type_name("")
         ->required();
     texts.output = app.add_option("-o,--output", settings.output,
@@ -120,7 +89,7 @@ void addWhereOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
                  "Print a line per picture on standard error: layout, size, colours, cells, bytes");
 }
 
-void addTableOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
+void addTableOptions(CLI::App& app, Settings& settings, CommandLineOptions& texts)
 {
     auto* layout = app.add_option("--layout", texts.layout,
                                   "How the table is laid out (default: compact):\n"
@@ -131,7 +100,7 @@ void addTableOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
                                   "  email    for HTML mail: exact in mail readers, Outlook included")
                        ->option_text("LAYOUT")
                        ->check([](const std::string& name) {
-                           return layoutNamed(name) ? std::string() : unknownLayout(name);
+                           return convert::layoutNamed(name) ? std::string() : convert::unknownLayout(name);
                        });
     app.add_flag("--exact-columns", texts.exactColumns, "The same as --layout exact")->excludes(layout);
     texts.scale = app.add_option("--scale", texts.scaleText,
@@ -155,7 +124,7 @@ void addTableOptions(CLI::App& app, Settings& settings, OptionTexts& texts)
                  "colours when a mail reader or browser darkens the page (24 to 26 bytes a table)");
 }
 
-void addLimitOptions(CLI::App& app, OptionTexts& texts)
+void addLimitOptions(CLI::App& app, CommandLineOptions& texts)
 {
     texts.maxBytes = app.add_option("--max-bytes", texts.maxBytesText,
                                     "Keep each HTML within N bytes: fewer colours first, then a smaller picture,\n"
@@ -168,50 +137,44 @@ void addLimitOptions(CLI::App& app, OptionTexts& texts)
             ->option_text("N");
 }
 
-// Reads a positive whole number given to the option into value.
-std::optional<std::string> readPositive(const CLI::Option* option, const std::string& text, const char* unit,
-                                        std::uint64_t& value)
+std::optional<std::string> givenText(const CLI::Option* option, const std::string& text)
 {
-    if (option->count() == 0)
-        return std::nullopt;
-    const std::optional<std::uint64_t> number = positiveWholeNumber(text);
-    if (!number)
-        return notAPositiveWholeNumber(option->get_name(), unit, text);
-    value = *number;
-    return std::nullopt;
+    return option->count() > 0 ? std::optional<std::string>(text) : std::nullopt;
+}
+
+// The conversion options as given, for the rules every front end shares.
+convert::OptionTexts conversionTexts(const Settings& settings, const CommandLineOptions& texts)
+{
+    convert::OptionTexts given;
+    if (!texts.layout.empty())
+        given.layout = texts.layout;
+    if (texts.exactColumns)
+        given.layout = "exact";
+    given.scale = givenText(texts.scale, texts.scaleText);
+    given.alt = givenText(texts.alt, settings.alt);
+    given.background = givenText(texts.background, texts.backgroundText);
+    given.maxBytes = givenText(texts.maxBytes, texts.maxBytesText);
+    given.maxPixels = givenText(texts.maxPixels, texts.maxPixelsText);
+    return given;
 }
 
 // The options' texts into the settings; what is wrong with them, if anything.
-std::optional<std::string> settle(Settings& settings, const OptionTexts& texts)
+std::optional<std::string> settle(Settings& settings, const CommandLineOptions& texts)
 {
     if (texts.output->count() > 0 && settings.output.empty())
         return emptyOutputName;
     if (texts.directory->count() > 0 && settings.directory.empty())
         return emptyDirectoryName;
-    for (const auto& problem : {readPositive(texts.maxBytes, texts.maxBytesText, "bytes", settings.maxBytes),
-                                readPositive(texts.maxPixels, texts.maxPixelsText, "pixels", settings.maxPixels)})
-        if (problem)
-            return problem;
-    if (texts.background->count() > 0) {
-        settings.background = colourArgument(texts.backgroundText);
-        if (!settings.background)
-            return notAColour(texts.background->get_name(), texts.backgroundText);
-    }
-    if (!texts.layout.empty())
-        settings.layout = *layoutNamed(texts.layout);
-    if (texts.exactColumns)
-        settings.layout = TableLayout::exact;
-    if (texts.scale->count() > 0) {
-        const std::optional<int> number = scaleNamed(texts.scaleText);
-        if (!number)
-            return notAScale(texts.scaleText, maxScale);
-        settings.scale = *number;
-    }
-    if (const std::optional<std::string> problem = scaleOrAltProblem(settings, texts.alt->count() > 0))
-        return problem;
-    // Mail readers clip long messages: the email layout keeps a budget unless one is given.
-    if (settings.layout == TableLayout::email && settings.maxBytes == 0)
-        settings.maxBytes = emailDefaultMaxBytes;
+    const auto checked = convert::checkOptions(conversionTexts(settings, texts), convert::converterOptionNames);
+    if (const auto* problem = std::get_if<std::string>(&checked))
+        return *problem;
+    const auto& options = std::get<convert::CheckedOptions>(checked);
+    settings.layout = options.layout;
+    settings.scale = options.scale;
+    settings.alt = options.alt;
+    settings.background = options.background;
+    settings.maxBytes = options.maxBytes;
+    settings.maxPixels = options.maxPixels;
     if (!settings.output.empty() && settings.pictures.size() > 1)
         return outputTakesOnePicture;
     return std::nullopt;
@@ -237,7 +200,7 @@ std::optional<std::string> emptyValueAfterEquals(const CLI::App& app, int argc, 
         if (option == "--directory")
             return emptyDirectoryName;
         if (option == "--alt")
-            return emptyAlt;
+            return convert::emptyAlt(convert::converterOptionNames.alt);
         return emptyOptionValue(option);
     }
     return std::nullopt;
@@ -249,7 +212,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, std::ostream& out, std
 {
     Settings settings;
     settings.jobs = defaultJobs();
-    OptionTexts texts;
+    CommandLineOptions texts;
 
     CLI::App app{description(), programName};
     app.footer(footer);

@@ -14,11 +14,6 @@ namespace corvalen::cli {
 
 inline constexpr const char* programName = "corvalen-convert";
 
-using convert::emailDefaultMaxBytes;
-
-// --scale: every pixel drawn as a square this many pixels a side, at most.
-inline constexpr int maxScale = maxTableScale;
-
 // What the user asked for, checked for consistency.
 struct Settings {
     std::vector<std::string> pictures;

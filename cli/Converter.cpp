@@ -19,7 +19,7 @@ int runConverter(int argc, char** argv, std::ostream& out, std::ostream& err)
         return parsed.exitStatus;
     const Settings& settings = *parsed.settings;
     if (settings.maxPixels != 0)
-        lowerPixelLimit(settings.maxPixels);
+        setPixelLimit(settings.maxPixels);
 
     std::vector<PictureJob> jobs;
     for (const std::string& picture : settings.pictures)

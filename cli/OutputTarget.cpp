@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "cli/ConverterMessages.h"
-#include "output/HtmlPath.h"
+#include "convert/HtmlName.h"
 
 namespace corvalen::cli {
 
@@ -11,7 +11,7 @@ std::string outputTargetFor(const std::string& picture, const Settings& settings
 {
     if (!settings.output.empty())
         return settings.output;
-    const std::string besidePicture = htmlPathFor(picture);
+    const std::string besidePicture = convert::htmlPathFor(picture);
     if (settings.directory.empty())
         return besidePicture;
     return (std::filesystem::path(settings.directory) / std::filesystem::path(besidePicture).filename()).string();

@@ -4,7 +4,8 @@
 
 #include "cli/ConverterMessages.h"
 #include "cli/OutputTarget.h"
-#include "cli/PictureReport.h"
+#include "convert/FormatNames.h"
+#include "convert/ReportText.h"
 #include "common/Error.h"
 #include "convert/ConversionService.h"
 #include "output/FileOutput.h"
@@ -47,16 +48,16 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
     convert::RowsEncodedCall listener(progress);
     const std::optional<convert::ConversionOutcome> converted = convert::convertPicture(request, target, &listener);
     if (!converted)
-        throw Error(notAPicture);
+        throw Error(convert::notAPicture);
 
     PictureOutcome outcome;
     outcome.elapsed = converted->elapsed;
-    outcome.cutNote = cutNote(*converted);
+    outcome.cutNote = convert::cutNote(*converted);
     // With --report the line tells what the budget did.
     if (settings.report)
-        outcome.report = reportLine(*converted);
+        outcome.report = convert::reportLine(*converted);
     else
-        outcome.budgetNote = budgetNote(*converted);
+        outcome.budgetNote = convert::budgetNote(*converted);
     return outcome;
 }
 

@@ -19,7 +19,7 @@ struct PictureFile {
 
 // A picture file's bytes held in memory, of the kind its first bytes tell,
 // or, given the lower-cased extension of its name, of the kind that names.
-struct PictureBytes {
+struct PictureInMemory {
     std::vector<std::uint8_t> bytes;
     std::optional<std::string> extension;
 };
@@ -29,7 +29,7 @@ struct FinishedRaster {
     const Raster* raster = nullptr;
 };
 
-using PictureInput = std::variant<PictureFile, PictureBytes, FinishedRaster>;
+using PictureInput = std::variant<PictureFile, PictureInMemory, FinishedRaster>;
 
 // The email layout's budget when none is given: under the 102 KB at which
 // Gmail clips a message, with room for quoted-printable (11-20 %) and the

@@ -68,7 +68,7 @@ public:
             return true;
         }
         const DecodeOptions options{request_.background};
-        if (const auto* memory = std::get_if<PictureBytes>(&request_.picture)) {
+        if (const auto* memory = std::get_if<PictureInMemory>(&request_.picture)) {
             const PictureKind kind =
                 memory->extension ? pictureKindFor(*memory->extension) : pictureKindOf(memory->bytes);
             if (kind == PictureKind::none)

@@ -221,7 +221,7 @@ private:
 
 // bound: the picture is decoded reduced towards its size fitted within it;
 // without one, at full size.
-void decodePicture(std::span<const std::uint8_t> file, Raster& raster, RowsDecoded* told,
+void decompressInto(std::span<const std::uint8_t> file, Raster& raster, RowsDecoded* told,
                    const SampleSize* bound = nullptr)
 {
     Decompressor decompressor(file);
@@ -265,7 +265,7 @@ void decodeJpeg(std::span<const std::uint8_t> file, Raster& raster, const Decode
         // An empty file has no header to read; it fails at decoding with the library's empty-input code.
         if (!file.empty())
             checkHeader(file);
-        decodePicture(file, raster, told);
+        decompressInto(file, raster, told);
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }
@@ -284,7 +284,7 @@ PictureSample sampleJpeg(std::span<const std::uint8_t> file, int maxWidth, int m
         }
         StopBetweenRows stop(stopAsked);
         const SampleSize bound{maxWidth, maxHeight};
-        decodePicture(file, sample.pixels, &stop, &bound);
+        decompressInto(file, sample.pixels, &stop, &bound);
         return sample;
     } catch (const DecodeStopped&) {
         sample.pixels = Raster();

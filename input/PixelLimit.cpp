@@ -16,7 +16,7 @@ std::atomic<std::uint64_t> lowerLimit{maxPicturePixels};
 
 } // namespace
 
-void lowerPixelLimit(std::uint64_t pixels) { lowerLimit = std::min(pixels, maxPicturePixels); }
+void setPixelLimit(std::uint64_t pixels) { lowerLimit = std::min(pixels, maxPicturePixels); }
 
 std::uint64_t pixelLimit() { return lowerLimit; }
 

@@ -24,9 +24,9 @@ inline constexpr std::uint64_t maxPicturePixels = CORVALEN_MAX_PIXELS;
 // one it draws can exceed it; a regular file is always read whole.
 inline constexpr std::uint64_t maxPictureFileBytes = maxPicturePixels * 8 + (std::uint64_t{64} << 20);
 
-// Lowers the limit for this process (the converter's --max-pixels); a value
-// above the built-in limit leaves that in force. Set it before decoding starts.
-void lowerPixelLimit(std::uint64_t pixels);
+// Sets the limit for this process (the converter's --max-pixels), at most
+// the built-in one: a value above it sets that. Set it before decoding starts.
+void setPixelLimit(std::uint64_t pixels);
 std::uint64_t pixelLimit();
 
 // Refuses a size over the limit with "Out of system resources", before

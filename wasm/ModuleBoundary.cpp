@@ -11,14 +11,18 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "cli/ConverterMessages.h"
-#include "cli/LayoutNames.h"
-#include "cli/PictureReport.h"
 #include "common/Error.h"
 #include "common/Messages.h"
 #include "convert/ConversionService.h"
+#include "convert/FormatNames.h"
+#include "convert/HtmlName.h"
+#include "convert/LayoutNames.h"
+#include "convert/OptionRules.h"
+#include "convert/ReportText.h"
+#include "input/PictureFormats.h"
 #include "input/Compositing.h"
 #include "input/PixelLimit.h"
 #include "wasm/JsSink.h"
@@ -41,7 +45,7 @@ Request requestFrom(const val& options)
 {
     Request request;
     request.conversion.table =
-        TableOptions::checked(cli::layoutNamed(options["layout"].as<std::string>()).value_or(TableLayout::classic),
+        TableOptions::checked(convert::layoutNamed(options["layout"].as<std::string>()).value_or(TableLayout::classic),
                               options["scale"].as<int>(), options["alt"].as<std::string>())
             .withDarkGuard(options["darkGuard"].as<bool>());
     if (const val background = options["background"]; background.isNumber())
@@ -91,7 +95,7 @@ convert::PictureInput pictureFrom(const val& input, const Request& request, Rast
         pixels = rasterFromRgba(input, DecodeOptions{request.conversion.background});
         return convert::FinishedRaster{&pixels};
     }
-    convert::PictureBytes bytes{bytesOf(input), std::nullopt};
+    convert::PictureInMemory bytes{bytesOf(input), std::nullopt};
     if (!request.sniff)
         bytes.extension = request.extension;
     return bytes;
@@ -113,7 +117,7 @@ val budgetObject(const convert::BudgetOutcome& budget)
 val reportOf(const convert::ConversionOutcome& outcome)
 {
     val object = val::object();
-    object.set("layout", std::string(cli::nameOf(outcome.layout)));
+    object.set("layout", std::string(convert::nameOf(outcome.layout)));
     object.set("width", outcome.width);
     object.set("height", outcome.height);
     object.set("drawnWidth", static_cast<double>(outcome.width) * outcome.scale);
@@ -122,9 +126,9 @@ val reportOf(const convert::ConversionOutcome& outcome)
     object.set("cells", static_cast<double>(outcome.cells));
     object.set("bytes", static_cast<double>(outcome.bytes));
     object.set("budget", outcome.budget ? budgetObject(*outcome.budget) : val::null());
-    object.set("line", cli::reportLine(outcome));
-    object.set("note", cli::budgetNote(outcome));
-    object.set("cutNote", cli::cutNote(outcome));
+    object.set("line", convert::reportLine(outcome));
+    object.set("note", convert::budgetNote(outcome));
+    object.set("cutNote", convert::cutNote(outcome));
     return object;
 }
 
@@ -170,7 +174,7 @@ val convertPicture(const val& input, const val& options, const val& write, const
 {
     try {
         Request request = requestFrom(options);
-        lowerPixelLimit(request.maxPixels == 0 ? maxPicturePixels : request.maxPixels);
+        setPixelLimit(request.maxPixels == 0 ? maxPicturePixels : request.maxPixels);
         Raster pixels;
         request.conversion.picture = pictureFrom(input, request, pixels);
         JsSink sink(write);
@@ -181,7 +185,7 @@ val convertPicture(const val& input, const val& options, const val& write, const
         const std::optional<convert::ConversionOutcome> outcome =
             convert::convertPicture(request.conversion, target, tellsProgress ? &told : nullptr);
         if (!outcome)
-            throw Error(cli::notAPicture);
+            throw Error(convert::notAPicture);
         sink.flush();
         val result = val::object();
         result.set("ok", true);
@@ -200,6 +204,64 @@ val convertPicture(const val& input, const val& options, const val& write, const
     }
 }
 
+// The kinds of picture the programs read, in the order they list them:
+// [{name, extensions: [".bmp", ...]}, ...].
+val formats()
+{
+    val list = val::array();
+    for (const PictureFormat& format : pictureFormats()) {
+        val extensions = val::array();
+        for (const std::string_view extension : format.extensions)
+            extensions.call<void>("push", std::string(extension));
+        val entry = val::object();
+        entry.set("name", std::string(format.name));
+        entry.set("extensions", extensions);
+        list.call<void>("push", entry);
+    }
+    return list;
+}
+
+std::optional<std::string> textOf(const val& texts, const char* name)
+{
+    const val text = texts[name];
+    return text.isUndefined() ? std::nullopt : std::optional<std::string>(text.as<std::string>());
+}
+
+// The options' texts (strings, or undefined where not given) checked by the
+// rules every front end shares, their messages naming the options as names
+// says: {ok: true, options} with the defaults filled in, or {ok: false,
+// message}.
+val checkOptions(const val& texts, const val& names)
+{
+    const convert::OptionTexts given{textOf(texts, "layout"), textOf(texts, "scale"), textOf(texts, "alt"),
+                                     textOf(texts, "background"), textOf(texts, "maxBytes"), textOf(texts, "maxPixels")};
+    const convert::OptionNames named{names["scale"].as<std::string>(), names["alt"].as<std::string>(),
+                                     names["background"].as<std::string>(), names["maxBytes"].as<std::string>(),
+                                     names["maxPixels"].as<std::string>()};
+    const auto checked = convert::checkOptions(given, named);
+    val result = val::object();
+    result.set("ok", std::holds_alternative<convert::CheckedOptions>(checked));
+    if (const auto* problem = std::get_if<std::string>(&checked)) {
+        result.set("message", *problem);
+        return result;
+    }
+    const auto& options = std::get<convert::CheckedOptions>(checked);
+    val object = val::object();
+    object.set("layout", std::string(convert::nameOf(options.layout)));
+    object.set("scale", options.scale);
+    object.set("alt", options.alt);
+    object.set("background", options.background ? val(*options.background) : val::null());
+    // Whole numbers that JS holds exactly up to 2^53; larger ones are limits no picture reaches.
+    object.set("maxBytes", static_cast<double>(options.maxBytes));
+    object.set("maxPixels", static_cast<double>(options.maxPixels));
+    result.set("options", object);
+    return result;
+}
+
+// The name the converter writes a picture's HTML under: its extension
+// replaced by ".html".
+std::string htmlNameFor(const std::string& picturePath) { return convert::htmlPathFor(picturePath); }
+
 } // namespace
 
 } // namespace corvalen::wasm
@@ -207,4 +269,7 @@ val convertPicture(const val& input, const val& options, const val& write, const
 EMSCRIPTEN_BINDINGS(corvalen)
 {
     emscripten::function("convertPicture", &corvalen::wasm::convertPicture);
+    emscripten::function("formats", &corvalen::wasm::formats);
+    emscripten::function("checkOptions", &corvalen::wasm::checkOptions);
+    emscripten::function("htmlNameFor", &corvalen::wasm::htmlNameFor);
 }

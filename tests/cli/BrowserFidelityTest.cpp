@@ -15,7 +15,7 @@
 
 #include "PictureFiles.h"
 #include "RunProgram.h"
-#include "cli/LayoutNames.h"
+#include "convert/LayoutNames.h"
 #include "fit/BudgetSearch.h"
 #include "fit/TableMeter.h"
 #include "tests/support/BitmapWriter.h"
@@ -148,7 +148,7 @@ struct Placed {
 
 TableOptions tableOptions(const Drawing& drawing)
 {
-    return TableOptions::checked(*cli::layoutNamed(drawing.layout), drawing.scale);
+    return TableOptions::checked(*convert::layoutNamed(drawing.layout), drawing.scale);
 }
 
 // The picture as the converter fits it into the drawing's share of its table's bytes.

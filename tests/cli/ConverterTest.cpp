@@ -14,7 +14,7 @@
 #include "engine/Conversion.h"
 #include "input/PictureExtension.h"
 #include "input/PictureLoader.h"
-#include "output/HtmlPath.h"
+#include "convert/HtmlName.h"
 #include "tests/support/BitmapWriter.h"
 #include "tests/support/PngWriter.h"
 #include "tests/support/TableText.h"
@@ -602,7 +602,7 @@ TEST_P(EveryKind, StreamedOutputIsTheEnginesText)
     GetParam().place(picture);
     const ProgramResult run = convertIn(folder, {"--layout", "classic", GetParam().fileName});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(test::readFile(htmlPathFor(picture.string())), engineText(picture, TableLayout::classic));
+    EXPECT_EQ(test::readFile(convert::htmlPathFor(picture.string())), engineText(picture, TableLayout::classic));
 }
 
 INSTANTIATE_TEST_SUITE_P(Converter, EveryKind, ::testing::Values(

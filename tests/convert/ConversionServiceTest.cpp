@@ -56,7 +56,7 @@ std::size_t cellsOf(const std::string& text)
 TEST(ConversionService, DecodesBytesWritesTheTableAndCountsItsFigures)
 {
     const Raster picture = test::photoLikePicture(40, 30, 4);
-    const ConversionRequest request{convert::PictureBytes{bitmapBytes(picture), std::nullopt},
+    const ConversionRequest request{convert::PictureInMemory{bitmapBytes(picture), std::nullopt},
                                     TableOptions::checked(TableLayout::compact, 3), std::nullopt, 0, true};
     WatchedTarget target;
     RowsTold told;
@@ -88,11 +88,11 @@ TEST(ConversionService, WritesNothingForNoPictureOrABudgetNothingMeets)
     const Raster picture = test::photoLikePicture(40, 30, 5);
     WatchedTarget target;
     for (const std::optional<std::string>& extension : {std::optional<std::string>(), std::optional<std::string>(".txt")}) {
-        const ConversionRequest noPicture{convert::PictureBytes{{'t', 'e', 'x', 't'}, extension}, TableOptions{}};
+        const ConversionRequest noPicture{convert::PictureInMemory{{'t', 'e', 'x', 't'}, extension}, TableOptions{}};
         EXPECT_FALSE(convert::convertPicture(noPicture, target));
     }
     // The name decides over the bytes when given.
-    const ConversionRequest named{convert::PictureBytes{bitmapBytes(picture), ".gif"}, TableOptions{}};
+    const ConversionRequest named{convert::PictureInMemory{bitmapBytes(picture), ".gif"}, TableOptions{}};
     EXPECT_THROW(convert::convertPicture(named, target), Error);
 
     const ConversionRequest tooSmall{convert::FinishedRaster{&picture}, TableOptions(TableLayout::email), std::nullopt,

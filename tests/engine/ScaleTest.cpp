@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "cli/LayoutNames.h"
+#include "convert/LayoutNames.h"
 #include "common/Error.h"
 #include "engine/EmailTable.h"
 #include "tests/reader/TableReader.h"
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ScaledReadBack,
                                            ScaledLayout{TableLayout::compact, 2}, ScaledLayout{TableLayout::compact, 7},
                                            ScaledLayout{TableLayout::email, 2}, ScaledLayout{TableLayout::email, 7}),
                          [](const auto& info) {
-                             return std::string(cli::nameOf(info.param.layout)) + "At" + std::to_string(info.param.scale);
+                             return std::string(convert::nameOf(info.param.layout)) + "At" + std::to_string(info.param.scale);
                          });
 
 // The flat pictures grow by the digits their sizes gain. A compact table

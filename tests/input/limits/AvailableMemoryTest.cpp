@@ -147,13 +147,13 @@ TEST(AvailableMemory, ANeedBeyondTheMachineIsRefusedWithOutOfMemory)
 TEST(PixelLimit, CanBeLoweredButNotRaised)
 {
     const std::uint64_t builtIn = pixelLimit();
-    lowerPixelLimit(100);
+    setPixelLimit(100);
     EXPECT_EQ(pixelLimit(), 100u);
     EXPECT_NO_THROW(checkPictureSize(10, 10));
     EXPECT_THROW(checkPictureSize(101, 1), Error);
-    lowerPixelLimit(builtIn * 2);
+    setPixelLimit(builtIn * 2);
     EXPECT_EQ(pixelLimit(), builtIn);
-    lowerPixelLimit(builtIn);
+    setPixelLimit(builtIn);
 }
 
 } // namespace

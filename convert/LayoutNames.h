@@ -7,9 +7,9 @@
 
 #include "engine/TableOptions.h"
 
-namespace corvalen::cli {
+namespace corvalen::convert {
 
-// The layouts by the names the command line and the report use.
+// The layouts by the names every front end and the report use.
 inline constexpr std::array<std::pair<std::string_view, TableLayout>, 4> layoutNames{{
     {"classic", TableLayout::classic},
     {"exact", TableLayout::exact},
@@ -33,4 +33,4 @@ inline std::string_view nameOf(TableLayout layout)
     return "classic";
 }
 
-} // namespace corvalen::cli
+} // namespace corvalen::convert

@@ -1,12 +1,12 @@
-#include "output/HtmlPath.h"
+#include "convert/HtmlName.h"
 
 #include "common/PathExtension.h"
 
-namespace corvalen {
+namespace corvalen::convert {
 
 std::string htmlPathFor(std::string_view picturePath)
 {
     return std::string(picturePath.substr(0, extensionStart(picturePath))) + ".html";
 }
 
-} // namespace corvalen
+} // namespace corvalen::convert

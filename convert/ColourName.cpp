@@ -1,8 +1,8 @@
-#include "cli/ColourArgument.h"
+#include "convert/ColourName.h"
 
 #include <array>
 
-namespace corvalen::cli {
+namespace corvalen::convert {
 
 namespace {
 
@@ -19,7 +19,7 @@ std::optional<unsigned> hexDigit(char c)
 
 } // namespace
 
-std::optional<Colour> colourArgument(std::string_view text)
+std::optional<Colour> colourNamed(std::string_view text)
 {
     if (text.starts_with('#'))
         text.remove_prefix(1);
@@ -37,4 +37,4 @@ std::optional<Colour> colourArgument(std::string_view text)
     return rgb(channels[0], channels[1], channels[2]);
 }
 
-} // namespace corvalen::cli
+} // namespace corvalen::convert

@@ -1,21 +1,20 @@
-#include "cli/PictureReport.h"
+#include "convert/ReportText.h"
 
-#include "cli/ConverterMessages.h"
-#include "cli/LayoutNames.h"
 #include "common/Messages.h"
+#include "convert/LayoutNames.h"
 
-namespace corvalen::cli {
+namespace corvalen::convert {
 
 namespace {
 
-long long drawn(int pixels, const convert::ConversionOutcome& outcome)
+long long drawn(int pixels, const ConversionOutcome& outcome)
 {
     return static_cast<long long>(pixels) * outcome.scale;
 }
 
 } // namespace
 
-std::string reportLine(const convert::ConversionOutcome& outcome)
+std::string reportLine(const ConversionOutcome& outcome)
 {
     using messages::groupedNumber;
     std::string line = std::string(nameOf(outcome.layout)) + ", " + std::to_string(outcome.width) + " x " +
@@ -41,7 +40,7 @@ std::string reportLine(const convert::ConversionOutcome& outcome)
     return line;
 }
 
-std::string budgetNote(const convert::ConversionOutcome& outcome)
+std::string budgetNote(const ConversionOutcome& outcome)
 {
     const auto& budget = outcome.budget;
     if (!budget || !budget->changed)
@@ -54,9 +53,15 @@ std::string budgetNote(const convert::ConversionOutcome& outcome)
     return messages::budgetFitted(budget->originalColours, budget->colours, budget->scaleEighths, budget->bytes);
 }
 
-std::string cutNote(const convert::ConversionOutcome& outcome)
+std::string pictureCutShort(int wholeRows, int height)
+{
+    return "cut short: " + std::to_string(wholeRows) + " of " + std::to_string(height) +
+        " rows came whole, the missing pixels are drawn white";
+}
+
+std::string cutNote(const ConversionOutcome& outcome)
 {
     return outcome.wholeRowsOfCut ? pictureCutShort(*outcome.wholeRowsOfCut, outcome.pictureHeight) : std::string();
 }
 
-} // namespace corvalen::cli
+} // namespace corvalen::convert

@@ -5,12 +5,12 @@
 
 #include "picture/Raster.h"
 
-namespace corvalen::cli {
+namespace corvalen::convert {
 
-// A colour as the command line gives it: #RRGGBB or #RGB in hexadecimal
+// A colour as every front end takes it: #RRGGBB or #RGB in hexadecimal
 // digits of either case (#RGB standing for #RRGGBB), the # optional since a
 // shell takes a word that starts with it for a comment. Nothing for any
 // other text.
-std::optional<Colour> colourArgument(std::string_view text);
+std::optional<Colour> colourNamed(std::string_view text);
 
-} // namespace corvalen::cli
+} // namespace corvalen::convert

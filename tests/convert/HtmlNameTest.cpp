@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "output/HtmlPath.h"
+#include "convert/HtmlName.h"
 
-namespace corvalen {
+namespace corvalen::convert {
 namespace {
 
-TEST(HtmlPath, ReplacesTheExtensionAfterTheLastSlash)
+TEST(HtmlName, ReplacesTheExtensionAfterTheLastSlash)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"cat.gif", "cat.html"},
@@ -22,4 +22,4 @@ TEST(HtmlPath, ReplacesTheExtensionAfterTheLastSlash)
 }
 
 } // namespace
-} // namespace corvalen
+} // namespace corvalen::convert
