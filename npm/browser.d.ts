@@ -2,8 +2,8 @@
 // entry's; only init() is its own, and convert() gives the HTML as one string.
 import type { ConvertOptions, PictureInput, Report } from './index.js';
 
-export type { BudgetReport, ConvertOptions, ErrorKind, Layout, PictureInput, Report } from './index.js';
-export { CorvalenError, checkOptions } from './index.js';
+export type { BudgetReport, ConvertOptions, ErrorKind, Layout, PictureFormat, PictureInput, Report } from './index.js';
+export { CorvalenError, formats } from './index.js';
 
 /**
  * Loads the WebAssembly module once; later calls return the same promise. Without wasmBinary the

@@ -7,7 +7,6 @@ import inputs from './dist/input.mjs';
 import options from './dist/options.mjs';
 
 export const { CorvalenError } = errors;
-export const { checkOptions } = options;
 
 let loading = null;
 
@@ -17,11 +16,13 @@ export function init(wasmBinary) {
 }
 
 // Rejects with CorvalenError (kind and the converter's message) for a picture
-// that cannot be converted; throws TypeError or RangeError at once for bad options.
+// that cannot be converted and with RangeError for an option's value the
+// converter refuses; throws TypeError at once for input or options of the wrong type.
 export function convert(input, given = {}) {
   const picture = inputs.checkInput(input);
-  const settings = options.checkOptions(given);
+  options.checkOptionTypes(given);
   return init().then((module) => {
+    const settings = options.settingsFor(module, given);
     const pieces = [];
     const ascii = new TextDecoder('latin1');
     const outcome = module.convertPicture(picture, settings, (view) => {
@@ -35,4 +36,9 @@ export function convert(input, given = {}) {
     }
     return { html: pieces.join(''), report: outcome.report };
   });
+}
+
+// The kinds of picture the converter reads, [{name, extensions}], in its order.
+export function formats() {
+  return init().then((module) => module.formats());
 }

@@ -87,5 +87,10 @@ export function convertStream(input: PictureInput, options?: ConvertOptions): Co
  * temporary name beside it, then renamed over it, so that a failure leaves the old file as it was.
  */
 export function convertFile(input: PictureInput, target: string, options?: ConvertOptions): Promise<Report>;
-/** The options checked as convert() checks them; throws TypeError or RangeError. */
-export function checkOptions(options?: ConvertOptions): object;
+/** A kind of picture the converter reads: its name and its files' extensions (lower case, full stop included). */
+export interface PictureFormat {
+  name: string;
+  extensions: string[];
+}
+/** The kinds of picture the converter reads, in the order it lists them. */
+export function formats(): Promise<PictureFormat[]>;

@@ -22,6 +22,7 @@
 #include "convert/LayoutNames.h"
 #include "convert/OptionRules.h"
 #include "convert/ReportText.h"
+#include "input/PictureExtension.h"
 #include "input/PictureFormats.h"
 #include "input/Compositing.h"
 #include "input/PixelLimit.h"
@@ -33,12 +34,13 @@ using emscripten::val;
 
 namespace {
 
-// The options as the package's JS checked them (see npm/lib/options.cjs).
+// The options as checkOptions below gave them, and the picture's name.
 struct Request {
     convert::ConversionRequest conversion;
     std::uint64_t maxPixels = 0; // 0: the built-in limit
-    bool sniff = true;           // the kind told by the picture's first bytes
-    std::string extension;       // else by this, as the converter tells it by the file name's
+    // The picture file's name, whose extension tells its kind as the
+    // converter's does; without one, the picture's first bytes tell it.
+    std::optional<std::string> name;
 };
 
 Request requestFrom(const val& options)
@@ -53,8 +55,8 @@ Request requestFrom(const val& options)
     request.conversion.maxBytes = static_cast<std::uint64_t>(options["maxBytes"].as<double>());
     request.conversion.report = true;
     request.maxPixels = static_cast<std::uint64_t>(options["maxPixels"].as<double>());
-    request.sniff = options["sniff"].as<bool>();
-    request.extension = options["extension"].as<std::string>();
+    if (const val name = options["name"]; name.isString())
+        request.name = name.as<std::string>();
     return request;
 }
 
@@ -96,8 +98,8 @@ convert::PictureInput pictureFrom(const val& input, const Request& request, Rast
         return convert::FinishedRaster{&pixels};
     }
     convert::PictureInMemory bytes{bytesOf(input), std::nullopt};
-    if (!request.sniff)
-        bytes.extension = request.extension;
+    if (request.name)
+        bytes.extension = pictureExtension(*request.name);
     return bytes;
 }
 
@@ -221,10 +223,16 @@ val formats()
     return list;
 }
 
+// A text as a string, or as its bytes (a text that may not be UTF-8).
 std::optional<std::string> textOf(const val& texts, const char* name)
 {
     const val text = texts[name];
-    return text.isUndefined() ? std::nullopt : std::optional<std::string>(text.as<std::string>());
+    if (text.isUndefined())
+        return std::nullopt;
+    if (text.isString())
+        return text.as<std::string>();
+    const std::vector<std::uint8_t> bytes = bytesOf(text);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // The options' texts (strings, or undefined where not given) checked by the

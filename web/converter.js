@@ -29,7 +29,7 @@ function moduleColour(css) {
 }
 
 // The page's options (checked by the page) in the form the module takes: the
-// picture's kind told by its first bytes, whatever its name; no byte budget
+// picture's kind told by its first bytes, whatever its name (none given); no byte budget
 // when the page sets none, in the email layout too.
 function settingsOf(options) {
   return {
@@ -40,8 +40,7 @@ function settingsOf(options) {
     darkGuard: options.darkGuard ?? true,
     maxBytes: options.maxBytes,
     maxPixels: 0,
-    sniff: true,
-    extension: "",
+    name: null,
   };
 }
 

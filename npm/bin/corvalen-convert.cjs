@@ -6,6 +6,7 @@ const fs = require('node:fs');
 const { pipeline } = require('node:stream/promises');
 const { convertStream, convertFile, CorvalenError } = require('../index.cjs');
 const { targetFor } = require('../lib/html-path.cjs');
+const { loadModule } = require('../lib/module.cjs');
 const { cannotOpenFile } = require('../lib/messages.cjs');
 const { NamedPictures } = require('../lib/named-pictures.cjs');
 const { programName, readCommandLine } = require('../lib/tool-command-line.cjs');
@@ -53,12 +54,13 @@ async function convertOne({ picture, target }, line, named) {
 }
 
 async function main() {
-  const line = readCommandLine(process.argv.slice(2));
+  const module = await loadModule();
+  const line = readCommandLine(process.argv.slice(2), module);
   if (line.version) return void process.stdout.write(line.version);
   if (line.help) return void process.stdout.write(line.help);
   if (line.usageError) return usageError(line.usageError);
   if (line.directory !== undefined) fs.mkdirSync(line.directory, { recursive: true });
-  const jobs = line.pictures.map((picture) => ({ picture, target: targetFor(picture, line) }));
+  const jobs = line.pictures.map((picture) => ({ picture, target: targetFor(module, picture, line) }));
   const named = new NamedPictures(line.pictures);
   const failures = await runJobs(jobs, line.jobs, (job) => convertOne(job, line, named));
   process.exitCode = failures === 0 ? 0 : 1;

@@ -1,128 +1,74 @@
 'use strict';
-// The conversion options under the converter's names and defaults, checked
-// with its wording; what the module is handed.
+// The conversion options: their JS types checked here, at once; their
+// values by the rules the converter itself keeps (the module's
+// checkOptions), in its words, the options named as the package names them;
+// what the module is handed.
 
-const layouts = ['classic', 'exact', 'compact', 'email'];
-const defaultLayout = 'compact';
-// The email layout's budget when none is given, as the converter's.
-const emailDefaultMaxBytes = 80000;
-const maxScale = 16;
-const pictureExtensions = ['.bmp', '.ico', '.jpg', '.jpeg', '.jpe', '.gif', '.png'];
-
-function shown(value) {
-  return typeof value === 'string' ? value : String(value);
-}
-
-// A whole number above 0 that JS holds exactly (a number or a decimal text).
-function positiveWholeNumber(value) {
-  if (typeof value === 'number' && Number.isSafeInteger(value) && value > 0) return value;
-  if (typeof value === 'bigint' && value > 0n && value <= BigInt(Number.MAX_SAFE_INTEGER)) return Number(value);
-  if (typeof value === 'string' && /^[0-9]+$/.test(value)) {
-    const number = Number(value);
-    if (Number.isSafeInteger(number) && number > 0) return number;
-  }
-  return undefined;
-}
-
-function checkedLayout(layout) {
-  if (layout === undefined) return defaultLayout;
-  if (typeof layout !== 'string') throw new TypeError(`layout must be a string, one of ${layouts.join(', ')}`);
-  if (!layouts.includes(layout)) {
-    throw new RangeError(`unknown layout '${layout}'; the layouts are classic, exact, compact and email`);
-  }
-  return layout;
-}
-
-function checkedScale(scale, layout) {
-  if (scale === undefined) return 1;
-  const number = positiveWholeNumber(scale);
-  if (number === undefined || number > maxScale) {
-    throw new RangeError(`--scale takes a whole number from 1 to ${maxScale}, not '${shown(scale)}'`);
-  }
-  if (number > 1 && layout === 'classic') {
-    throw new RangeError(
-      '--scale needs the exact, compact or email layout: browsers do not draw the classic table exactly');
-  }
-  return number;
-}
-
-// A string with a lone surrogate has no UTF-8 form.
-function isWellFormed(text) {
-  return !/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/.test(text);
-}
-
-function checkedAlt(alt) {
-  if (alt === undefined) return '';
-  if (typeof alt !== 'string') throw new TypeError('alt must be a string');
-  if (!/[^ \t\r\n]/.test(alt)) {
-    throw new RangeError('--alt TEXT needs a text for screen readers to announce');
-  }
-  if (!isWellFormed(alt)) throw new RangeError('--alt TEXT is not UTF-8 text');
-  return alt;
-}
-
-// #RRGGBB or #RGB, the # optional; the module's colour, 0x00BBGGRR.
-function checkedBackground(background) {
-  if (background === undefined || background === null) return null;
-  const match = typeof background === 'string' && /^#?([0-9a-fA-F]{3}|[0-9a-fA-F]{6})$/.exec(background);
-  if (!match) throw new RangeError(`--background takes a colour as #RRGGBB or #RGB, not '${shown(background)}'`);
-  let digits = match[1];
-  if (digits.length === 3) digits = digits.replace(/./g, (digit) => digit + digit);
-  const [red, green, blue] = [0, 2, 4].map((at) => parseInt(digits.slice(at, at + 2), 16));
-  return red | (green << 8) | (blue << 16);
-}
-
-function checkedLimit(value, option, unit) {
-  if (value === undefined) return 0;
-  const number = positiveWholeNumber(value);
-  if (number === undefined) {
-    throw new RangeError(`${option} takes a whole number of ${unit} above 0, not '${shown(value)}'`);
-  }
-  return number;
-}
-
-// The lower-cased extension of a file name, full stop included; '' without one.
-function extensionOf(name) {
-  const base = name.slice(name.lastIndexOf('/') + 1);
-  const dot = base.lastIndexOf('.');
-  return dot < 0 ? '' : base.slice(dot).replace(/[A-Z]/g, (c) => c.toLowerCase());
-}
+// How the package's messages name its options.
+const packageNames = { scale: 'scale', alt: 'alt', background: 'background', maxBytes: 'maxBytes', maxPixels: 'maxPixels' };
 
 const known = new Set([
   'layout', 'scale', 'alt', 'background', 'darkGuard', 'maxBytes', 'maxPixels', 'name', 'signal', 'onProgress',
 ]);
 
-// Whether the tables keep their colours in a reader's dark mode: on unless false.
-function checkedDarkGuard(darkGuard) {
-  if (darkGuard === undefined) return true;
-  if (typeof darkGuard !== 'boolean') throw new TypeError('darkGuard must be true or false');
-  return darkGuard;
-}
-
-// The options checked, in the form the module takes; throws TypeError or
-// RangeError for what the converter would refuse as bad usage.
-function checkOptions(options = {}) {
+// Throws TypeError for an option that is no option or not of its type; the
+// values are the module's to judge.
+function checkOptionTypes(options = {}) {
   if (options === null || typeof options !== 'object') throw new TypeError('options must be an object');
   for (const key of Object.keys(options)) {
     if (!known.has(key)) throw new TypeError(`unknown option '${key}'`);
   }
-  const layout = checkedLayout(options.layout);
-  const scale = checkedScale(options.scale, layout);
-  const alt = checkedAlt(options.alt);
-  const background = checkedBackground(options.background);
-  const darkGuard = checkedDarkGuard(options.darkGuard);
-  let maxBytes = checkedLimit(options.maxBytes, '--max-bytes', 'bytes');
-  const maxPixels = checkedLimit(options.maxPixels, '--max-pixels', 'pixels');
-  if (layout === 'email' && maxBytes === 0) maxBytes = emailDefaultMaxBytes;
-  if (options.name !== undefined && typeof options.name !== 'string') throw new TypeError('name must be a string');
-  if (options.onProgress !== undefined && typeof options.onProgress !== 'function') {
-    throw new TypeError('onProgress must be a function');
+  const types = [
+    ['layout', 'string', 'layout must be a string: classic, exact, compact or email'],
+    ['alt', 'string', 'alt must be a string'],
+    ['darkGuard', 'boolean', 'darkGuard must be true or false'],
+    ['name', 'string', 'name must be a string'],
+    ['onProgress', 'function', 'onProgress must be a function'],
+  ];
+  for (const [key, type, message] of types) {
+    if (options[key] !== undefined && typeof options[key] !== type) throw new TypeError(message);
   }
-  const sniff = options.name === undefined;
-  return {
-    layout, scale, alt, background, darkGuard, maxBytes, maxPixels, sniff,
-    extension: sniff ? '' : extensionOf(options.name),
-  };
 }
 
-module.exports = { checkOptions, layouts, pictureExtensions, emailDefaultMaxBytes, maxScale };
+// A value as the rules read it: the text a number or a string gives.
+function asText(value) {
+  return value === undefined || value === null ? undefined : String(value);
+}
+
+// The text's UTF-8 bytes; a lone surrogate, which has no UTF-8 form, as the
+// three bytes that would encode it, so that the rules refuse it as they
+// refuse any text that is not UTF-8.
+function utf8Bytes(text) {
+  const bytes = [];
+  for (let at = 0; at < text.length; ++at) {
+    let code = text.codePointAt(at);
+    if (code > 0xFFFF) ++at;
+    if (code < 0x80) bytes.push(code);
+    else if (code < 0x800) bytes.push(0xC0 | (code >> 6), 0x80 | (code & 0x3F));
+    else if (code < 0x10000) bytes.push(0xE0 | (code >> 12), 0x80 | ((code >> 6) & 0x3F), 0x80 | (code & 0x3F));
+    else {
+      bytes.push(0xF0 | (code >> 18), 0x80 | ((code >> 12) & 0x3F), 0x80 | ((code >> 6) & 0x3F), 0x80 | (code & 0x3F));
+    }
+  }
+  return new Uint8Array(bytes);
+}
+
+// The options checked by the module's rules, in the form convertPicture
+// takes; throws TypeError (see checkOptionTypes) or RangeError with the
+// rule's message. names: how the messages name the options.
+function settingsFor(module, options = {}, names = packageNames) {
+  checkOptionTypes(options);
+  const texts = {
+    layout: options.layout,
+    scale: asText(options.scale),
+    alt: options.alt === undefined ? undefined : utf8Bytes(options.alt),
+    background: asText(options.background),
+    maxBytes: asText(options.maxBytes),
+    maxPixels: asText(options.maxPixels),
+  };
+  const checked = module.checkOptions(texts, names);
+  if (!checked.ok) throw new RangeError(checked.message);
+  return { ...checked.options, darkGuard: options.darkGuard ?? true, name: options.name ?? null };
+}
+
+module.exports = { checkOptionTypes, settingsFor, packageNames };

@@ -45,7 +45,8 @@ function startWorker(input, settings, extra, handlers) {
   return { stop, read };
 }
 
-function streamConversion(input, settings) {
+// settingsReady: a promise of the settings; its rejection is the stream's error.
+function streamConversion(input, settingsReady) {
   let received = 0;
   let settle;
   const report = new Promise((resolve, reject) => {
@@ -54,6 +55,7 @@ function streamConversion(input, settings) {
   // Awaited or not, a failure is the stream's error: never an unhandled rejection.
   report.catch(() => {});
   let worker;
+  let destroyed = false;
   const readable = new Readable({
     read() {
       if (received > 0) {
@@ -62,13 +64,14 @@ function streamConversion(input, settings) {
       }
     },
     destroy(error, callback) {
-      worker.stop();
+      destroyed = true;
+      worker?.stop();
       // After the worker's own failure this changes nothing: that one settled first.
       settle.reject(new CorvalenError('stopped', 'the conversion was stopped'));
       callback(error);
     },
   });
-  worker = startWorker(input, settings, {}, {
+  const handlers = {
     piece(piece) {
       received += piece.length;
       readable.push(Buffer.from(piece.buffer, piece.byteOffset, piece.length));
@@ -81,7 +84,10 @@ function streamConversion(input, settings) {
       settle.reject(error);
       readable.destroy(error);
     },
-  });
+  };
+  settingsReady.then((settings) => {
+    if (!destroyed) worker = startWorker(input, settings, {}, handlers);
+  }, handlers.failure);
   readable.report = report;
   return readable;
 }

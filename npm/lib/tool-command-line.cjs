@@ -3,14 +3,20 @@
 // options, read by its rules and refused in its words.
 const os = require('node:os');
 const { parseArgs } = require('node:util');
-const { checkOptions } = require('./options.cjs');
+const { settingsFor } = require('./options.cjs');
 const { version } = require('../package.json');
 
 const programName = 'corvalen-convert';
 const mostJobs = 1024;
 
-const usage = `Usage: ${programName} [OPTIONS] PICTURE...
-Converts pictures (Windows bitmaps, icons, JPEG, GIF, PNG) into HTML fragments that redraw each picture
+// How the converter's messages name the options: by their flags.
+const converterNames = {
+  scale: '--scale', alt: '--alt TEXT', background: '--background', maxBytes: '--max-bytes', maxPixels: '--max-pixels',
+};
+
+// The help text, with the kinds of picture the module reads.
+const usage = (formats) => `Usage: ${programName} [OPTIONS] PICTURE...
+Converts pictures (${formats.map((format) => format.name).join(', ')}) into HTML fragments that redraw each picture
 as one borderless table. Each picture's HTML is written beside it, under its name with ".html"
 in place of the extension, unless -o or -d says otherwise.
 
@@ -115,13 +121,14 @@ function checkWhere(values, pictures) {
   }
 }
 
-function conversionOptions(values) {
+// The options checked by the converter's rules, named by its flags.
+function conversionOptions(values, module) {
   const options = {
     layout: values.layout, scale: values.scale, alt: values.alt, background: values.background,
     darkGuard: !values['no-dark-guard'], maxBytes: values['max-bytes'], maxPixels: values['max-pixels'],
   };
   try {
-    checkOptions(options);
+    settingsFor(module, options, converterNames);
   } catch (error) {
     throw new UsageError(error.message);
   }
@@ -140,19 +147,19 @@ function parsed(args) {
 
 // What the command line asks for: {help}, {version}, {usageError: message},
 // or the run: {pictures, output, directory, jobs, time, report, options}.
-function readCommandLine(args) {
+function readCommandLine(args, module) {
   // --version answers whatever else is given, as the converter's does.
   if (optionArguments(args).some((argument) => argument === '--version' || argument.startsWith('--version='))) {
     return { version: versionLine };
   }
   try {
     const { values, positionals: pictures } = parsed(args);
-    if (values.help) return { help: usage };
+    if (values.help) return { help: usage(module.formats()) };
     // The converter checks the number of jobs while it reads the line, before the rest.
     const jobs = values.jobs === undefined ? defaultJobs() : jobsNamed(values.jobs);
     checkWhere(values, pictures);
     const { output, directory, time = false, report = false } = values;
-    return { pictures, output, directory, jobs, time, report, options: conversionOptions(values) };
+    return { pictures, output, directory, jobs, time, report, options: conversionOptions(values, module) };
   } catch (error) {
     if (error instanceof UsageError) return { usageError: error.message };
     throw error;

@@ -8,36 +8,71 @@ const path = require('node:path');
 const { Writable } = require('node:stream');
 const { pipeline } = require('node:stream/promises');
 const os = require('node:os');
-const { convert, convertStream, convertFile, CorvalenError } = require('..');
+const { convert, convertStream, convertFile, formats, CorvalenError } = require('..');
 const { dataDir } = require('./support.cjs');
 
 const gif = fs.readFileSync(path.join(dataDir, 'gif', 'wuffs', 'bricks-dither.gif'));
 
-test('bad options throw at once with the converter\'s wording', () => {
+// What a call gives for bad options: the error it throws at once, or the one
+// its promise or its stream ends with.
+async function failureOf(call) {
+  let result;
+  try {
+    result = call();
+  } catch (error) {
+    return { at: 'once', error };
+  }
+  try {
+    if (typeof result.then === 'function') await result;
+    else for await (const piece of result) void piece;
+  } catch (error) {
+    return { at: 'later', error };
+  }
+  return { at: 'never' };
+}
+
+test('bad options: their types at once, their values by the converter\'s rules, named as the package names them', async () => {
   const refused = [
     [{ layout: 'fancy' }, RangeError, "unknown layout 'fancy'; the layouts are classic, exact, compact and email"],
-    [{ layout: 'exact', scale: 17 }, RangeError, "--scale takes a whole number from 1 to 16, not '17'"],
-    [{ layout: 'exact', scale: 1.5 }, RangeError, "--scale takes a whole number from 1 to 16, not '1.5'"],
+    [{ layout: 'exact', scale: 17 }, RangeError, "scale takes a whole number from 1 to 16, not '17'"],
+    [{ layout: 'exact', scale: 1.5 }, RangeError, "scale takes a whole number from 1 to 16, not '1.5'"],
     [{ layout: 'classic', scale: 2 }, RangeError,
-      '--scale needs the exact, compact or email layout: browsers do not draw the classic table exactly'],
-    [{ alt: ' \t' }, RangeError, '--alt TEXT needs a text for screen readers to announce'],
-    [{ alt: 'a\uD800b' }, RangeError, '--alt TEXT is not UTF-8 text'],
-    [{ background: 'red' }, RangeError, "--background takes a colour as #RRGGBB or #RGB, not 'red'"],
-    [{ maxBytes: 0 }, RangeError, "--max-bytes takes a whole number of bytes above 0, not '0'"],
-    [{ maxBytes: '12k' }, RangeError, "--max-bytes takes a whole number of bytes above 0, not '12k'"],
-    [{ maxPixels: -4 }, RangeError, "--max-pixels takes a whole number of pixels above 0, not '-4'"],
+      'scale needs the exact, compact or email layout: browsers do not draw the classic table exactly'],
+    [{ alt: ' \t' }, RangeError, 'alt needs a text for screen readers to announce'],
+    [{ alt: 'a\uD800b' }, RangeError, 'alt is not UTF-8 text'],
+    [{ background: 'red' }, RangeError, "background takes a colour as #RRGGBB or #RGB, not 'red'"],
+    [{ maxBytes: 0 }, RangeError, "maxBytes takes a whole number of bytes above 0, not '0'"],
+    [{ maxBytes: '12k' }, RangeError, "maxBytes takes a whole number of bytes above 0, not '12k'"],
+    [{ maxPixels: -4 }, RangeError, "maxPixels takes a whole number of pixels above 0, not '-4'"],
     [{ layout: 3 }, TypeError, /layout must be a string/],
     [{ colour: '#fff' }, TypeError, "unknown option 'colour'"],
     [{ darkGuard: 'no' }, TypeError, 'darkGuard must be true or false'],
   ];
-  for (const [options, type, message] of refused) {
-    for (const call of [convert, convertStream]) {
-      assert.throws(() => call(gif, options), (error) => error instanceof type &&
-        (message instanceof RegExp ? message.test(error.message) : error.message === message), JSON.stringify(options));
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'corvalen-options-'));
+  try {
+    for (const [options, type, message] of refused) {
+      const calls = [() => convert(gif, options), () => convertStream(gif, options),
+        () => convertFile(gif, path.join(folder, 'out.html'), options)];
+      for (const call of calls) {
+        const { at, error } = await failureOf(call);
+        const label = `${JSON.stringify(options)} ${call}`;
+        assert.equal(at, type === TypeError ? 'once' : 'later', label);
+        assert.ok(error instanceof type, `${label}: ${error}`);
+        assert.ok(message instanceof RegExp ? message.test(error.message) : error.message === message, label);
+      }
     }
+    assert.deepEqual(fs.readdirSync(folder), [], 'nothing written for refused options');
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
   }
   assert.throws(() => convert('cat.gif'), TypeError);
   assert.throws(() => convert({ data: new Uint8Array(7), width: 1, height: 2 }), RangeError);
+});
+
+test('the formats are the converter\'s, in its order', async () => {
+  const listed = await formats();
+  assert.deepEqual(listed.map((format) => format.name), ['Windows bitmaps', 'icons', 'JPEG', 'GIF', 'PNG']);
+  assert.deepEqual(listed.flatMap((format) => format.extensions), ['.bmp', '.ico', '.jpg', '.jpeg', '.jpe', '.gif', '.png']);
 });
 
 test('pictures that cannot be converted reject with CorvalenError, never a crash', async () => {

@@ -19,5 +19,7 @@ test('the browser entry converts as the Node entry does', async () => {
   assert.deepEqual(inBrowser.report, inNode.report);
   await assert.rejects(browser.convert(new Uint8Array(gif.subarray(0, 6))),
     (error) => error instanceof browser.CorvalenError && error.kind === 'readError' && error.message === 'Stream read error');
-  assert.throws(() => browser.convert(gif, { layout: 'fancy' }), RangeError);
+  await assert.rejects(browser.convert(gif, { layout: 'fancy' }), RangeError);
+  assert.throws(() => browser.convert(gif, { layout: 3 }), TypeError);
+  assert.deepEqual(await browser.formats(), await require('..').formats());
 });
