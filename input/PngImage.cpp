@@ -243,10 +243,12 @@ void compositeRows(Raster& raster, int from, int to, const DecodeOptions& option
             pixel = compositeRgba(reinterpret_cast<const std::uint8_t*>(&pixel), options);
 }
 
-// A file stored top-down: each row is composited and told as it is read.
-std::optional<CutPoint> paintRows(PngSession& png, Raster& raster, const DecodeOptions& options, RowsDecoded* told)
+// A file stored top-down: each row is composited and told as it is read,
+// from the row given on (the rows above it are in the raster already).
+std::optional<CutPoint> paintRows(PngSession& png, Raster& raster, const DecodeOptions& options, RowsDecoded* told,
+                                  int fromRow)
 {
-    for (int y = 0; y < raster.height(); ++y) {
+    for (int y = fromRow; y < raster.height(); ++y) {
         if (!png.readRow(reinterpret_cast<std::uint8_t*>(raster.row(y).data()))) {
             compositeRows(raster, y, raster.height(), options);
             return CutPoint{0, y};
@@ -256,6 +258,19 @@ std::optional<CutPoint> paintRows(PngSession& png, Raster& raster, const DecodeO
             told->decoded(y + 1);
     }
     return std::nullopt;
+}
+
+// The first row, read already, into the raster; the row to go on from.
+int startWith(Raster& raster, const std::vector<std::uint8_t>& firstRow, const DecodeOptions& options,
+              RowsDecoded* told)
+{
+    if (raster.height() == 0)
+        return 0;
+    std::memcpy(raster.row(0).data(), firstRow.data(), firstRow.size());
+    compositeRows(raster, 0, 1, options);
+    if (told)
+        told->decoded(1);
+    return 1;
 }
 
 // An interlaced file combines its passes in the raster; rows are composited
@@ -277,14 +292,30 @@ std::optional<CutPoint> paintPasses(PngSession& png, Raster& raster, const Decod
 // one costs seven row calls a row instead of one.
 void paint(PngSession& png, Raster& raster, const DecodeOptions& options, RowsDecoded* told)
 {
+    const bool interlaced = png.passes() > 1;
+    // A top-down file's first row is read before the raster is made: a file
+    // whose data is not valid from its start (a few bytes whose header
+    // claims a huge picture) is refused without the raster's memory.
+    std::vector<std::uint8_t> firstRow;
+    bool firstRowWhole = false;
+    if (!interlaced && png.height() > 0) {
+        firstRow.resize(png.width() * sizeof(Colour));
+        firstRowWhole = png.readRow(firstRow.data());
+    }
     raster = allocateRaster(png.width(), png.height());
     if (!options.background)
         raster.noteTransparency();
-    const bool interlaced = png.passes() > 1;
     if (!interlaced && told)
         told->sized(raster);
-    const std::optional<CutPoint> cut =
-        interlaced ? paintPasses(png, raster, options) : paintRows(png, raster, options, told);
+    std::optional<CutPoint> cut;
+    if (interlaced) {
+        cut = paintPasses(png, raster, options);
+    } else if (raster.height() > 0 && !firstRowWhole) {
+        compositeRows(raster, 0, raster.height(), options);
+        cut = CutPoint{0, 0};
+    } else {
+        cut = paintRows(png, raster, options, told, startWith(raster, firstRow, options, told));
+    }
     if (cut)
         finishCut(raster, *cut, interlaced, told);
     if (interlaced)

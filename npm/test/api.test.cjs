@@ -8,6 +8,7 @@ const path = require('node:path');
 const { Writable } = require('node:stream');
 const { pipeline } = require('node:stream/promises');
 const os = require('node:os');
+const zlib = require('node:zlib');
 const { convert, convertStream, convertFile, formats, CorvalenError } = require('..');
 const { dataDir } = require('./support.cjs');
 
@@ -75,8 +76,30 @@ test('the formats are the converter\'s, in its order', async () => {
   assert.deepEqual(listed.flatMap((format) => format.extensions), ['.bmp', '.ico', '.jpg', '.jpeg', '.jpe', '.gif', '.png']);
 });
 
+// A PNG of a few bytes whose header claims a picture of width x height: one
+// zlib stream of ten bytes for its data.
+function pngClaiming(width, height) {
+  const chunk = (type, data) => {
+    const typed = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(typed));
+    return Buffer.concat([length, typed, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from('\x89PNG\r\n\x1a\n', 'latin1'), chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(Buffer.alloc(10))), chunk('IEND', Buffer.alloc(0))]);
+}
+
 test('pictures that cannot be converted reject with CorvalenError, never a crash', async () => {
   const rejected = [
+    // Refused as the converter refuses them, before a raster of gigabytes is made.
+    [pngClaiming(20000, 20000), {}, 'notValid', 'PNG image is not valid'],
+    [pngClaiming(30000, 30000), {}, 'notValid', 'PNG image is not valid'],
     [Buffer.from('not a picture at all'), {}, 'notAPicture',
       'not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif, .png)'],
     [gif, { name: 'notes.txt' }, 'notAPicture',

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -228,6 +229,53 @@ TEST(PngDecoder, InterlacedFileCutShortKeepsEveryPixelOfThePassesRead)
     EXPECT_EQ(*wholeRows, rowsLikeThePicture);
     EXPECT_GT(*wholeRows, 128);
     EXPECT_LT(*wholeRows, 256);
+}
+
+// A small file's picture with the header's size changed, its checksum made
+// to fit: data for 16 x 16 pixels under a header that claims far more.
+Bytes claimingSize(std::uint32_t width, std::uint32_t height)
+{
+    Bytes file = test::writePng(test::noisyPng(16, 16, PNG_COLOR_TYPE_RGB, 8, false));
+    constexpr std::size_t header = 8 + 8; // signature, then the IHDR chunk's length and type
+    for (int byte = 0; byte < 4; ++byte) {
+        file.at(header + byte) = static_cast<std::uint8_t>(width >> (24 - 8 * byte));
+        file.at(header + 4 + byte) = static_cast<std::uint8_t>(height >> (24 - 8 * byte));
+    }
+    const uLong crc = crc32(crc32(0, nullptr, 0), file.data() + 12, 4 + 13);
+    for (int byte = 0; byte < 4; ++byte)
+        file.at(header + 13 + byte) = static_cast<std::uint8_t>(crc >> (24 - 8 * byte));
+    return file;
+}
+
+// Refused before the raster is made: a few hundred bytes whose header claims
+// 20000 x 20000 pixels cost neither the 1.6 GB of the raster nor the time to
+// clear it (where memory is not mapped lazily, as in WebAssembly). A file
+// whose first row is cut short is still drawn white at its full size.
+TEST(PngDecoder, DataNotValidFromItsStartIsRefusedBeforeTheRasterIsMade)
+{
+    class SizeNoted final : public RowsDecoded {
+    public:
+        void sized(const Raster&) override { sized_ = true; }
+        void decoded(int) override {}
+        bool sized_ = false;
+    };
+    SizeNoted noted;
+    Raster raster;
+    const Bytes bomb = claimingSize(20000, 20000);
+    EXPECT_EQ(test::failureOf([&] { pictureFormat(PictureKind::png).decode(bomb, raster, DecodeOptions{}, &noted); }),
+              messages::pngNotValid.text);
+    EXPECT_FALSE(noted.sized_);
+    EXPECT_TRUE(raster.empty());
+
+    const Bytes whole = test::writePng(test::noisyPng(300, 40, PNG_COLOR_TYPE_RGB, 8, false));
+    std::optional<int> wholeRows;
+    const Raster cut = decodeNotingCut(Bytes(whole.begin(), whole.begin() + 60), wholeRows);
+    ASSERT_EQ(cut.width(), 300);
+    ASSERT_EQ(cut.height(), 40);
+    EXPECT_EQ(wholeRows, 0);
+    for (int y = 0; y < cut.height(); ++y)
+        for (const Colour pixel : cut.row(y))
+            ASSERT_EQ(pixel, rgb(255, 255, 255)) << y;
 }
 
 // A whole file is not cut short.
