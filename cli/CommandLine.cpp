@@ -1,12 +1,13 @@
 #include "cli/CommandLine.h"
 
-#include <charconv>
+#include <algorithm>
 #include <iostream>
 #include <thread>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/ConverterMessages.h"
+#include "cli/OutputTarget.h"
 #include "convert/FormatNames.h"
 #include "convert/LayoutNames.h"
 #include "convert/OptionRules.h"
@@ -69,7 +70,8 @@ struct CommandLineOptions {
 
 void addWhereOptions(CLI::App& app, Settings& settings, CommandLineOptions& texts)
 {
-    app.add_option("PICTURE", settings.pictures, "Pictures to convert (" + convert::pictureExtensionList() + ")")
+    app.add_option("PICTURE", settings.pictures, "Pictures to convert (" + convert::pictureExtensionList() +
+                                                      "; - reads one from standard input)")
         ->type_name("")
         ->required();
     texts.output = app.add_option("-o,--output", settings.output,
@@ -177,6 +179,11 @@ std::optional<std::string> settle(Settings& settings, const CommandLineOptions& 
     settings.maxPixels = options.maxPixels;
     if (!settings.output.empty() && settings.pictures.size() > 1)
         return outputTakesOnePicture;
+    const auto fromInput = std::count(settings.pictures.begin(), settings.pictures.end(), standardInput);
+    if (fromInput > 1)
+        return standardInputOnce;
+    if (fromInput > 0 && !settings.directory.empty())
+        return standardInputInDirectory;
     return std::nullopt;
 }
 

@@ -11,6 +11,9 @@ namespace corvalen::cli {
 inline constexpr const char* outputTakesOnePicture = "-o FILE takes one picture; use -d DIR for several";
 inline constexpr const char* emptyOutputName = "-o FILE needs a name (\"-\" for standard output)";
 inline constexpr const char* emptyDirectoryName = "-d DIR needs a name";
+inline constexpr const char* standardInputOnce = "standard input (-) can be read once";
+inline constexpr const char* standardInputInDirectory =
+    "standard input (-) has no name to write under in -d DIR; use -o FILE, or neither for standard output";
 // "--layout= needs a value after the '='"
 std::string emptyOptionValue(const std::string& option);
 

@@ -8,11 +8,22 @@
 
 namespace corvalen::cli {
 
+namespace {
+
+// The picture's file: standard input's for "-", which a shell may have
+// redirected from a picture.
+bool statPicture(const std::string& picture, struct stat& file)
+{
+    return picture == standardInput ? ::fstat(STDIN_FILENO, &file) == 0 : ::stat(picture.c_str(), &file) == 0;
+}
+
+} // namespace
+
 NamedPictures::NamedPictures(const std::vector<PictureJob>& jobs)
 {
     for (const PictureJob& job : jobs) {
         struct stat picture {};
-        if (::stat(job.picture.c_str(), &picture) == 0 && S_ISREG(picture.st_mode))
+        if (statPicture(job.picture, picture) && S_ISREG(picture.st_mode))
             pictureOfFile_.emplace(std::pair(picture.st_dev, picture.st_ino), job.picture);
     }
 }
@@ -31,7 +42,7 @@ void NamedPictures::refuseAsTarget(const PictureJob& job) const
     const std::string shownTarget = toStandardOutput ? "(standard output)" : job.target;
     struct stat own {};
     const bool ownPicture =
-        ::stat(job.picture.c_str(), &own) == 0 && own.st_dev == target.st_dev && own.st_ino == target.st_ino;
+        statPicture(job.picture, own) && own.st_dev == target.st_dev && own.st_ino == target.st_ino;
     throw ownPicture ? outputIsThePicture(shownTarget) : outputIsAnotherPicture(shownTarget, found->second);
 }
 

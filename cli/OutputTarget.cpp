@@ -11,6 +11,8 @@ std::string outputTargetFor(const std::string& picture, const Settings& settings
 {
     if (!settings.output.empty())
         return settings.output;
+    if (picture == standardInput)
+        return standardOutput;
     const std::string besidePicture = convert::htmlPathFor(picture);
     if (settings.directory.empty())
         return besidePicture;

@@ -8,6 +8,8 @@
 #include "convert/ReportText.h"
 #include "common/Error.h"
 #include "convert/ConversionService.h"
+#include "input/FileBytes.h"
+#include "input/PixelLimit.h"
 #include "output/FileOutput.h"
 
 namespace corvalen::cli {
@@ -36,11 +38,18 @@ private:
     const std::string& target_;
 };
 
+convert::PictureInput pictureInput(const std::string& picture)
+{
+    if (picture == standardInput)
+        return convert::PictureInMemory{readDescriptorBytes(STDIN_FILENO, picture, maxPictureFileBytes), std::nullopt};
+    return convert::PictureFile{picture};
+}
+
 } // namespace
 
 PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, const RowProgress& progress)
 {
-    const convert::ConversionRequest request{convert::PictureFile{job.picture},
+    const convert::ConversionRequest request{pictureInput(job.picture),
                                              TableOptions::checked(settings.layout, settings.scale, settings.alt)
                                                  .withDarkGuard(settings.darkGuard),
                                              settings.background, settings.maxBytes, settings.report};

@@ -64,16 +64,21 @@ std::vector<std::uint8_t> readFileBytes(const std::string& path, std::uint64_t l
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid())
         throw messages::cannotOpenFile(path);
+    return readDescriptorBytes(file.get(), path, limit);
+}
+
+std::vector<std::uint8_t> readDescriptorBytes(int fd, const std::string& path, std::uint64_t limit)
+{
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
+    if (::fstat(fd, &info) != 0)
         throw Error(messages::streamReadError);
     // A folder opens on this platform but is no picture file.
     if (S_ISDIR(info.st_mode))
         throw messages::cannotOpenFile(path);
     try {
         if (S_ISREG(info.st_mode))
-            return readRegular(file.get(), static_cast<std::size_t>(info.st_size));
-        return readStream(file.get(), path, limit);
+            return readRegular(fd, static_cast<std::size_t>(info.st_size));
+        return readStream(fd, path, limit);
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     } catch (const std::length_error&) {

@@ -14,6 +14,11 @@ namespace corvalen {
 // error" when reading fails, "Out of memory" when it does not fit.
 std::vector<std::uint8_t> readFileBytes(const std::string& path, std::uint64_t limit);
 
+// The bytes of a descriptor already open (standard input), read as
+// readFileBytes reads a file from where the descriptor stands; path names it
+// in messages.
+std::vector<std::uint8_t> readDescriptorBytes(int fd, const std::string& path, std::uint64_t limit);
+
 // readFileBytes up to the largest file a picture within the pixel limit needs.
 std::vector<std::uint8_t> readPictureFile(const std::string& path);
 

@@ -7,8 +7,8 @@ const { pipeline } = require('node:stream/promises');
 const { convertStream, convertFile, CorvalenError } = require('../index.cjs');
 const { targetFor } = require('../lib/html-path.cjs');
 const { loadModule } = require('../lib/module.cjs');
-const { cannotOpenFile } = require('../lib/messages.cjs');
-const { NamedPictures } = require('../lib/named-pictures.cjs');
+const { cannotOpenFile, streamReadError } = require('../lib/messages.cjs');
+const { NamedPictures, standardInput } = require('../lib/named-pictures.cjs');
 const { programName, readCommandLine } = require('../lib/tool-command-line.cjs');
 const { runJobs } = require('../lib/tool-jobs.cjs');
 
@@ -22,15 +22,22 @@ function tell(picture, text) {
   process.stderr.write(`${programName}: ${picture}: ${text}\n`);
 }
 
-async function writeHtml(picture, target, options) {
-  let bytes;
+// The picture's bytes: standard input's for "-".
+function pictureBytes(picture) {
   try {
-    bytes = fs.readFileSync(picture);
+    return fs.readFileSync(picture === standardInput ? 0 : picture);
   } catch {
+    if (picture === standardInput) throw new CorvalenError('readError', streamReadError);
     throw new CorvalenError('cannotOpen', cannotOpenFile(picture));
   }
-  if (target !== '-') return convertFile(bytes, target, { ...options, name: picture });
-  const stream = convertStream(bytes, { ...options, name: picture });
+}
+
+async function writeHtml(picture, target, given) {
+  const bytes = pictureBytes(picture);
+  // Standard input's kind is told by its first bytes, as it has no name.
+  const options = picture === standardInput ? given : { ...given, name: picture };
+  if (target !== '-') return convertFile(bytes, target, options);
+  const stream = convertStream(bytes, options);
   await pipeline(stream, process.stdout, { end: false });
   return stream.report;
 }

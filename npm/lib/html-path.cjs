@@ -4,9 +4,11 @@
 // these names.
 
 // -o FILE as given, else the HTML name in DIR (joined as a path joins: one
-// slash between), else beside the picture.
+// slash between), else beside the picture; standard input's ("-") to
+// standard output ("-").
 function targetFor(module, picture, { output, directory }) {
   if (output !== undefined) return output;
+  if (picture === '-') return '-';
   const beside = module.htmlNameFor(picture);
   if (directory === undefined) return beside;
   const name = beside.slice(beside.lastIndexOf('/') + 1);

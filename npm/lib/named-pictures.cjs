@@ -7,6 +7,7 @@ const { CorvalenError } = require('./errors.cjs');
 const messages = require('./messages.cjs');
 
 const standardOutput = '-';
+const standardInput = '-';
 
 // The file's device and inode as one key, or undefined for none or not a regular file.
 function fileKey(stat) {
@@ -22,6 +23,9 @@ function keyOf(stat) {
 }
 
 const keyOfPath = (file) => keyOf(() => fs.statSync(file, { bigint: true }));
+// Standard input's file for "-", which a shell may have redirected from a picture.
+const keyOfPicture = (picture) =>
+  (picture === standardInput ? keyOf(() => fs.fstatSync(0, { bigint: true })) : keyOfPath(picture));
 const keyOfTarget = (target) =>
   (target === standardOutput ? keyOf(() => fs.fstatSync(1, { bigint: true })) : keyOfPath(target));
 
@@ -29,7 +33,7 @@ class NamedPictures {
   constructor(pictures) {
     this.pictureOfKey = new Map();
     for (const picture of pictures) {
-      const key = keyOfPath(picture);
+      const key = keyOfPicture(picture);
       if (key !== undefined && !this.pictureOfKey.has(key)) this.pictureOfKey.set(key, picture);
     }
   }
@@ -40,11 +44,11 @@ class NamedPictures {
     const found = key === undefined ? undefined : this.pictureOfKey.get(key);
     if (found === undefined) return;
     const shown = target === standardOutput ? '(standard output)' : target;
-    const message = keyOfPath(picture) === key
+    const message = keyOfPicture(picture) === key
       ? messages.outputIsThePicture(shown)
       : messages.outputIsAnotherPicture(shown, found);
     throw new CorvalenError('cannotCreate', message);
   }
 }
 
-module.exports = { NamedPictures };
+module.exports = { NamedPictures, standardInput };

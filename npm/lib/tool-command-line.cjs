@@ -3,6 +3,7 @@
 // options, read by its rules and refused in its words.
 const os = require('node:os');
 const { parseArgs } = require('node:util');
+const messages = require('./messages.cjs');
 const { settingsFor } = require('./options.cjs');
 const { version } = require('../package.json');
 
@@ -119,6 +120,9 @@ function checkWhere(values, pictures) {
   if (values.output !== undefined && pictures.length > 1) {
     throw new UsageError('-o FILE takes one picture; use -d DIR for several');
   }
+  const fromInput = pictures.filter((picture) => picture === '-').length;
+  if (fromInput > 1) throw new UsageError(messages.standardInputOnce);
+  if (fromInput > 0 && values.directory !== undefined) throw new UsageError(messages.standardInputInDirectory);
 }
 
 // The options checked by the converter's rules, named by its flags.

@@ -18,12 +18,12 @@ const bin = path.join(__dirname, '..', 'bin', 'corvalen-convert.cjs');
 const bricks = fs.readFileSync(path.join(dataDir, 'gif', 'wuffs', 'bricks-dither.gif'));
 const photo = fs.readFileSync(path.join(dataDir, 'jpeg', 'wuffs', 'bricks-color.jpeg'));
 
-// Runs the package's tool, or the native one, in folder; stdout: a file
-// descriptor to take standard output, when given.
-function run(program, args, folder, stdout) {
+// Runs the package's tool, or the native one, in folder; stdout, stdin:
+// file descriptors for standard output and input, when given.
+function run(program, args, folder, stdout, stdin) {
   const command = program === 'package' ? [process.execPath, bin] : [nativeConverter];
   const done = spawnSync(command[0], [...command.slice(1), ...args],
-    { cwd: folder, encoding: 'latin1', stdio: ['ignore', stdout ?? 'pipe', 'pipe'] });
+    { cwd: folder, encoding: 'latin1', stdio: [stdin ?? 'ignore', stdout ?? 'pipe', 'pipe'] });
   if (done.error) throw done.error;
   return { status: done.status, stdout: done.stdout ?? '', stderr: done.stderr };
 }
@@ -74,6 +74,12 @@ const refusals = [
     stderr: 'corvalen-convert: a.gif: the output (standard output) is this picture itself; nothing written\n',
   },
   {
+    what: 'the output is the picture standard input is redirected from',
+    args: ['-o', 'a.gif', '-'],
+    stdinFile: 'a.gif',
+    stderr: 'corvalen-convert: -: the output a.gif is this picture itself; nothing written\n',
+  },
+  {
     what: 'the output is a folder',
     args: ['-o', 'folder', 'a.gif'],
     stderr: 'corvalen-convert: a.gif: Cannot create file folder\n',
@@ -83,11 +89,13 @@ const refusals = [
 for (const program of ['package', 'native']) {
   test(`${program} corvalen-convert refuses to write over a picture it was given, or into a folder`,
     { skip: program === 'native' && needsNative }, async (t) => {
-      for (const { what, args, stdoutFile, stderr, written = [] } of refusals) {
+      for (const { what, args, stdoutFile, stdinFile, stderr, written = [] } of refusals) {
         const folder = pictureFolder(t);
         const fd = stdoutFile && fs.openSync(path.join(folder, stdoutFile), 'a');
-        const done = run(program, args, folder, fd);
+        const input = stdinFile && fs.openSync(path.join(folder, stdinFile), 'r');
+        const done = run(program, args, folder, fd, input);
         if (fd) fs.closeSync(fd);
+        if (input) fs.closeSync(input);
         assert.equal(done.stderr, stderr, what);
         assert.equal(done.status, 1, what);
         for (const picture of ['a.gif', 'b.gif']) {
@@ -163,3 +171,25 @@ test('--time prints each conversion\'s whole milliseconds after its report, as t
     assert.match(mine[1], /^corvalen-convert: [ab]\.gif: \d+ ms$/);
   }
 });
+
+for (const program of ['package', 'native']) {
+  test(`${program} corvalen-convert reads a picture named - from standard input, once, to standard output`,
+    { skip: program === 'native' && needsNative }, async (t) => {
+      const folder = pictureFolder(t);
+      const input = fs.openSync(path.join(folder, 'a.gif'), 'r');
+      const done = run(program, ['--layout', 'exact', '-'], folder, undefined, input);
+      fs.closeSync(input);
+      assert.equal(done.stderr, '');
+      assert.equal(done.status, 0);
+      assert.ok(done.stdout === (await convert(bricks, { layout: 'exact' })).html, 'the picture\'s table');
+      const usage = (message) => `corvalen-convert: ${message}\nTry 'corvalen-convert --help' for more information.\n`;
+      for (const [args, message] of [
+        [['-', '-'], 'standard input (-) can be read once'],
+        [['-d', 'out', '-'], 'standard input (-) has no name to write under in -d DIR; use -o FILE, or neither for standard output'],
+      ]) {
+        const refused = run(program, args, folder);
+        assert.equal(refused.stderr, usage(message), args.join(' '));
+        assert.equal(refused.status, 2, args.join(' '));
+      }
+    });
+}

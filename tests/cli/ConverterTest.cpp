@@ -365,6 +365,46 @@ INSTANTIATE_TEST_SUITE_P(Converter, BadUsage, ::testing::Values(
     UsageCase{"BackgroundMissing", {"cat.bmp", "--background"}, "--background"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// "-" is a picture read from standard input, its kind told by its first
+// bytes; its HTML goes to standard output unless -o names a file, and -o
+// never names the file the shell redirected it from.
+TEST_F(Converter, StandardInputIsAPictureNamedDash)
+{
+    struct Case {
+        const char* name;
+        std::string command; // after the converter's path, for sh -c
+        int exitStatus;
+        std::string out;
+        std::string err;
+    };
+    const std::string cat = engineText(folder / "cat.bmp", converterDefault);
+    const std::string usage = "\nTry 'corvalen-convert --help' for more information.\n";
+    const Case cases[] = {
+        {"to standard output", "- < cat.bmp", 0, cat, ""},
+        {"a GIF by its first bytes", "--layout email --max-bytes 100000000 - < dog.gif", 0,
+         engineText(folder / "dog.gif", TableLayout::email), ""},
+        {"into a named file", "-o from-input.html - < cat.bmp", 0, "", ""},
+        {"over the picture it came from", "-o cat.bmp - < cat.bmp", 1, "",
+         "corvalen-convert: -: the output cat.bmp is this picture itself; nothing written\n"},
+        {"not a picture", "- < /dev/null", 1, "",
+         "corvalen-convert: -: not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif, .png)\n"},
+        {"read twice", "- - < cat.bmp", 2, "", "corvalen-convert: standard input (-) can be read once" + usage},
+        {"into a folder", "-d out - < cat.bmp", 2, "",
+         "corvalen-convert: standard input (-) has no name to write under in -d DIR; use -o FILE, or neither for "
+         "standard output" + usage},
+    };
+    for (const Case& c : cases) {
+        const ProgramResult run =
+            test::runProgram("/bin/sh", {"-c", std::string("exec '") + CORVALEN_CONVERT + "' " + c.command}, folder.path());
+        EXPECT_EQ(run.exitStatus, c.exitStatus) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_EQ(run.err, c.err) << c.name;
+    }
+    EXPECT_EQ(test::readFile(folder / "from-input.html"), cat);
+    EXPECT_EQ(test::readFile(folder / "cat.bmp").substr(0, 2), "BM");
+    EXPECT_THAT(folder.names(), ElementsAre("cat.bmp", "dog.gif", "from-input.html"));
+}
+
 TEST_F(Converter, HelpAndVersionExitWithZero)
 {
     const ProgramResult help = convertIn(folder, {"--help"});
