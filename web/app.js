@@ -3,8 +3,9 @@
 import { Conversions } from "./conversion.js";
 import { darkenedTable, darkGround } from "./dark-preview.js";
 import { errorReportText, groupedNumber, htmlName, seconds } from "./figures.js";
+import { chosenLayout, colourNamed, readOptions } from "./options.js";
 import { ResultFiles } from "./result-files.js";
-import { browserLanguage, productTitle, texts } from "./texts.js";
+import { browserLanguage, productTitle, programMessage, texts } from "./texts.js";
 
 // Tables above this many bytes are offered but not drawn: a browser takes
 // many seconds and gigabytes to lay them out.
@@ -27,6 +28,10 @@ const state = {
   conversion: 0,   // the number of the conversion whose result the page waits for
   finished: 0,     // conversions that ended in a result or an error
   budgetTouched: false,
+  // What the status and the error say, each a function giving its text in
+  // the page's language, so that a switch of language words them anew.
+  status: null,
+  error: null,
 };
 
 // ---- Texts ----
@@ -49,52 +54,16 @@ function setLanguage(language) {
   switcher.setAttribute("aria-label", text("switchLanguageLabel"));
   switcher.lang = language === "ru" ? "en" : "ru";
   $("file-name").textContent = state.picture?.name ?? text("noPicture");
-  if (state.result) showFigures(state.result.report, state.result.milliseconds);
+  readOptions(text);
+  if (state.result) {
+    showFigures(state.result.report);
+    showNotDrawn(state.result);
+  }
+  setStatus(state.status);
+  if (state.error) showErrorText();
 }
 
 // ---- Options ----
-
-// "#RRGGBB" or "#RGB", the # optional, as the converter's --background
-// takes it: the colour as "#RRGGBB", or null.
-function colourNamed(text) {
-  const match = /^#?([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(text.trim());
-  if (!match) return null;
-  const digits = match[1].length === 3 ? [...match[1]].map((d) => d + d).join("") : match[1];
-  return `#${digits.toUpperCase()}`;
-}
-
-function chosenLayout() {
-  return document.querySelector('input[name="layout"]:checked').value;
-}
-
-// The options as the converter takes them, or the field that is wrong.
-function readOptions() {
-  const layout = chosenLayout();
-  const budgetOn = $("budget-on").checked;
-  const budget = $("budget");
-  const scale = $("scale");
-  scale.disabled = layout === "classic";
-  budget.disabled = !budgetOn;
-  const maxBytes = Number(budget.value);
-  const budgetValid = !budgetOn || (/^\d+$/.test(budget.value) && maxBytes >= 1 && Number.isSafeInteger(maxBytes));
-  const scaleValue = Number(scale.value);
-  const scaleValid = scale.disabled || (/^\d+$/.test(scale.value) && scaleValue >= 1 && scaleValue <= 16);
-  const backgroundOn = $("background-on").checked;
-  const background = colourNamed($("background-text").value);
-  const backgroundValid = !backgroundOn || background !== null;
-  budget.setAttribute("aria-invalid", String(!budgetValid));
-  scale.setAttribute("aria-invalid", String(!scaleValid));
-  $("background-text").setAttribute("aria-invalid", String(!backgroundValid));
-  if (!budgetValid || !scaleValid || !backgroundValid) return null;
-  return {
-    layout,
-    maxBytes: budgetOn ? maxBytes : 0,
-    scale: scale.disabled ? 1 : scaleValue,
-    background: backgroundOn ? background : "",
-    alt: $("alt").value.trim() === "" ? "" : $("alt").value,
-    darkGuard: $("dark-guard").checked,
-  };
-}
 
 // The email layout comes with its budget; the others without, until the user
 // sets the budget himself.
@@ -108,8 +77,10 @@ function show(element, shown) {
   element.hidden = !shown;
 }
 
-function setStatus(message) {
-  $("status").textContent = message;
+// compose() gives the status's text in the page's language; null: none.
+function setStatus(compose) {
+  state.status = compose;
+  $("status").textContent = compose?.() ?? "";
 }
 
 function forgetResult() {
@@ -122,32 +93,47 @@ function forgetResult() {
   show($("actions"), false);
   show($("figures"), false);
   $("figures").replaceChildren();
+  show($("warning"), false);
+}
+
+function clearError() {
+  state.error = null;
+  show($("error"), false);
+  $("error").textContent = "";
 }
 
 function clearAll() {
   forgetResult();
   show($("preview"), false);
-  show($("error"), false);
-  $("error").textContent = "";
+  clearError();
 }
 
-function showError(message) {
+// compose() gives the message in the page's language.
+function showError(compose) {
   clearAll();
-  setStatus("");
+  setStatus(null);
+  state.error = compose;
+  showErrorText();
+}
+
+function showErrorText() {
   const error = $("error");
-  error.textContent = errorReportText(message);
+  error.textContent = errorReportText(state.error());
   show(error, true);
 }
 
 function figure(list, term, value) {
+  const pair = document.createElement("div");
   const dt = document.createElement("dt");
   dt.textContent = term;
   const dd = document.createElement("dd");
   dd.textContent = value;
-  list.append(dt, dd);
+  pair.append(dt, dd);
+  list.append(pair);
 }
 
-function showFigures(report, milliseconds) {
+// The result's figures, and the warning of a picture cut short.
+function showFigures(report) {
   const list = $("figures");
   list.replaceChildren();
   const size = `${report.width} × ${report.height}` +
@@ -156,9 +142,16 @@ function showFigures(report, milliseconds) {
   figure(list, text("bytes"), groupedNumber(report.bytes));
   figure(list, text("cells"), groupedNumber(report.cells));
   figure(list, text("colours"), groupedNumber(report.colours));
-  if (report.budget) figure(list, text("budgetResult"), report.budget);
-  setStatus(`${text("finished")}\n${text("conversionTime")}${seconds(milliseconds, state.language)}${text("seconds")}`);
+  if (report.budget) figure(list, text("budgetResult"), programMessage(state.language, report.budget));
   show(list, true);
+  const warning = $("warning");
+  warning.textContent = report.cutNote ? errorReportText(programMessage(state.language, report.cutNote)) : "";
+  show(warning, Boolean(report.cutNote));
+}
+
+function finishedStatus(milliseconds) {
+  return () => `${text("finished")}\n` +
+    text("conversionTime")(seconds(milliseconds, state.language), Math.round(milliseconds) / 1000);
 }
 
 // The picture as the browser decodes it (the module gives the table only),
@@ -188,10 +181,17 @@ function sizePicture(report) {
 }
 
 // The table's document, on a white page or, in the dark preview, a dark one.
-function framePrologue(ground) {
+// The frame is the size the table is drawn, and a table of the exact layouts
+// fills it to the pixel; but Chromium lays out a fixed table whose spanning
+// cells restate its columns' widths a fraction of a pixel wider (a 600-pixel
+// email table ends at 600.125), and would scroll the frame for that
+// fraction: such a frame clips instead. The classic table, which browsers
+// may draw larger than its pixels, still scrolls.
+function framePrologue(ground, exact) {
   return '<!DOCTYPE html><html><head><meta charset="utf-8">' +
     "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">" +
-    `<style>html,body{margin:0;padding:0;background:${ground}}</style></head><body>`;
+    `<style>html,body{margin:0;padding:0;background:${ground}}${exact ? "html{overflow:hidden}" : ""}</style>` +
+    "</head><body>";
 }
 
 function darkPreview() {
@@ -201,11 +201,15 @@ function darkPreview() {
 // The table's text as the preview draws it: in the dark preview, a table
 // without the dark-mode guard is darkened as a reader darkens it.
 async function previewHtml(result) {
-  if (!darkPreview()) return [framePrologue("#ffffff"), result.html];
-  if (result.darkGuard) return [framePrologue(darkGround), result.html];
-  return [framePrologue(darkGround), darkenedTable(await result.html.text())];
+  if (!darkPreview()) return [framePrologue("#ffffff", result.exact), result.html];
+  if (result.darkGuard) return [framePrologue(darkGround, result.exact), result.html];
+  return [framePrologue(darkGround, result.exact), darkenedTable(await result.html.text())];
 }
 const frameEpilogue = "</body></html>";
+
+function showNotDrawn(result) {
+  $("not-drawn").textContent = text("tooLargeToDraw")(groupedNumber(result.html.size), result.html.size);
+}
 
 async function drawTable(result) {
   const { report } = result;
@@ -215,7 +219,7 @@ async function drawTable(result) {
   show(frame, !tooLarge);
   show(notDrawn, tooLarge);
   if (tooLarge) {
-    notDrawn.textContent = text("tooLargeToDraw")(groupedNumber(result.html.size));
+    showNotDrawn(result);
     frame.removeAttribute("src");
     return;
   }
@@ -238,12 +242,14 @@ function showResult(picture, data) {
     html: data.html, report: data.report, milliseconds: data.milliseconds, url, name, file: data.file,
     // The classic table never carries the guard.
     darkGuard: data.options.darkGuard && data.options.layout !== "classic",
+    exact: data.options.layout !== "classic",
   };
   const download = $("download");
   download.href = url;
   download.download = name;
   show($("actions"), true);
-  showFigures(data.report, data.milliseconds);
+  showFigures(data.report);
+  setStatus(finishedStatus(data.milliseconds));
   sizePicture(data.report);
   drawTable(state.result);
   $("preview").classList.remove("stale");
@@ -272,7 +278,7 @@ function showBusy(started) {
     if (!busy.hidden) $("elapsed").textContent = text("elapsed")(seconds(performance.now() - started, state.language));
     else {
       show(busy, true);
-      setStatus(text("pleaseWait"));
+      setStatus(() => text("pleaseWait"));
     }
     progressTimer = setTimeout(tick, progressDelayMs);
   };
@@ -281,22 +287,31 @@ function showBusy(started) {
   progressTimer = setTimeout(tick, progressDelayMs);
 }
 
+// Options that are wrong convert nothing: the work in flight stops, and the
+// last result stays on screen, dimmed, until the options are right again.
+function keepLastResult() {
+  conversions.cancel();
+  showBusy(null);
+  clearError();
+  const shown = !$("preview").hidden;
+  $("preview").classList.toggle("stale", shown);
+  setStatus(shown ? () => text("staleOptions") : null);
+}
+
 async function convert() {
+  // The fields are checked, and wrong ones marked, with or without a picture.
+  const options = readOptions(text);
   const picture = state.picture;
   if (!picture) return;
-  const options = readOptions();
   const number = ++state.conversion;
   if (!options) {
-    conversions.cancel();
-    showBusy(null);
-    clearAll();
-    setStatus("");
+    keepLastResult();
     return;
   }
   // What is on screen belongs to other options or another picture: it is
   // dimmed, and can be neither copied nor downloaded, until the result comes.
   forgetResult();
-  show($("error"), false);
+  clearError();
   $("preview").classList.add("stale");
   showBusy(performance.now());
   try {
@@ -310,7 +325,8 @@ async function convert() {
   } catch (error) {
     if (error.kind === "cancelled" || number !== state.conversion) return;
     showBusy(null);
-    showError(error.kind === "moduleMissing" ? text("moduleMissing") : error.message);
+    showError(error.kind === "moduleMissing" ? () => text("moduleMissing")
+      : () => programMessage(state.language, error.message));
   }
   // The files of earlier conversions go, all but the table on show.
   resultFiles.removeEarlier(state.result?.file ?? null);
@@ -337,18 +353,41 @@ async function choosePicture(file) {
 
 // ---- Taking the result ----
 
+// Copying a table of hundreds of megabytes takes many seconds: the button
+// is off and the page says it is copying until the copy ends.
 async function copyHtml() {
   const result = state.result;
   if (!result) return;
-  const html = await result.html.text();
-  let copied = false;
+  const button = $("copy");
+  const focused = document.activeElement === button;
+  showCopying(true);
+  const copied = await copiedToClipboard(result.html);
+  showCopying(false);
+  // A button turned off loses the focus; it gets it back.
+  if (focused && (document.activeElement === document.body || document.activeElement === null)) button.focus();
+  if (state.result === result) $("copy-status").textContent = copied ? text("copied") : text("copyFailed");
+}
+
+function showCopying(copying) {
+  $("copy").disabled = copying;
+  show($("copying"), copying);
+  $("actions").toggleAttribute("aria-busy", copying);
+  if (copying) $("copy-status").textContent = text("copying");
+}
+
+async function copiedToClipboard(blob) {
+  let html;
+  try {
+    html = await blob.text();
+  } catch {
+    return false; // the table's file is gone
+  }
   try {
     await navigator.clipboard.writeText(html);
-    copied = true;
+    return true;
   } catch {
-    copied = copyThroughSelection(html);
+    return copyThroughSelection(html);
   }
-  $("copy-status").textContent = copied ? text("copied") : text("copyFailed");
 }
 
 // Where the clipboard interface is missing (a page not served over HTTPS or
@@ -361,7 +400,6 @@ function copyThroughSelection(html) {
   area.select();
   const copied = document.execCommand("copy");
   area.remove();
-  $("copy").focus();
   return copied;
 }
 
@@ -444,7 +482,7 @@ function savedLanguage() {
 
 wire();
 followLayout();
-readOptions();
+readOptions(text);
 const saved = savedLanguage();
 setLanguage(saved in texts ? saved : browserLanguage(navigator.languages ?? [navigator.language]));
 document.body.dataset.ready = "true";

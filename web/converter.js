@@ -4,7 +4,7 @@
 // conversion in the page's own terms:
 //   convertPicture(bytes, options, place, onProgress(fraction)) ->
 //     { html: Blob, report: { width, height, scale, colours, cells, bytes,
-//       budget: null | "within 80 000 bytes: ..." } }
+//       budget: null | "within 80 000 bytes: ...", cutNote: null | "cut short: ..." } }
 // and throws { kind, message } with the converter's own message.
 import { openHtmlStore } from "./html-store.js";
 import createCorvalenModule from "./module/corvalen-module.mjs";
@@ -54,6 +54,8 @@ function pageReport(report) {
     bytes: report.bytes,
     // The converter's own words: "within 80 000 bytes: 4 318 colours -> 48, 100 %, 31.2 dB".
     budget: report.budget ? report.line.slice(report.line.indexOf("; ") + 2) : null,
+    // "cut short: 95 of 200 rows came whole, the missing pixels are drawn white", or null.
+    cutNote: report.cutNote || null,
   };
 }
 

@@ -1,14 +1,41 @@
 // The page's texts in Russian and English. The Russian ones the desktop
-// window also shows are the window's own words; the programs' messages
-// (errors, figures' units) stay in English in both, as the programs give them.
-export const productTitle = "Corvalen  ver 1.0";
+// window also shows are the window's own words. A counted word comes in the
+// language's plural forms (countedWord). The programs' messages (errors, what
+// the budget did, a picture cut short) are shown as the programs give them in
+// English and through programMessage's table in Russian.
+export const productTitle = "Corvalen ver 1.0";
+
+const pluralRules = { ru: new Intl.PluralRules("ru"), en: new Intl.PluralRules("en") };
+
+// The word for the number in the language, from its forms by plural category:
+// Russian one (1, 21), few (2-4, 22), many (0, 5-20) and other (fractions).
+export function countedWord(language, number, forms) {
+  return forms[pluralRules[language].select(number)] ?? forms.other;
+}
+
+// Russian forms of the words the page counts: after a number ("5 байт") and,
+// in the genitive, after "в пределах" ("в пределах 21 байта").
+const russianWords = {
+  bytes: { one: "байт", few: "байта", many: "байт", other: "байта" },
+  bytesGenitive: { one: "байта", few: "байт", many: "байт", other: "байта" },
+  colours: { one: "цвет", few: "цвета", many: "цветов", other: "цвета" },
+  seconds: { one: "секунда", few: "секунды", many: "секунд", other: "секунды" },
+};
+const englishSeconds = { one: "second", other: "seconds" };
+
+// ", not 'x'" after a field's rule; nothing for an empty field (or a number
+// field holding no number, which the browser reports as empty).
+function notGiven(language, given) {
+  if (given === "") return "";
+  return language === "ru" ? `, а не «${given}»` : `, not '${given}'`;
+}
 
 export const texts = {
   ru: {
     switchLanguage: "English",
     switchLanguageLabel: "Switch to English",
     description:
-      "Программа предназначена для конвертирования графических файлов (BMP, JPG, GIF, ICO) в HTML код.",
+      "Программа предназначена для конвертирования графических файлов (BMP, JPG, GIF, ICO, PNG) в HTML код.",
     privacy: "Картинка не покидает ваш компьютер: всё считается на этой странице.",
     chooseFile: "Выбрать файл",
     dropHint: "Перетащите картинку сюда, выберите файл или вставьте её из буфера обмена (Ctrl+V).",
@@ -45,8 +72,15 @@ export const texts = {
     pleaseWait: "Подождите...",
     elapsed: (seconds) => `прошло ${seconds} с`,
     finished: "Конвертирование завершено.",
-    conversionTime: "Время конвертирования ",
-    seconds: " секунд.",
+    conversionTime: (seconds, count) => `Время конвертирования ${seconds} ${countedWord("ru", count, russianWords.seconds)}.`,
+    staleOptions: "Исправьте отмеченную настройку: показан результат прежних настроек.",
+    // The converter's messages for its options (--max-bytes, --scale,
+    // --background), for the page's fields; given is what the field holds.
+    fieldErrors: {
+      budget: (given) => `Бюджет — целое число байт больше 0${notGiven("ru", given)}.`,
+      scale: (given) => `Масштаб — целое число от 1 до 16${notGiven("ru", given)}.`,
+      background: (given) => `Цвет фона задаётся как #RRGGBB или #RGB${notGiven("ru", given)}.`,
+    },
     picture: "Картинка",
     table: "Таблица",
     bytes: "Байт",
@@ -55,9 +89,10 @@ export const texts = {
     size: "Размер",
     drawnAt: "нарисована",
     budgetResult: "Бюджет",
-    tooLargeToDraw: (bytes) =>
-      `Таблица занимает ${bytes} байт: больше 20 МБ браузер рисует слишком долго, поэтому здесь она не показана. Её можно скопировать или скачать.`,
+    tooLargeToDraw: (bytes, count) =>
+      `Таблица занимает ${bytes} ${countedWord("ru", count, russianWords.bytes)}: больше 20 МБ браузер рисует слишком долго, поэтому здесь она не показана. Её можно скопировать или скачать.`,
     copy: "Копировать HTML",
+    copying: "Копирование...",
     copied: "HTML скопирован в буфер обмена.",
     copyFailed: "Браузер не дал скопировать HTML; скачайте файл.",
     download: "Скачать .html",
@@ -66,7 +101,7 @@ export const texts = {
   en: {
     switchLanguage: "Русский",
     switchLanguageLabel: "Переключить на русский",
-    description: "The program converts picture files (BMP, JPG, GIF, ICO) into HTML code.",
+    description: "The program converts picture files (BMP, JPG, GIF, ICO, PNG) into HTML code.",
     privacy: "Your picture never leaves your computer: all the work is done on this page.",
     chooseFile: "Choose file",
     dropHint: "Drop a picture here, choose a file, or paste one from the clipboard (Ctrl+V).",
@@ -103,8 +138,13 @@ export const texts = {
     pleaseWait: "Please wait...",
     elapsed: (seconds) => `${seconds} s so far`,
     finished: "Conversion finished.",
-    conversionTime: "Conversion time ",
-    seconds: " seconds.",
+    conversionTime: (seconds, count) => `Conversion time ${seconds} ${countedWord("en", count, englishSeconds)}.`,
+    staleOptions: "Correct the marked option: the result shown is of the earlier options.",
+    fieldErrors: {
+      budget: (given) => `The budget takes a whole number of bytes above 0${notGiven("en", given)}.`,
+      scale: (given) => `Scale takes a whole number from 1 to 16${notGiven("en", given)}.`,
+      background: (given) => `The background takes a colour as #RRGGBB or #RGB${notGiven("en", given)}.`,
+    },
     picture: "Picture",
     table: "Table",
     bytes: "Bytes",
@@ -116,6 +156,7 @@ export const texts = {
     tooLargeToDraw: (bytes) =>
       `The table takes ${bytes} bytes: over 20 MB takes a browser too long to draw, so it is not shown here. You can still copy or download it.`,
     copy: "Copy HTML",
+    copying: "Copying...",
     copied: "HTML copied to the clipboard.",
     copyFailed: "The browser did not let the page copy the HTML; download the file instead.",
     download: "Download .html",
@@ -130,4 +171,78 @@ export function browserLanguage(preferred) {
     if (language in texts) return language;
   }
   return "en";
+}
+
+// ---- The programs' messages in Russian ----
+
+// "80 000" with its word: "80 000 байт".
+const russianCount = (grouped, forms) => `${grouped} ${countedWord("ru", Number(grouped.replace(/ /g, "")), forms)}`;
+const russianDecimal = (number) => number.replace(".", ",");
+// "31.2 dB", or "identical" for a table that kept every colour.
+const russianDecibels = (closeness) => closeness === "identical" ? "без потерь" : russianDecimal(closeness).replace("dB", "дБ");
+
+// Patterns to Russian words, each pattern the whole message.
+const patternsOf = (table) => table.map(([pattern, words]) => [new RegExp(`^${pattern}$`), words]);
+const grouped = "(\\d{1,3}(?: \\d{3})*)";
+const closeness = "(\\d+\\.\\d dB|identical)";
+
+// What a budget did (the converter's report after "within N bytes: ", and
+// the module's note), English pattern to Russian words.
+const russianBudgetOutcomes = patternsOf([
+  ["as it is", () => "без изменений"],
+  [`${grouped} colours -> ${grouped}, ([\\d.]+) %, ${closeness}`,
+    (before, after, percent, close) =>
+      `${russianCount(before, russianWords.colours)} -> ${after}, ${russianDecimal(percent)} %, ${russianDecibels(close)}`],
+  [`${grouped} colours -> ${grouped}, ([\\d.]+) %, ${grouped} bytes`,
+    (before, after, percent, bytes) =>
+      `${russianCount(before, russianWords.colours)} -> ${after}, ${russianDecimal(percent)} %, ${russianCount(bytes, russianWords.bytes)}`],
+  [`${grouped} colours -> ${grouped}, drawn (\\d+) x (\\d+), smallest block (\\d+) x (\\d+), ${closeness}(?:, ${grouped} bytes)?`,
+    (before, after, width, height, blockWidth, blockHeight, close, bytes) =>
+      `${russianCount(before, russianWords.colours)} -> ${after}, нарисована ${width} × ${height}, ` +
+      `наименьший блок ${blockWidth} × ${blockHeight}, ${russianDecibels(close)}` +
+      (bytes ? `, ${russianCount(bytes, russianWords.bytes)}` : "")],
+]);
+
+// Every message the converter module gives (common/Messages.h,
+// cli/ConverterMessages.h, cli/PictureReport.cpp), English pattern to Russian words.
+const russianMessages = [...patternsOf([
+  ["Stream read error", () => "Ошибка чтения данных"],
+  ["Stream write error", () => "Ошибка записи данных"],
+  ["Bitmap image is not valid", () => "Недопустимое изображение BMP"],
+  ["Icon image is not valid", () => "Недопустимый значок"],
+  ["PNG image is not valid", () => "Недопустимое изображение PNG"],
+  ["Out of system resources", () => "Недостаточно системных ресурсов"],
+  ["Out of memory", () => "Недостаточно памяти"],
+  ["Unknown GIF version", () => "Неизвестная версия GIF"],
+  ["Wrong number of colors; must be a power of 2", () => "Неверное число цветов; оно должно быть степенью двойки"],
+  ["JPEG error #(\\d+)", (code) => `Ошибка JPEG № ${code}`],
+  ["Unrecognized extension block: ([0-9A-F]{2})", (label) => `Нераспознанный блок расширения: ${label}`],
+  ["Scale (-?\\d+) is not valid; it must be from 1 to (\\d+)",
+    (scale, most) => `Масштаб ${scale} недопустим: он должен быть от 1 до ${most}`],
+  ["not a picture this program reads \\((.*)\\)", (list) => `это не картинка, которую читает программа (${list})`],
+  [`cannot fit in ${grouped} bytes: even 2 colours at ([\\d.]+) % take ${grouped} bytes`,
+    (most, percent, least) => `не помещается в ${russianCount(most, russianWords.bytes)}: ` +
+      `даже 2 цвета при ${russianDecimal(percent)} % занимают ${russianCount(least, russianWords.bytes)}`],
+  [`cannot fit in ${grouped} bytes: even 1 colour at 100 % takes ${grouped} bytes`,
+    (most, least) => `не помещается в ${russianCount(most, russianWords.bytes)}: ` +
+      `даже 1 цвет при 100 % занимает ${russianCount(least, russianWords.bytes)}`],
+  ["cut short: (\\d+) of (\\d+) rows came whole, the missing pixels are drawn white",
+    (whole, height) => `картинка обрезана: целых строк ${whole} из ${height}, недостающие пиксели нарисованы белым`],
+  [`within ${grouped} bytes: (.*)`,
+    (most, outcome) => `в пределах ${russianCount(most, russianWords.bytesGenitive)}: ${russianIn(russianBudgetOutcomes, outcome)}`],
+  ]), ...russianBudgetOutcomes];
+
+function russianIn(table, message) {
+  for (const [pattern, words] of table) {
+    const match = pattern.exec(message);
+    if (match) return words(...match.slice(1));
+  }
+  return message;
+}
+
+// A message of the programs in the page's language: in English as the
+// programs give it; in Russian through the table above, or as it is where
+// the table has no entry (a fault inside the module, say).
+export function programMessage(language, message) {
+  return language === "ru" ? russianIn(russianMessages, message) : message;
 }

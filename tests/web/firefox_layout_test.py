@@ -2,7 +2,7 @@
 """Firefox has no WebDriver in Debian 12: headless Firefox draws the page
 served on 127.0.0.1, and the drawing must show it laid out with its scripts
 run: the teal banner with the title and the description, the choose button
-under it on the left, the options and the result beside.
+under it on the left, the options beside it.
 
     firefox_layout_test.py WEB_FOLDER
 """
@@ -47,7 +47,7 @@ class FirefoxLayout(unittest.TestCase):
             self.assertGreater(count(image, YELLOW, banner), 200, "no description: the scripts did not run")
             # The choose button, teal with white text, in the left column under the banner.
             self.assertGreater(count(image, TEAL, (0, 130, 420, 420)), 2000, "no choose button on the left")
-            # The result's heading beside the options: dark text right of the left column.
+            # The options beside the choose button: dark text right of the left column.
             right = image.crop((420, 130, 1280, 220)).getdata()
             self.assertGreater(sum(max(pixel) < 80 for pixel in right), 50, "nothing laid out on the right")
         finally:

@@ -67,6 +67,30 @@ def type_into(browser, element_id, text, timeout=300):
     return settle(browser, before, timeout)
 
 
+def type_wrong(browser, element_id, text):
+    """Puts a text the field does not take into it; returns what the page
+    says beside the field, once it says it (no conversion runs)."""
+    browser.run("""
+        const field = document.getElementById(arguments[0]);
+        field.focus();
+        field.value = arguments[1];
+        field.dispatchEvent(new Event('input', { bubbles: true }));""", element_id, text)
+    return browser.wait_for("""
+        const note = document.getElementById(arguments[0] + '-error');
+        return !note.hidden && note.textContent;""", element_id, what=f"the message beside {element_id}")
+
+
+def module_calls(browser, module, function, calls):
+    """What a function of one of the page's modules ("texts.ru.conversionTime":
+    a function its export holds) returns for each list of arguments."""
+    return browser.driver.execute_async_script("""
+        const [module, name, calls, done] = arguments;
+        import(module).then((m) => {
+          const call = name.split('.').reduce((node, part) => node[part], m);
+          done(calls.map((args) => call(...args)));
+        }).catch((error) => done('error:' + error));""", f"./{module}", function, calls)
+
+
 def set_layout(browser, layout, timeout=300):
     """Chooses the layout; the state once converted again (at once when it was chosen)."""
     radio = browser.driver.find_element(By.CSS_SELECTOR, f'input[name="layout"][value="{layout}"]')
@@ -75,6 +99,13 @@ def set_layout(browser, layout, timeout=300):
     before = finished(browser)
     radio.click()
     return settle(browser, before, timeout)
+
+
+def box(browser, selector):
+    """Where the element is drawn: left, top, right, bottom, in whole pixels."""
+    return browser.run("""
+        const box = document.querySelector(arguments[0]).getBoundingClientRect();
+        return [box.left, box.top, box.right, box.bottom].map(Math.round);""", selector)
 
 
 def switch_preview(browser, element_id):

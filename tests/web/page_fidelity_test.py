@@ -2,8 +2,10 @@
 """The page with the converter module (web/module/, from scripts/web.sh
 --build), in Chromium and WebKit: for pictures of every format and every
 layout, the HTML it offers is the native converter's, byte for byte, and its
-preview draws the picture pixel for pixel; copy and download give those bytes;
-a damaged picture shows the converter's message and nothing stale; the page
+preview draws the picture pixel for pixel, and the table as the browser draws
+it on a page of its own; copy and download give those bytes; a damaged picture
+shows the converter's message and nothing stale, a picture cut short its
+warning, in English or in Russian; the page
 answers a click while a 12-megapixel photo converts.
 
     page_fidelity_test.py WEB_FOLDER PICTURE_FOLDER CONVERTER
@@ -11,6 +13,7 @@ Exits with 77 (skipped) when the module is not built.
 """
 import atexit
 import hashlib
+import io
 import os
 import shutil
 import struct
@@ -56,6 +59,15 @@ def picture(name):
     return made if os.path.exists(made) else os.path.join(PICTURES, name)
 
 
+def make_cut_png():
+    """cut.png: the first 60 bytes of a 64 x 48 PNG, its header whole and no
+    row of pixels."""
+    whole = io.BytesIO()
+    Image.new("RGB", (64, 48), (200, 30, 30)).save(whole, "PNG")
+    with open(os.path.join(MADE, "cut.png"), "wb") as file:
+        file.write(whole.getvalue()[:60])
+
+
 def make_icon():
     """icon32.ico: a 32 x 32 icon of 32-bit pixels, opaque, with no mask, and
     the same pixels as icon32.png."""
@@ -80,9 +92,10 @@ def native(path, *arguments):
     return run.stdout, run.stderr.decode().strip()
 
 
-def native_message(path):
+def native_message(path, status=1):
+    """What the native converter says of the picture, after its name."""
     run = subprocess.run([CONVERTER, "-o", "-", path], capture_output=True, check=False)
-    assert run.returncode == 1, run
+    assert run.returncode == status, run
     return run.stderr.decode().strip().split(f"{path}: ", 1)[1]
 
 
@@ -184,6 +197,64 @@ class FidelityTest(browsers.PageCase):
         self.assertFalse(shown["offered"] or shown["preview"], shown)
         self.assertIsNone(shown["href"])
 
+    def test_a_picture_cut_short_is_drawn_with_the_converters_warning(self):
+        path = picture("cut.png")
+        shown = page.choose(self.browser, path)
+        self.assertIsNone(shown["error"])
+        self.assertTrue(shown["drawn"], shown)
+        self.assertEqual(page.offered_html(self.browser), native(path)[0])
+        warning = "return document.getElementById('warning').hidden ? null : document.getElementById('warning').textContent"
+        self.assertEqual(self.browser.run(warning), native_message(path, status=0) + ".")
+        self.browser.element("language").click()
+        self.assertEqual(self.browser.run(warning),
+                         "картинка обрезана: целых строк 0 из 48, недостающие пиксели нарисованы белым.")
+        self.browser.element("language").click()
+        # The warning is the cut picture's: the next picture's result has none.
+        page.choose(self.browser, picture("gif/wuffs/hat.gif"))
+        self.assertIsNone(self.browser.run(warning))
+
+    def test_the_email_preview_is_the_table_as_drawn_on_a_page_of_its_own(self):
+        # Chromium lays this table out a fraction of a pixel wider than its
+        # 600 pixels; the preview shows its pixels, and no scroll bars.
+        path = picture("email/header.png")
+        html, _ = native(path, "--layout", "email")
+        expected = self.drawn_alone(html, (600, 80))
+        self.browser.open(self.address)
+        page.choose(self.browser, path)
+        page.set_layout(self.browser, "email")
+        self.assertEqual(page.offered_html(self.browser), html)
+        page.table_loaded(self.browser)
+        self.assertEqual(page.pixels_differing_from(self.browser, "table", expected), 0)
+
+    def drawn_alone(self, html, size):
+        """The table as this browser draws it at the top left of a page of its own."""
+        folder = tempfile.mkdtemp(dir=MADE)
+        with open(os.path.join(folder, "table.html"), "wb") as file:
+            file.write(b'<!DOCTYPE html><html><head><meta charset="utf-8"><style>html,body{margin:0}</style>'
+                       b"</head><body>" + html + b"</body></html>")
+        with browsers.served(folder) as address:
+            self.browser.driver.get(address + "table.html")
+            self.browser.wait_for("return document.readyState === 'complete'")
+            window = Image.open(io.BytesIO(self.browser.driver.get_screenshot_as_png())).convert("RGB")
+        return window.crop((0, 0, *size))
+
+    def test_in_russian_the_converters_messages_are_russian(self):
+        self.browser.element("language").click()
+        self.addCleanup(self.browser.run, "localStorage.removeItem('corvalen.language')")
+        path = picture("jpeg/libjpeg-turbo/testorig.jpg")
+        page.choose(self.browser, path)
+        page.change(self.browser, "budget-on")
+        shown = page.type_into(self.browser, "budget", "20000")
+        self.assertRegex(shown["figures"][4], r"^в пределах 20 000 байт: [\d ]+ (цвет|цвета|цветов) -> [\d ]+, "
+                                              r"нарисована 227 × 149, наименьший блок \d+ × \d+, \d+,\d дБ$")
+        shown = page.type_into(self.browser, "budget", "100")
+        self.assertRegex(shown["error"], r"^не помещается в 100 байт: даже 1 цвет при 100 % занимает [\d ]+ байта?\.$")
+        shown = page.choose(self.browser, picture(DAMAGED))
+        self.assertEqual(shown["error"], "Недопустимое изображение BMP.")
+        # Switched back, the message is the converter's own again.
+        self.browser.element("language").click()
+        self.assertEqual(page.state(self.browser)["error"], native_message(picture(DAMAGED)) + ".")
+
     def test_a_fresh_page_warms_its_converter_up_and_then_converts_as_the_converter(self):
         # The warm-up's picture converts with the module itself: a warm-up
         # that failed would never say it is done.
@@ -278,4 +349,5 @@ if __name__ == "__main__":
         print(f"SKIPPED: the converter module is not built into {WEB}/module (scripts/web.sh --build builds it)")
         sys.exit(77)
     make_icon()
+    make_cut_png()
     unittest.main(verbosity=2)

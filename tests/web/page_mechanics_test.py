@@ -1,19 +1,24 @@
 #!/usr/bin/python3
 """The page's own behaviour in Chromium and WebKit, with a stand-in for the
 converter module (tests/web/stand-in-module): choosing a picture, options that
-convert again at once, errors with nothing stale left, copy and download,
-cancelling, the languages, the keyboard and the labels.
+convert again at once, a wrong option said beside its field with the last
+result kept, errors with nothing stale left, copy and download (and the
+copying shown), cancelling, where the options and the preview sit, the
+languages with their plural forms and the programs' messages in Russian, the
+keyboard and the labels.
 
     page_mechanics_test.py WEB_FOLDER PICTURE_FOLDER
 """
 import base64
 import os
+import re
 import shutil
 import sys
 import tempfile
 import time
 import unittest
 
+from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
@@ -26,6 +31,36 @@ del sys.argv[1:3]
 
 SMALL = os.path.join(PICTURES, "bmp/g/pal8.bmp")        # 127 x 64
 OTHER = os.path.join(PICTURES, "gif/wuffs/hat.gif")     # 90 x 112
+MESSAGES = os.path.join(HERE, "..", "..", "common", "Messages.h")
+
+# The converter's messages (common/Messages.h, cli/ConverterMessages.h,
+# cli/PictureReport.cpp) and the Russian page's words for them: the numbers'
+# words in each plural form, decimals with a comma.
+RUSSIAN_MESSAGES = [
+    ("JPEG error #42", "Ошибка JPEG № 42"),
+    ("Unrecognized extension block: F9", "Нераспознанный блок расширения: F9"),
+    ("Scale 17 is not valid; it must be from 1 to 16", "Масштаб 17 недопустим: он должен быть от 1 до 16"),
+    ("not a picture this program reads (.bmp, .ico, .jpg, .jpeg, .jpe, .gif, .png)",
+     "это не картинка, которую читает программа (.bmp, .ico, .jpg, .jpeg, .jpe, .gif, .png)"),
+    ("cannot fit in 100 bytes: even 1 colour at 100 % takes 163 bytes",
+     "не помещается в 100 байт: даже 1 цвет при 100 % занимает 163 байта"),
+    ("cannot fit in 1 021 bytes: even 2 colours at 12.5 % take 1 022 bytes",
+     "не помещается в 1 021 байт: даже 2 цвета при 12,5 % занимают 1 022 байта"),
+    ("cut short: 0 of 48 rows came whole, the missing pixels are drawn white",
+     "картинка обрезана: целых строк 0 из 48, недостающие пиксели нарисованы белым"),
+    ("within 80 000 bytes: as it is", "в пределах 80 000 байт: без изменений"),
+    ("within 80 001 bytes: 11 117 colours -> 1 132, drawn 600 x 80, smallest block 1 x 1, 50.2 dB",
+     "в пределах 80 001 байта: 11 117 цветов -> 1 132, нарисована 600 × 80, наименьший блок 1 × 1, 50,2 дБ"),
+    ("within 20 000 bytes: 4 321 colours -> 48, 87.5 %, identical",
+     "в пределах 20 000 байт: 4 321 цвет -> 48, 87,5 %, без потерь"),
+    ("4 302 colours -> 48, 100 %, 79 412 bytes", "4 302 цвета -> 48, 100 %, 79 412 байт"),
+]
+
+
+def fixed_messages():
+    """The messages common/Messages.h declares word for word."""
+    with open(MESSAGES, encoding="utf-8") as file:
+        return re.findall(r'Message \w+\{ErrorKind::\w+, "([^"]+)"\}', file.read())
 
 
 def site_with(module_folder):
@@ -125,17 +160,139 @@ class PageTest(browsers.PageCase):
     def test_the_languages(self):
         self.assertEqual(self.browser.run("return document.documentElement.lang"), "en")
         title = self.browser.run("return document.querySelector('h1').textContent")
-        self.assertEqual(title, "Corvalen  ver 1.0")
+        self.assertEqual(title, "Corvalen ver 1.0")
+        description = "return document.querySelector('[data-text=description]').textContent"
+        self.assertIn("(BMP, JPG, GIF, ICO, PNG)", self.browser.run(description))
         page.choose(self.browser, SMALL)
         self.browser.element("language").click()
         self.assertEqual(self.browser.run("return document.documentElement.lang"), "ru")
         self.assertEqual(self.browser.element("choose-button").text, "Выбрать файл")
+        self.assertIn("(BMP, JPG, GIF, ICO, PNG)", self.browser.run(description))
         status = page.state(self.browser)["status"]
-        self.assertRegex(status, r"^Конвертирование завершено\.\nВремя конвертирования \d+(,\d+)? секунд\.$")
+        self.assertRegex(status, r"^Конвертирование завершено\.\nВремя конвертирования \d+(,\d+)? секунд[аы]?\.$")
         # The choice outlives a reload.
         self.browser.open(self.address)
         self.assertEqual(self.browser.run("return document.documentElement.lang"), "ru")
         self.browser.element("language").click()
+
+    def test_counted_words_take_the_languages_plural_forms(self):
+        cases = [("ru", "1", 1, "1 секунда"), ("ru", "21", 21, "21 секунда"), ("ru", "3", 3, "3 секунды"),
+                 ("ru", "5", 5, "5 секунд"), ("ru", "11", 11, "11 секунд"), ("ru", "0,119", 0.119, "0,119 секунды"),
+                 ("en", "1", 1, "1 second"), ("en", "0.119", 0.119, "0.119 seconds")]
+        for language, shown, number, words in cases:
+            with self.subTest(language=language, number=number):
+                said = page.module_calls(self.browser, "texts.js", f"texts.{language}.conversionTime", [[shown, number]])
+                self.assertEqual(said, [f"{'Время конвертирования' if language == 'ru' else 'Conversion time'} {words}."])
+        said = page.module_calls(self.browser, "texts.js", "texts.ru.tooLargeToDraw",
+                                 [["236 000 002", 236_000_002], ["236 000 001", 236_000_001]])
+        self.assertEqual([text.split(":")[0] for text in said],
+                         ["Таблица занимает 236 000 002 байта", "Таблица занимает 236 000 001 байт"])
+
+    def test_the_programs_messages_in_each_language(self):
+        english = [message for message, _ in RUSSIAN_MESSAGES] + fixed_messages() + ["a fault inside the module"]
+        self.assertIn("PNG image is not valid", english)
+        calls = [["en", message] for message in english]
+        self.assertEqual(page.module_calls(self.browser, "texts.js", "programMessage", calls), english)
+        calls = [["ru", message] for message, _ in RUSSIAN_MESSAGES]
+        said = page.module_calls(self.browser, "texts.js", "programMessage", calls)
+        self.assertEqual(said, [russian for _, russian in RUSSIAN_MESSAGES])
+        # Every message of the shared code has its Russian words, which are Cyrillic.
+        calls = [["ru", message] for message in fixed_messages()]
+        for message, russian in zip(fixed_messages(), page.module_calls(self.browser, "texts.js", "programMessage", calls)):
+            self.assertRegex(russian, "^[А-Я][а-яё ]", message)
+        # A message without an entry (a fault inside the module) stays as it is.
+        self.assertEqual(page.module_calls(self.browser, "texts.js", "programMessage", [["ru", "vector"]]), ["vector"])
+
+    def test_a_wrong_option_is_said_beside_its_field_and_the_last_result_stays(self):
+        cases = [  # the switch that turns the field on, the field, its text, what the page says
+            (None, "scale", "17", "Scale takes a whole number from 1 to 16, not '17'."),
+            (None, "scale", "0", "Scale takes a whole number from 1 to 16, not '0'."),
+            (None, "scale", "", "Scale takes a whole number from 1 to 16."),
+            ("background-on", "background-text", "red",
+             "The background takes a colour as #RRGGBB or #RGB, not 'red'."),
+            ("budget-on", "budget", "0", "The budget takes a whole number of bytes above 0, not '0'."),
+        ]
+        for switch, field, wrong, message in cases:
+            with self.subTest(field=field, text=wrong):
+                self.browser.open(self.address)
+                page.choose(self.browser, SMALL)
+                if switch:
+                    page.change(self.browser, switch)
+                right = self.browser.element(field).get_attribute("value")
+                before = page.state(self.browser)
+                self.assertEqual(page.type_wrong(self.browser, field, wrong), message)
+                self.assertEqual(self.browser.element(field).get_attribute("aria-invalid"), "true")
+                # The last result stays, dimmed, and can still be taken; nothing converts.
+                self.browser.run("return new Promise((done) => setTimeout(done, 500))")
+                shown = page.state(self.browser)
+                self.assertEqual((shown["finished"], shown["href"], shown["figures"]),
+                                 (before["finished"], before["href"], before["figures"]))
+                self.assertTrue(shown["drawn"] and shown["offered"], shown)
+                self.assertIsNone(shown["error"])
+                self.assertEqual(shown["status"], "Correct the marked option: the result shown is of the earlier options.")
+                self.assertTrue(self.browser.run("return document.getElementById('preview').classList.contains('stale')"))
+                # Put right, the field converts again and its message goes.
+                shown = page.type_into(self.browser, field, right)
+                self.assertTrue(self.browser.run(f"return document.getElementById('{field}-error').hidden"))
+                self.assertNotEqual(shown["href"], before["href"])
+                self.assertTrue(shown["status"].startswith("Conversion finished."), shown)
+        # In Russian, in the page's words.
+        page.type_wrong(self.browser, "scale", "17")
+        self.browser.element("language").click()
+        self.assertEqual(self.browser.element("scale-error").text, "Масштаб — целое число от 1 до 16, а не «17».")
+        self.assertEqual(page.state(self.browser)["status"],
+                         "Исправьте отмеченную настройку: показан результат прежних настроек.")
+        self.browser.element("language").click()
+
+    def test_a_wrong_option_is_said_before_a_picture_is_chosen(self):
+        self.assertEqual(page.type_wrong(self.browser, "scale", "99"), "Scale takes a whole number from 1 to 16, not '99'.")
+        self.assertEqual(page.state(self.browser)["status"], "")
+
+    def test_copying_says_so_until_it_ends(self):
+        page.choose(self.browser, OTHER)
+        # Every change the page makes while copying, as it makes it: a quick
+        # copy would otherwise end before a look at the page could see it.
+        self.browser.run("""
+            window.copying = [];
+            const look = () => window.copying.push([document.getElementById('copy-status').textContent,
+              document.getElementById('copy').disabled, !document.getElementById('copying').hidden]);
+            new MutationObserver(look).observe(document.getElementById('actions'),
+              { subtree: true, childList: true, characterData: true, attributes: true });""")
+        # From the keyboard: the button keeps the focus it had.
+        self.browser.run("document.getElementById('copy').focus()")
+        ActionChains(self.browser.driver).send_keys(Keys.ENTER).perform()
+        self.browser.wait_for("""
+            const said = document.getElementById('copy-status').textContent;
+            return said !== '' && said !== 'Copying...' && !document.getElementById('copy').disabled;""",
+                              what="the copy to end")
+        seen = self.browser.run("return window.copying")
+        self.assertIn(["Copying...", True, True], seen)
+        last = seen[-1]
+        self.assertIn(last[0], ("HTML copied to the clipboard.",
+                                "The browser did not let the page copy the HTML; download the file instead."))
+        self.assertEqual(last[1:], [False, False])
+        self.assertEqual(self.browser.run("return document.activeElement.id"), "copy")
+
+    def test_options_stay_put_and_the_picture_and_table_sit_side_by_side(self):
+        # 600 x 600: a result taller than the options beside it.
+        wide = os.path.join(self.browser.scratch, "wide.png")
+        Image.new("RGB", (600, 600), (40, 90, 200)).save(wide)
+        self.browser.driver.set_window_size(1280, 1000)
+        self.addCleanup(self.browser.driver.set_window_size, 1400, 1000)
+        self.browser.open(self.address)
+        # Where the options' heading starts (a scroll bar that comes with the
+        # result may narrow it).
+        options = page.box(self.browser, ".options h2")[:2]
+        for picture, width in ((SMALL, 127), (wide, 600)):
+            with self.subTest(width=width):
+                page.choose(self.browser, picture)
+                page.table_loaded(self.browser)
+                self.assertEqual(page.box(self.browser, ".options h2")[:2], options)
+                drawn, table = page.box(self.browser, "#picture"), page.box(self.browser, "#table")
+                self.assertEqual(drawn[2] - drawn[0], width)
+                self.assertEqual(table[2] - table[0], width)
+                self.assertEqual(drawn[1], table[1], "the table is not beside the picture")
+                self.assertGreater(table[0], drawn[2])
 
     def test_every_control_is_labelled_and_reached_by_the_keyboard(self):
         page.choose(self.browser, SMALL)
