@@ -9,16 +9,19 @@
 
 #include "app/CacheFolder.h"
 #include "app/CommandWindow.h"
+#include "app/CutShortRows.h"
 #include "app/Desktop.h"
+#include "app/LayoutSave.h"
 #include "app/ReportTexts.h"
+#include "app/StepCancelled.h"
+#include "app/StepProgress.h"
 #include "app/TargetFileTypes.h"
 #include "common/Messages.h"
 #include "convert/ConversionService.h"
 #include "convert/HtmlName.h"
-#include "convert/OptionRules.h"
+#include "convert/ReportText.h"
 #include "input/PictureExtension.h"
 #include "input/PictureLoader.h"
-#include "output/FileOutput.h"
 #include "output/StagedText.h"
 
 namespace corvalen::app {
@@ -35,84 +38,48 @@ QString shownText(std::string_view message)
     return QFile::decodeName(QByteArray(message.data(), static_cast<qsizetype>(message.size())));
 }
 
-// The rows encoded told to the window, each hundredth of the picture once:
-// the window need not hear of every row.
-class RowsOnTheWindow final : public convert::ConversionListener {
-public:
-    explicit RowsOnTheWindow(CommandWindow& window) : window_(window) {}
-
-    void rowsEncoded(int rows, int height) override
-    {
-        const int hundredths = height > 0 ? static_cast<int>(std::int64_t{rows} * 100 / height) : 100;
-        if (hundredths == shown_)
-            return;
-        shown_ = hundredths;
-        window_.showRowsEncoded(rows, height);
-    }
-
-private:
-    CommandWindow& window_;
-    int shown_ = -1;
-};
-
-// A file replaced only once its whole text is written.
-class FileTarget final : public convert::HtmlTarget {
-public:
-    explicit FileTarget(const std::string& path) : path_(path) {}
-    void write(const std::function<void(ByteSink&)>& produce) override { writeFileReplacing(path_, produce); }
-
-private:
-    const std::string& path_;
-};
-
-// The picture decoded already, converted into the target in the layout.
-// The email layout keeps to the mail's budget, as the converter's does: a
-// picture too large for it is fitted at its own size.
-void convertInto(convert::HtmlTarget& target, const Raster& raster, TableLayout layout, CommandWindow& window)
-{
-    convert::ConversionRequest request{convert::FinishedRaster{&raster}, TableOptions(layout)};
-    request.maxBytes = convert::defaultMaxBytes(layout);
-    RowsOnTheWindow rows(window);
-    convert::convertPicture(request, target, &rows);
-}
-
 // What each step does, one function a step; they run off the window's thread.
 
 // Decoding: the picture into the raster; false when its extension is no
-// picture kind.
-bool decodePicture(const PictureLoad& load, Raster& raster, const std::string& path)
+// picture kind. Of a file cut short, the rows that came whole.
+bool decodePicture(const PictureLoad& load, Raster& raster, const std::string& path,
+                   std::optional<int>& wholeRowsOfCut)
 {
-    return load(raster, path, pictureExtension(path));
+    CutShortRows told;
+    const bool decoded = load(raster, path, pictureExtension(path), &told);
+    wholeRowsOfCut = told.wholeRows();
+    return decoded;
 }
 
 // Converting: the classic table into the staged text. The text goes to a
 // file as it is made, not into memory: for a big picture it is many times
 // the raster's size.
-void convertTable(const Raster& raster, CommandWindow& window, StagedText& html)
+void convertTable(const Raster& raster, StepProgress& progress, StagedText& html)
 {
     convert::SinkTarget staged(html.sink());
-    convertInto(staged, raster, TableLayout::classic, window);
+    const convert::ConversionRequest request{convert::FinishedRaster{&raster}, TableOptions(TableLayout::classic)};
+    convert::convertPicture(request, staged, &progress);
     html.finish();
 }
 
 // Saving: the classic table is converted already; another layout is written
-// from the picture straight into the file.
-void saveTable(const Raster& raster, StagedText& html, const std::string& path, TableLayout layout,
-               CommandWindow& window)
+// from the picture straight into the file. What a fitting changed, in the
+// converter's words.
+std::string saveTable(const Raster& raster, StagedText& html, const std::string& path, TableLayout layout,
+                      StepProgress& progress)
 {
     if (layout == TableLayout::classic) {
         html.saveAs(path);
-        return;
+        return {};
     }
-    FileTarget file(path);
-    convertInto(file, raster, layout, window);
+    return saveInLayout(raster, layout, path, progress);
 }
 
 } // namespace
 
-bool loadPictureFile(Raster& raster, const std::string& path, std::string_view extension)
+bool loadPictureFile(Raster& raster, const std::string& path, std::string_view extension, RowsDecoded* told)
 {
-    return loadPicture(raster, path, extension);
+    return loadPicture(raster, path, extension, {}, told);
 }
 
 ConversionCommand::ConversionCommand(Desktop& desktop, CommandWindow& window, PictureLoad load, QObject* parent)
@@ -157,7 +124,7 @@ void ConversionCommand::whenStepEnds(QFutureWatcher<void>& watcher, Transition n
 }
 
 // Runs a transition; an error, its own or the step's before it, ends the run
-// with the error report.
+// with the error report. A step the user cancelled ends it quietly.
 void ConversionCommand::moveOn(Transition next)
 {
     QString failure;
@@ -165,6 +132,9 @@ void ConversionCommand::moveOn(Transition next)
         if (stepFailure_)
             std::rethrow_exception(std::exchange(stepFailure_, nullptr));
         (this->*next)();
+        return;
+    } catch (const StepCancelled&) {
+        end();
         return;
     } catch (const std::bad_alloc&) {
         failure = shownText(messages::outOfMemory.text);
@@ -184,7 +154,8 @@ void ConversionCommand::choosePicture()
     picturePath_ = localPath(*picture);
     // Decoded before the busy state, so that an unknown extension or a failed
     // decode never shows it.
-    startStep(CommandState::decoding, decoding_, [this] { decoded_ = decodePicture(load_, raster_, picturePath_); });
+    startStep(CommandState::decoding, decoding_,
+              [this] { decoded_ = decodePicture(load_, raster_, picturePath_, wholeRowsOfCut_); });
 }
 
 void ConversionCommand::afterDecoding()
@@ -197,7 +168,10 @@ void ConversionCommand::afterDecoding()
     window_.setBusy(true);
     html_ = std::make_unique<StagedText>(cacheFolder());
     start_ = desktop_.tickCount();
-    startStep(CommandState::converting, converting_, [this] { convertTable(raster_, window_, *html_); });
+    startStep(CommandState::converting, converting_, [this] {
+        StepProgress progress(window_);
+        convertTable(raster_, progress, *html_);
+    });
 }
 
 void ConversionCommand::afterConverting()
@@ -205,6 +179,10 @@ void ConversionCommand::afterConverting()
     desktop_.beep();
     const std::uint32_t elapsed = desktop_.tickCount() - start_;
     desktop_.showReport(conversionReport(elapsed, desktop_.decimalSeparator()));
+    // A file cut short converts as the converter converts it, white where
+    // it ended, and is told as the converter tells it.
+    if (wholeRowsOfCut_)
+        desktop_.showWarning(shownText(convert::pictureCutShort(*wholeRowsOfCut_, raster_.height())));
 
     const std::optional<SaveTarget> target =
         desktop_.chooseTarget(QFile::decodeName(QByteArray::fromStdString(convert::htmlPathFor(picturePath_))));
@@ -215,13 +193,21 @@ void ConversionCommand::afterConverting()
     target_ = target->path;
     targetPath_ = localPath(target->path);
     targetLayout_ = layoutOfFileType(target->fileType);
-    startStep(CommandState::saving, saving_,
-              [this] { saveTable(raster_, *html_, targetPath_, targetLayout_, window_); });
+    startStep(CommandState::saving, saving_, [this] {
+        StepProgress progress(window_);
+        budgetNote_ = saveTable(raster_, *html_, targetPath_, targetLayout_, progress);
+    });
+    // Converting the picture again takes its time and stops at its reports;
+    // the classic table is only moved into place.
+    if (targetLayout_ != TableLayout::classic)
+        window_.offerCancel();
 }
 
 void ConversionCommand::afterSaving()
 {
     savedFile_ = target_;
+    if (!budgetNote_.empty())
+        desktop_.showReport(shownText(budgetNote_));
     end();
 }
 

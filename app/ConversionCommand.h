@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/TableOptions.h"
+#include "input/RowsDecoded.h"
 #include "picture/Raster.h"
 
 namespace corvalen {
@@ -24,12 +25,15 @@ namespace corvalen::app {
 class CommandWindow;
 class Desktop;
 
-// Fills the raster from a picture file by its lower-cased extension; false when
-// the extension is not a picture kind. Throws corvalen::Error.
-using PictureLoad = std::function<bool(Raster&, const std::string& path, std::string_view extension)>;
+// Fills the raster from a picture file by its lower-cased extension, telling
+// `told` (when given) of its rows as the decoders tell them, a file cut short
+// included; false when the extension is not a picture kind. Throws
+// corvalen::Error.
+using PictureLoad =
+    std::function<bool(Raster&, const std::string& path, std::string_view extension, RowsDecoded* told)>;
 
 // The window's own PictureLoad: the decoders' loader with its default options.
-bool loadPictureFile(Raster& raster, const std::string& path, std::string_view extension);
+bool loadPictureFile(Raster& raster, const std::string& path, std::string_view extension, RowsDecoded* told);
 
 // Where a run stands. Idle: before the open dialog and after the end.
 // Decoding, converting, saving: that step runs off the window's thread; the
@@ -38,8 +42,13 @@ bool loadPictureFile(Raster& raster, const std::string& path, std::string_view e
 enum class CommandState { idle, decoding, converting, saving };
 
 // The one command of the program: picture file in, HTML table file out.
-// Asks for a picture, decodes it, converts it while busy, reports the time,
-// asks where to save and writes there without ever losing an existing file.
+// Asks for a picture, decodes it, converts it while busy, reports the time
+// (and a file cut short), asks where to save and writes there without ever
+// losing an existing file; a save that fitted the picture into its layout's
+// budget tells what the fitting did. A save converting the picture again
+// (every layout but the classic table) can be cancelled from the window: it
+// stops at its next stage or rows, leaving no file and an older one as it
+// was, and the run ends quietly.
 //
 // A small state machine on the window's event loop: each step runs on
 // QtConcurrent with a watcher of its own, and the step's end, told by its
@@ -89,11 +98,13 @@ private:
     std::string picturePath_;
     Raster raster_;
     bool decoded_ = false;
+    std::optional<int> wholeRowsOfCut_;
     std::unique_ptr<StagedText> html_;
     std::uint32_t start_ = 0;
     QString target_;
     std::string targetPath_;
     TableLayout targetLayout_ = TableLayout::classic;
+    std::string budgetNote_;
     // A step's failure, kept on its thread and thrown again on the window's.
     std::exception_ptr stepFailure_;
     std::optional<QString> savedFile_;

@@ -29,6 +29,8 @@ public:
     virtual std::optional<SaveTarget> chooseTarget(const QString& proposedPath) = 0;
     // An information box owned by the main window, captioned with its caption.
     virtual void showReport(const QString& text) = 0;
+    // A warning box, owned and captioned as the information box.
+    virtual void showWarning(const QString& text) = 0;
     // The error report: a modal stop box captioned with the application title,
     // showing the text as given.
     virtual void showError(const QString& text) = 0;

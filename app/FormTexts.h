@@ -19,6 +19,8 @@ inline constexpr const char* mailHintPrefix = "Написать автору:  "
 
 inline constexpr const char* chooseFile = "Выбрать файл";
 inline constexpr const char* pleaseWait = "Подождите...";
+// Beside the busy bar while a save that can stop runs long.
+inline constexpr const char* cancel = "Отмена";
 
 // The window's context menu, for the file saved last in this run.
 inline constexpr const char* openInBrowser = "Открыть в браузере";
@@ -35,7 +37,7 @@ inline constexpr const char* enterFileName = "Введите имя файла �
 // first, the patterns Qt matches last (Qt separates patterns by spaces and
 // hides the last parenthesised group).
 inline constexpr const char* pictureFilters[] = {
-    "All Graphics (*.bmp;*.jpg;*.gif;*.ico) (*.bmp *.jpg *.jpeg *.jpe *.gif *.ico)",
+    "All Graphics (*.bmp;*.jpg;*.gif;*.ico;*.png) (*.bmp *.jpg *.jpeg *.jpe *.gif *.ico *.png)",
     "Bitmaps (*.bmp) (*.bmp)",
     "JPEG Image File (*.jpg) (*.jpg *.jpeg *.jpe)",
     "CompuServe GIF Image (*.gif) (*.gif)",

@@ -35,8 +35,9 @@ void LinkLabel::keyPressEvent(QKeyEvent* event)
     }
 }
 
-// Keyboard users see which link Enter opens: the style's focus frame around
-// the text, drawn only when the focus came by keyboard.
+// Users see which link Enter opens: the style's focus frame around the
+// text, however the focus came (styles draw it only once the focus has moved
+// by keyboard, unless told otherwise).
 void LinkLabel::paintEvent(QPaintEvent* event)
 {
     QLabel::paintEvent(event);
@@ -45,6 +46,7 @@ void LinkLabel::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     QStyleOptionFocusRect option;
     option.initFrom(this);
+    option.state |= QStyle::State_KeyboardFocusChange;
     option.rect = fontMetrics().boundingRect(contentsRect(), int(alignment()), text()).adjusted(-2, 0, 2, 0) & rect();
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }

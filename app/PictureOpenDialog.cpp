@@ -1,6 +1,8 @@
 #include "app/PictureOpenDialog.h"
 
+#include <QAbstractItemView>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -59,6 +61,18 @@ PictureOpenDialog::PictureOpenDialog(QWidget* parent) : QFileDialog(parent), pre
     if (auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         connect(nameEdit, &QLineEdit::textChanged, this, &PictureOpenDialog::followTypedName);
     resize(sizeHint().expandedTo(QSize(760, 420)));
+}
+
+void PictureOpenDialog::offerFile(const QString& path)
+{
+    // The list and the detail view share one selection, which the dialog
+    // would return on accepting as much as a typed name.
+    if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView")))
+        list->selectionModel()->clearSelection();
+    if (auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        nameEdit->clear();
+    if (!path.isEmpty())
+        selectFile(path);
 }
 
 void PictureOpenDialog::showEvent(QShowEvent* event)

@@ -16,6 +16,9 @@ public:
     explicit PictureOpenDialog(QWidget* parent = nullptr);
 
     PicturePreview* preview() const { return preview_; }
+    // The name field and the file list offer this file the next time the
+    // dialog shows; an empty path offers none, whatever was clicked before.
+    void offerFile(const QString& path);
 
 protected:
     // The picture offered on opening (the last one confirmed) shows at once.

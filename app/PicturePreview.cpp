@@ -85,7 +85,7 @@ void PicturePreview::setPictureLoad(PictureLoad load)
     setPreviewRead([load = std::move(load)](const std::string& path, std::string_view extension, QSize bound,
                                             const StopAsked&) -> std::optional<PictureSample> {
         PictureSample sample;
-        if (!load(sample.pixels, path, extension))
+        if (!load(sample.pixels, path, extension, nullptr))
             return std::nullopt;
         sample.width = sample.pixels.width();
         sample.height = sample.pixels.height();

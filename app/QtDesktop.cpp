@@ -11,6 +11,8 @@
 
 #include <chrono>
 
+#include "app/PictureOpenDialog.h"
+
 namespace corvalen::app {
 
 namespace {
@@ -61,15 +63,15 @@ void showWithWholeCaption(QMessageBox& box)
 
 } // namespace
 
-QtDesktop::QtDesktop(QWidget* owner, QFileDialog* openDialog, QFileDialog* saveDialog)
+QtDesktop::QtDesktop(QWidget* owner, PictureOpenDialog* openDialog, QFileDialog* saveDialog)
     : owner_(owner), openDialog_(openDialog), saveDialog_(saveDialog)
 {
 }
 
+// A file only clicked in a dialog that was then cancelled is not offered.
 std::optional<QString> QtDesktop::choosePicture()
 {
-    if (!lastPicture_.isEmpty())
-        openDialog_->selectFile(lastPicture_);
+    openDialog_->offerFile(lastPicture_);
     std::optional<QString> picture = confirmedFile(*openDialog_);
     if (picture)
         lastPicture_ = *picture;
@@ -88,6 +90,12 @@ std::optional<SaveTarget> QtDesktop::chooseTarget(const QString& proposedPath)
 void QtDesktop::showReport(const QString& text)
 {
     QMessageBox box(QMessageBox::Information, owner_->windowTitle(), displayed(text), QMessageBox::Ok, owner_);
+    showWithWholeCaption(box);
+}
+
+void QtDesktop::showWarning(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, owner_->windowTitle(), displayed(text), QMessageBox::Ok, owner_);
     showWithWholeCaption(box);
 }
 

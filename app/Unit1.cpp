@@ -87,7 +87,8 @@ TForm1::TForm1(QWidget* parent)
     setFont(sansFont(11));
 
     createControls();
-    work_ = std::make_unique<WindowWork>(this, But_File, busyBar, std::initializer_list<QWidget*>{Lab_Site, Lab_Post});
+    work_ = std::make_unique<WindowWork>(this, But_File, busyBar, cancelButton,
+                                         std::initializer_list<QWidget*>{Lab_Site, Lab_Post});
     connect(work_.get(), &WindowWork::fileSaved, this, &TForm1::offerSavedFile);
     connect(work_.get(), &WindowWork::commandEnded, this, &TForm1::commandEnded);
     createContextMenu();
@@ -139,6 +140,14 @@ void TForm1::createControls()
     busyBar->setRange(0, 0);
     busyBar->setTextVisible(false);
     busyBar->hide();
+
+    // Never takes the focus, which stays with the button for the run; the
+    // keyboard cancels by Esc.
+    cancelButton = new QPushButton(QString::fromUtf8(texts::cancel), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(256, 206, 50, 20);
+    cancelButton->setFocusPolicy(Qt::NoFocus);
+    cancelButton->hide();
 
     // The button first, then the links from top to bottom.
     setTabOrder(But_File, Lab_Site);
@@ -253,9 +262,15 @@ void TForm1::FormPaint()
     paintGradient(painter, height(), frameGeometry().width());
 }
 
+// Esc ends the program; while a command runs it cancels the step, where the
+// step can be cancelled.
 void TForm1::FormKeyDown(int key)
 {
-    if (key == Qt::Key_Escape && !inputWaits())
+    if (key != Qt::Key_Escape)
+        return;
+    if (inputWaits())
+        work_->cancelStep();
+    else
         close();
 }
 
@@ -325,9 +340,14 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // Styles draw the focus only once it has moved by keyboard; here a
+    // control shows it however it came (a click, the window activated, the
+    // button disabled and enabled again).
+    if (event->type() == QEvent::FocusIn)
+        setAttribute(Qt::WA_KeyboardFocusChange);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape && !inputWaits()) {
+        if (key == Qt::Key_Escape) {
             FormKeyDown(key);
             return true;
         }

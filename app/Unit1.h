@@ -74,6 +74,8 @@ public:
     LinkLabel* Lab_Site;   // label, the author's web site: opens it in the browser
     QPushButton* But_File;
     QProgressBar* busyBar;  // shown while a step runs long: how far a conversion is
+    // Beside the busy bar while a save that can stop runs long; Esc does the same.
+    QPushButton* cancelButton;
     // The context menu (right click, the menu key) for the file saved last.
     QMenu* savedFileMenu;
     QAction* openInBrowserAction;

@@ -15,12 +15,14 @@ constexpr int longStepDelayMs = 250;
 
 } // namespace
 
-WindowWork::WindowWork(QWidget* window, QPushButton* button, QProgressBar* bar, std::initializer_list<QWidget*> links)
-    : window_(window), button_(button), bar_(bar), links_(links)
+WindowWork::WindowWork(QWidget* window, QPushButton* button, QProgressBar* bar, QPushButton* cancelButton,
+                       std::initializer_list<QWidget*> links)
+    : window_(window), button_(button), bar_(bar), cancelButton_(cancelButton), links_(links)
 {
     longStep_.setSingleShot(true);
     longStep_.setInterval(longStepDelayMs);
     connect(&longStep_, &QTimer::timeout, this, [this] { showLongStep(true); });
+    connect(cancelButton_, &QPushButton::clicked, this, &WindowWork::cancelStep);
 }
 
 WindowWork::~WindowWork() = default;
@@ -32,6 +34,15 @@ void WindowWork::startCommand(Desktop& desktop, const PictureLoad& load)
     command_ = std::make_unique<ConversionCommand>(desktop, *this, load);
     connect(command_.get(), &ConversionCommand::ended, this, &WindowWork::commandOver);
     command_->start();
+}
+
+void WindowWork::cancelStep()
+{
+    if (!stepRunning_ || !cancelOffered_)
+        return;
+    cancelAsked_ = true;
+    // Taken: the step stops at its next stage or rows.
+    cancelButton_->setEnabled(false);
 }
 
 CommandState WindowWork::commandState() const
@@ -51,9 +62,16 @@ void WindowWork::commandOver()
 
 void WindowWork::setBusy(bool busy)
 {
-    // Disabling the button hands its focus on to a link; it comes back after.
-    if (busy)
-        buttonHadFocus_ = button_->hasFocus();
+    // A disabled button would hand the focus on to a link, where the next
+    // Space would open the web site: the window holds it meanwhile, and it
+    // comes back to the button after. The window itself may not be active
+    // yet (a dialog has just closed), so its focus widget is asked, not
+    // whether the button has the focus this moment.
+    if (busy) {
+        buttonHadFocus_ = window_->focusWidget() == button_;
+        if (buttonHadFocus_)
+            window_->setFocus(Qt::OtherFocusReason);
+    }
     busy_ = busy;
     button_->setEnabled(!busy);
     if (!busy && buttonHadFocus_)
@@ -78,18 +96,30 @@ void WindowWork::showLongStep(bool shown)
 {
     longStepShown_ = shown;
     bar_->setVisible(shown);
+    cancelButton_->setVisible(shown && cancelOffered_);
+    cancelButton_->setEnabled(!cancelAsked_);
     showWaitCursor(busy_ || longStepShown_);
 }
 
 void WindowWork::stepStarted()
 {
     stepRunning_ = true;
+    cancelOffered_ = false;
+    cancelAsked_ = false;
     longStep_.start();
+}
+
+void WindowWork::offerCancel()
+{
+    cancelOffered_ = stepRunning_;
+    if (longStepShown_)
+        showLongStep(true);
 }
 
 void WindowWork::stepEnded()
 {
     stepRunning_ = false;
+    cancelOffered_ = false;
     longStep_.stop();
     // The next step starts as a busy indicator, until a conversion tells its rows.
     bar_->setRange(0, 0);
@@ -99,14 +129,24 @@ void WindowWork::stepEnded()
 
 void WindowWork::showRowsEncoded(int rows, int height)
 {
-    // Told from the conversion's threads; the bar is set on the window's.
+    showProgress(rows, height);
+}
+
+void WindowWork::showStagesFitted(int done, int total)
+{
+    showProgress(done, total);
+}
+
+void WindowWork::showProgress(int done, int total)
+{
+    // Told from the step's threads; the bar is set on the window's.
     QMetaObject::invokeMethod(
         bar_,
-        [this, rows, height] {
+        [this, done, total] {
             if (!stepRunning_)
                 return;
-            bar_->setRange(0, height);
-            bar_->setValue(rows);
+            bar_->setRange(0, total);
+            bar_->setValue(done);
         },
         Qt::QueuedConnection);
 }

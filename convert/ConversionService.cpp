@@ -146,10 +146,13 @@ TransparentPixels transparentIn(TableLayout layout)
     return layout == TableLayout::classic ? TransparentPixels::drawnAsClassic : TransparentPixels::showThePage;
 }
 
-BudgetFit fitted(const Raster& picture, const ConversionRequest& request)
+BudgetFit fitted(const Raster& picture, const ConversionRequest& request, ConversionListener* listener)
 {
+    FitProgress progress;
+    if (listener)
+        progress = [listener](int done, int total) { listener->stagesFitted(done, total); };
     try {
-        return fitToBudget(picture, request.table, request.maxBytes);
+        return fitToBudget(picture, request.table, request.maxBytes, progress);
     } catch (const Error& error) {
         if (error.kind() == ErrorKind::tooLarge)
             throw BudgetNotMet(error);
@@ -185,7 +188,7 @@ std::optional<ConversionOutcome> convertPicture(const ConversionRequest& request
 
     std::optional<BudgetFit> fit;
     if (request.maxBytes > 0)
-        fit = fitted(original, request);
+        fit = fitted(original, request, listener);
     const Raster& written = fit ? fit->picture : original;
     const RowSource source = whileDecoding ? picture.rows() : RowSource(written);
     RowsEncoded rowsEncoded;

@@ -19,6 +19,9 @@ public:
     virtual void rowsDecoded(int rows, int height) { (void)rows, (void)height; }
     // The first `rows` of the written picture's `height` rows are in the table.
     virtual void rowsEncoded(int rows, int height) { (void)rows, (void)height; }
+    // Fitting a budget has done `done` of its `total` stages (see FitProgress.h);
+    // an exception thrown here stops the fitting and the conversion, nothing written.
+    virtual void stagesFitted(int done, int total) { (void)done, (void)total; }
 };
 
 // A listener that hands the rows encoded to a function, for callers that

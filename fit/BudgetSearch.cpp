@@ -36,14 +36,17 @@ bool better(const BudgetFit& a, const std::optional<BudgetFit>& b)
 
 class Search {
 public:
-    Search(const Raster& original, const TableOptions& layout, std::uint64_t maxBytes, bool keepsDrawnSize)
-        : original_(original), budget_(layout, maxBytes), keepsDrawnSize_(keepsDrawnSize)
+    Search(const Raster& original, const TableOptions& layout, std::uint64_t maxBytes, bool keepsDrawnSize,
+           FitStages& stages)
+        : original_(original), budget_(layout, maxBytes), keepsDrawnSize_(keepsDrawnSize), stages_(stages)
     {
     }
 
     // The closest setting at one size that fits, if any can still beat mustBeat.
     std::optional<BudgetFit> bestAt(int eighths, double mustBeat) const
     {
+        // Shrinking and counting colours take a while on a large picture.
+        stages_.measuring();
         Raster scaled = shrunk(original_, eighths);
         Raster enlarged;
         if (eighths != 8) {
@@ -85,6 +88,7 @@ public:
     // from call to call so that a search allocates it once.
     std::optional<std::uint64_t> fits(const Raster& candidate, Raster& enlarged) const
     {
+        stages_.measuring();
         if (!enlarges(candidate))
             return budget_.fits(candidate);
         if (enlarged.width() != original_.width() || enlarged.height() != original_.height())
@@ -117,6 +121,7 @@ private:
     const Raster& original_;
     TableBudget budget_;
     bool keepsDrawnSize_;
+    FitStages& stages_;
 };
 
 // The sizes worth trying, whole first: those whose pixel size differs from the one before.
@@ -142,9 +147,10 @@ void checkMemoryForShrinking(const Raster& picture, std::size_t atOnce, bool kee
     checkMemoryFor(raster * (atOnce * (keepsDrawnSize ? 4 : 3) + 1));
 }
 
-// The closest setting that fits and comes closer than mustBeat, if any.
+// The closest setting that fits and comes closer than mustBeat, if any;
+// each size tried is a stage of the fitting.
 std::optional<BudgetFit> bestShrunk(const Search& search, const Raster& picture, bool keepsDrawnSize,
-                                    double mustBeat = -std::numeric_limits<double>::infinity())
+                                    FitStages& stages, double mustBeat = -std::numeric_limits<double>::infinity())
 {
     // Sizes are tried a round at a time, one per core. A round sees only the
     // best of the rounds before it, so the outcome does not depend on timing.
@@ -157,7 +163,10 @@ std::optional<BudgetFit> bestShrunk(const Search& search, const Raster& picture,
         const std::size_t count = std::min(perRound, scales.size() - first);
         const double bound = best ? best->closeness : mustBeat;
         std::vector<std::optional<BudgetFit>> found(count);
-        runTogether(count, [&](std::size_t i) { found[i] = search.bestAt(scales[first + i], bound); });
+        runTogether(count, [&](std::size_t i) {
+            found[i] = search.bestAt(scales[first + i], bound);
+            stages.stageDone();
+        });
         for (std::optional<BudgetFit>& fit : found)
             if (fit && better(*fit, best))
                 best = std::move(fit);
@@ -170,10 +179,11 @@ std::optional<BudgetFit> bestShrunk(const Search& search, const Raster& picture,
     return best;
 }
 
-BudgetFit shrinkToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, bool keepsDrawnSize)
+BudgetFit shrinkToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, bool keepsDrawnSize,
+                         FitStages& stages)
 {
-    const Search search(picture, layout, maxBytes, keepsDrawnSize);
-    std::optional<BudgetFit> best = bestShrunk(search, picture, keepsDrawnSize);
+    const Search search(picture, layout, maxBytes, keepsDrawnSize, stages);
+    std::optional<BudgetFit> best = bestShrunk(search, picture, keepsDrawnSize, stages);
     if (!best)
         throw messages::doesNotFitBudget(maxBytes, search.smallestBytes());
     return std::move(*best);
@@ -196,15 +206,31 @@ BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::ui
     return fitToBudget(picture, layout, maxBytes, fitMethodFor(layout));
 }
 
-BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, FitMethod method)
+BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes,
+                      const FitProgress& progress)
 {
+    return fitToBudget(picture, layout, maxBytes, fitMethodFor(layout), progress);
+}
+
+BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, FitMethod method,
+                      const FitProgress& progress)
+{
+    // The stages are planned whole first, so that the progress never goes back.
+    const bool large = rasterBytes(picture.width(), picture.height()) > largePictureBytes;
+    const std::size_t sizes = distinctScales(picture).size();
+    FitStages stages(progress);
+    stages.plan(1 + static_cast<int>(method == FitMethod::rectangles
+                                         ? rectangleSearchStages(picture) + (large ? 0 : sizes)
+                                         : sizes));
+    stages.measuring();
     if (const auto bytes = tableBytesWithin(picture, layout, maxBytes))
         return BudgetFit{picture, 8, std::nullopt, *bytes};
+    stages.stageDone();
     switch (method) {
     case FitMethod::shrink:
-        return shrinkToBudget(picture, layout, maxBytes, false);
+        return shrinkToBudget(picture, layout, maxBytes, false, stages);
     case FitMethod::uniformBlocks:
-        return shrinkToBudget(picture, layout, maxBytes, true);
+        return shrinkToBudget(picture, layout, maxBytes, true, stages);
     case FitMethod::rectangles:
         break;
     }
@@ -212,11 +238,11 @@ BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::ui
     // this fails. Where the budget leaves room for the whole size in fewer
     // colours, uniform blocks (of one pixel) can beat any cutting: the
     // closer wins. A large picture keeps to one candidate at a time.
-    BudgetFit rectangles = fitInRectangles(picture, layout, maxBytes);
-    if (rasterBytes(picture.width(), picture.height()) > largePictureBytes)
+    BudgetFit rectangles = fitInRectangles(picture, layout, maxBytes, stages);
+    if (large)
         return rectangles;
-    const Search search(picture, layout, maxBytes, true);
-    std::optional<BudgetFit> blocks = bestShrunk(search, picture, true, rectangles.closeness);
+    const Search search(picture, layout, maxBytes, true, stages);
+    std::optional<BudgetFit> blocks = bestShrunk(search, picture, true, stages, rectangles.closeness);
     return blocks && better(*blocks, rectangles) ? std::move(*blocks) : std::move(rectangles);
 }
 

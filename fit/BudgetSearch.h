@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/TableOptions.h"
+#include "fit/FitProgress.h"
 #include "fit/SplitTree.h"
 #include "picture/Raster.h"
 
@@ -68,7 +69,12 @@ FitMethod fitMethodFor(const TableOptions& layout);
 //
 // Checks first that the memory it needs is there ("Out of memory" if not);
 // fails with the system's message when nothing the method tries fits.
+// `progress`, when given, hears how far the search has come and may stop it
+// (FitProgress.h).
 BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes);
-BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, FitMethod method);
+BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes,
+                      const FitProgress& progress);
+BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, FitMethod method,
+                      const FitProgress& progress = {});
 
 } // namespace corvalen

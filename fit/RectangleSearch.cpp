@@ -40,8 +40,8 @@ struct Setting {
 
 class RectangleSearch {
 public:
-    RectangleSearch(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes)
-        : picture_(picture), budget_(layout, maxBytes), tree_(picture)
+    RectangleSearch(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, FitStages& stages)
+        : picture_(picture), budget_(layout, maxBytes), tree_(picture), stages_(stages)
     {
     }
 
@@ -56,7 +56,7 @@ public:
             if (!tree_.canGrow() || tree_.cuts() >= maxCuts)
                 return;
             draw(tree_.cuts(), mergingPalette, drawn);
-            if (!budget_.fits(drawn))
+            if (!fits(drawn))
                 return;
         }
     }
@@ -81,7 +81,7 @@ public:
         Raster drawn(picture_.width(), picture_.height());
         const auto bytesAt = [&](std::size_t cuts) {
             draw(cuts, paletteSize, drawn);
-            return budget_.fits(drawn);
+            return fits(drawn);
         };
         std::optional<std::uint64_t> bytes = bytesAt(tree_.cuts());
         std::size_t fitting = tree_.cuts();
@@ -130,9 +130,16 @@ public:
     }
 
 private:
+    std::optional<std::uint64_t> fits(const Raster& drawn) const
+    {
+        stages_.measuring();
+        return budget_.fits(drawn);
+    }
+
     const Raster& picture_;
     TableBudget budget_;
     SplitTree tree_;
+    FitStages& stages_;
 };
 
 std::vector<int> palettesFor(const Raster& picture)
@@ -161,18 +168,27 @@ std::size_t maxCutsFor(const Raster& picture, std::uint64_t maxBytes)
     return static_cast<std::size_t>(std::min<std::uint64_t>({maxBytes / fewestBytesPerCell, pixels, mostCuts}));
 }
 
-BudgetFit fitInRectangles(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes)
+std::size_t rectangleSearchStages(const Raster& picture)
+{
+    return 1 + palettesFor(picture).size();
+}
+
+BudgetFit fitInRectangles(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes,
+                          FitStages& stages)
 {
     const std::vector<int> palettes = palettesFor(picture);
     const std::size_t atOnce = tasksAtOnce(palettes.size());
     checkMemoryForSearch(picture, maxBytes, atOnce);
 
-    RectangleSearch search(picture, layout, maxBytes);
+    RectangleSearch search(picture, layout, maxBytes, stages);
     search.grow(maxCutsFor(picture, maxBytes), palettes.back());
+    stages.stageDone();
     std::vector<std::optional<Setting>> found(palettes.size());
     for (std::size_t first = 0; first < palettes.size(); first += atOnce)
-        runTogether(std::min(atOnce, palettes.size() - first),
-                    [&](std::size_t i) { found[first + i] = search.bestWith(palettes[first + i]); });
+        runTogether(std::min(atOnce, palettes.size() - first), [&](std::size_t i) {
+            found[first + i] = search.bestWith(palettes[first + i]);
+            stages.stageDone();
+        });
 
     std::optional<Setting> best;
     for (const std::optional<Setting>& setting : found)

@@ -4,6 +4,7 @@
 
 #include "engine/TableOptions.h"
 #include "fit/BudgetSearch.h"
+#include "fit/FitProgress.h"
 #include "picture/Raster.h"
 
 namespace corvalen {
@@ -21,7 +22,12 @@ namespace corvalen {
 // tries only its own colours), and the tree, at most maxCutsFor cuts of
 // SplitTree::bytesPerCut. Checked before anything is allocated.
 // Fails with the system's message when not even one rectangle fits.
-BudgetFit fitInRectangles(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes);
+// Growing the rectangles and each palette are stages of the fitting.
+BudgetFit fitInRectangles(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes,
+                          FitStages& stages);
+
+// The stages fitInRectangles takes for the picture.
+std::size_t rectangleSearchStages(const Raster& picture);
 
 // A raster this large (256 MiB) is fitted with one candidate at a time.
 inline constexpr std::uint64_t largePictureBytes = std::uint64_t{256} << 20;

@@ -32,7 +32,10 @@
 #include "common/Error.h"
 #include "common/Messages.h"
 #include "convert/ConversionService.h"
+#include "convert/ReportText.h"
 #include "engine/Conversion.h"
+#include "tests/support/ByteWriter.h"
+#include "tests/support/PngWriter.h"
 #include "tests/support/SamplePictures.h"
 
 namespace corvalen::app::test {
@@ -49,16 +52,18 @@ QString report(const QString& seconds)
 }
 
 // The form's window as the command sees it, with a step stopped where a
-// conversion first tells its rows: held there until released, or failed there.
+// conversion first tells its rows, or a fitting its stages: held there until
+// released, or failed there.
 class StoppingWindow final : public CommandWindow {
 public:
     enum class Stop { none, hold, fail };
 
     explicit StoppingWindow(CommandWindow& shown) : shown_(shown) {}
 
-    // Stops the next conversion to tell its rows; set on the window's thread
-    // before its step starts.
+    // Stops the next conversion to tell its rows, or fitting its stages; set
+    // on the window's thread before its step starts.
     void stopNextRows(Stop stop) { stop_ = stop; }
+    void stopNextStages(Stop stop) { stagesStop_ = stop; }
     // Holds the calling step until release().
     void hold()
     {
@@ -77,7 +82,21 @@ public:
     void stepEnded() override { shown_.stepEnded(); }
     void showRowsEncoded(int rows, int height) override
     {
-        switch (stop_.exchange(Stop::none)) {
+        stopAt(stop_);
+        shown_.showRowsEncoded(rows, height);
+    }
+    void showStagesFitted(int done, int total) override
+    {
+        stopAt(stagesStop_);
+        shown_.showStagesFitted(done, total);
+    }
+    void offerCancel() override { shown_.offerCancel(); }
+    bool cancelAsked() const override { return shown_.cancelAsked(); }
+
+private:
+    void stopAt(std::atomic<Stop>& stop)
+    {
+        switch (stop.exchange(Stop::none)) {
         case Stop::hold:
             hold();
             break;
@@ -86,12 +105,11 @@ public:
         case Stop::none:
             break;
         }
-        shown_.showRowsEncoded(rows, height);
     }
 
-private:
     CommandWindow& shown_;
     std::atomic<Stop> stop_ = Stop::none;
+    std::atomic<Stop> stagesStop_ = Stop::none;
     std::atomic<bool> held_ = false;
     std::atomic<bool> releaseGiven_ = false;
     std::promise<void> release_;
@@ -135,11 +153,14 @@ private:
     }
 
     // Every input the window takes: Esc on the button and the window, the
-    // close box, both links and the button. None may act while input waits.
-    void tryEveryInput()
+    // close box, both links and the button. None may act while input waits
+    // (but Esc, which cancels a save that converts again: leave it out then).
+    void tryEveryInput(bool withEscape = true)
     {
-        QTest::keyClick(form_->But_File, Qt::Key_Escape);
-        QTest::keyClick(form_.get(), Qt::Key_Escape);
+        if (withEscape) {
+            QTest::keyClick(form_->But_File, Qt::Key_Escape);
+            QTest::keyClick(form_.get(), Qt::Key_Escape);
+        }
         form_->close();
         QTest::mouseClick(form_->Lab_Site, Qt::LeftButton);
         QTest::mouseClick(form_->Lab_Post, Qt::LeftButton);
@@ -285,11 +306,13 @@ private slots:
 
     // "HTML для письма" keeps to the mail's budget as the converter's email
     // layout does: a photo whose table is far larger is fitted at its own
-    // size, the same bytes the conversion service gives with that budget.
+    // size, the same bytes the conversion service gives with that budget;
+    // after the save a box tells what the fitting did, in the converter's
+    // words.
     void savesMailWithinItsBudget()
     {
         const Raster photo = corvalen::test::photoPicture(320, 240);
-        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view) {
+        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view, RowsDecoded*) {
             raster = photo;
             return true;
         });
@@ -307,11 +330,178 @@ private slots:
         convert::SinkTarget into(fitted);
         convert::ConversionRequest request{convert::FinishedRaster{&photo}, TableOptions(TableLayout::email)};
         request.maxBytes = convert::emailDefaultMaxBytes;
-        convert::convertPicture(request, into);
+        const std::optional<convert::ConversionOutcome> outcome = convert::convertPicture(request, into);
         QCOMPARE(desktop_->error, QString());
         QCOMPARE(fileBytes(target), QByteArray::fromStdString(fitted.text()));
         QVERIFY(fileBytes(target).size() <= static_cast<qsizetype>(convert::emailDefaultMaxBytes));
         QVERIFY(fileBytes(target).startsWith("<table role=\"presentation\" width=320 height=240 "));
+        QVERIFY(outcome && outcome->budget);
+        QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save", "report"}));
+        QCOMPARE(desktop_->reports.first(), report(QStringLiteral("0")));
+        QCOMPARE(desktop_->report, QString::fromStdString(convert::budgetNote(*outcome)));
+        QVERIFY(desktop_->report.contains(QStringLiteral(" colours -> ")));
+        expectIdle();
+    }
+
+    // The busy bar follows the fitting stage by stage up to its end, then
+    // the rows written: a long save is never a bar that only says "busy".
+    void mailSaveShowsTheFittingThenTheRows()
+    {
+        const Raster photo = corvalen::test::photoPicture(320, 240);
+        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view, RowsDecoded*) {
+            raster = photo;
+            return true;
+        });
+        desktop_->picture = path(QStringLiteral("photo.bmp"));
+        desktop_->target = path(QStringLiteral("mail.html"));
+        desktop_->targetFileType = 5;
+        QList<QPair<int, int>> shown; // value, maximum
+        connect(form_->busyBar, &QProgressBar::valueChanged, this, [&](int value) {
+            if (form_->commandState() == CommandState::saving)
+                shown << qMakePair(value, form_->busyBar->maximum());
+        });
+
+        QVERIFY(runCommand(*form_));
+
+        QVERIFY(!shown.isEmpty());
+        const int stages = shown.first().second;
+        QVERIFY(stages > 1 && stages != 240);
+        qsizetype rowsFrom = 0;
+        while (rowsFrom < shown.size() && shown[rowsFrom].second == stages)
+            ++rowsFrom;
+        QVERIFY(rowsFrom > 1);
+        QCOMPARE(shown[rowsFrom - 1].first, stages);
+        for (qsizetype i = 1; i < rowsFrom; ++i)
+            QVERIFY(shown[i].first > shown[i - 1].first);
+        QVERIFY(rowsFrom < shown.size());
+        for (qsizetype i = rowsFrom; i < shown.size(); ++i)
+            QCOMPARE(shown[i].second, 240);
+        QCOMPARE(shown.last().first, 240);
+        QCOMPARE(desktop_->error, QString());
+        expectIdle();
+    }
+
+    void cancelledSaveLeavesNothingBehind_data()
+    {
+        QTest::addColumn<bool>("whileFitting");
+        QTest::addColumn<bool>("byEscape");
+        QTest::addColumn<bool>("olderFile");
+        QTest::newRow("fitting, button, new file") << true << false << false;
+        QTest::newRow("fitting, Esc, older file") << true << true << true;
+        QTest::newRow("writing, button, older file") << false << false << true;
+        QTest::newRow("writing, Esc, new file") << false << true << false;
+    }
+
+    // A save held while it fits the mail's budget, or while it writes the
+    // exact table (which tells its rows as it goes, a temporary file beside
+    // the target meanwhile): the window offers to cancel it, and a click or
+    // Esc ends the run quietly, with no file, no temporary file, an older
+    // file as it was, and the program still open.
+    void cancelledSaveLeavesNothingBehind()
+    {
+        QFETCH(bool, whileFitting);
+        QFETCH(bool, byEscape);
+        QFETCH(bool, olderFile);
+        showForm();
+        const Raster photo = corvalen::test::photoPicture(320, 240);
+        StoppingWindow window(form_->commandWindow());
+        ConversionCommand command(*desktop_, window, [&](Raster& raster, const std::string&, std::string_view, RowsDecoded*) {
+            raster = photo;
+            return true;
+        });
+        const auto releaseAtLast = qScopeGuard([&] { window.release(); });
+        const QString target = path(QStringLiteral("mail.html"));
+        const QByteArray older = "the mail saved before";
+        if (olderFile)
+            writeText(target, older);
+        const QDir folder(dir_->path());
+        const QDir::Filters everyFile = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        const QStringList before = folder.entryList(everyFile);
+        desktop_->picture = path(QStringLiteral("photo.bmp"));
+        desktop_->target = target;
+        desktop_->targetFileType = whileFitting ? 5 : 3;
+        desktop_->duringSave = [&] {
+            if (whileFitting)
+                window.stopNextStages(StoppingWindow::Stop::hold);
+            else
+                window.stopNextRows(StoppingWindow::Stop::hold);
+        };
+        QSignalSpy ended(&command, &ConversionCommand::ended);
+
+        command.start();
+        QTRY_VERIFY(window.held() && form_->cancelButton->isVisible());
+        QCOMPARE(command.state(), CommandState::saving);
+        QVERIFY(form_->busyBar->isVisible());
+        if (!whileFitting)
+            QVERIFY(folder.entryList(everyFile).size() > before.size());
+        if (byEscape)
+            QTest::keyClick(form_.get(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(form_->cancelButton, Qt::LeftButton);
+        QVERIFY(!form_->cancelButton->isEnabled());
+        window.release();
+        QVERIFY(ended.wait());
+
+        QCOMPARE(desktop_->calls, QStringList({"open", "tick", "beep", "tick", "report", "save"}));
+        QCOMPARE(command.savedFile(), std::nullopt);
+        QCOMPARE(folder.entryList(everyFile), before);
+        if (olderFile)
+            QCOMPARE(fileBytes(target), older);
+        QVERIFY(form_->isVisible());
+        QVERIFY(form_->cancelButton->isHidden());
+        expectIdle();
+    }
+
+    // A file cut short converts as the converter converts it, and a box says
+    // so after the conversion, in the converter's words; the report box and
+    // the save stay as they are.
+    void fileCutShortIsToldAfterTheConversion_data()
+    {
+        QTest::addColumn<bool>("interlaced");
+        QTest::addColumn<int>("bytesKept"); // 0: the whole file
+        QTest::addColumn<QString>("exactly");
+        const QString headerOnly =
+            QStringLiteral("cut short: 0 of 48 rows came whole, the missing pixels are drawn white");
+        const int size = static_cast<int>(corvalen::test::writePng(corvalen::test::noisyPng(64, 48, 2, 8, false)).size());
+        QTest::newRow("the first 60 bytes") << false << 60 << headerOnly;
+        QTest::newRow("two thirds") << false << size * 2 / 3 << QString();
+        QTest::newRow("interlaced, two thirds") << true << size * 2 / 3 << QString();
+        QTest::newRow("whole file") << false << 0 << QString();
+    }
+
+    void fileCutShortIsToldAfterTheConversion()
+    {
+        QFETCH(bool, interlaced);
+        QFETCH(int, bytesKept);
+        QFETCH(QString, exactly);
+        form_->setPictureLoad(loadPictureFile);
+        corvalen::test::Bytes png = corvalen::test::writePng(corvalen::test::noisyPng(64, 48, 2, 8, interlaced));
+        if (bytesKept > 0)
+            png.resize(static_cast<std::size_t>(bytesKept));
+        const QString picture = path(QStringLiteral("cut.png"));
+        corvalen::test::saveFile(picture.toStdString(), png);
+        desktop_->picture = picture;
+        desktop_->target = path(QStringLiteral("cut.html"));
+
+        QVERIFY(runCommand(*form_));
+
+        // What the converter says of the same file.
+        StringSink ignored;
+        convert::SinkTarget into(ignored);
+        const std::optional<convert::ConversionOutcome> converted =
+            convert::convertPicture(convert::ConversionRequest{convert::PictureFile{picture.toStdString()}, {}}, into);
+        QVERIFY(converted);
+        const QString cutNote = QString::fromStdString(convert::cutNote(*converted));
+        QCOMPARE(cutNote.isEmpty(), bytesKept == 0);
+        if (!exactly.isEmpty())
+            QCOMPARE(cutNote, exactly);
+        QCOMPARE(desktop_->error, QString());
+        QCOMPARE(desktop_->report, report(QStringLiteral("0")));
+        QCOMPARE(desktop_->warning, cutNote);
+        const QStringList beforeTheSave({"open", "tick", "beep", "tick", "report"});
+        QCOMPARE(desktop_->calls,
+                 beforeTheSave + (cutNote.isEmpty() ? QStringList{"save"} : QStringList{"warning", "save"}));
+        QVERIFY(!fileBytes(path(QStringLiteral("cut.html"))).isEmpty());
         expectIdle();
     }
 
@@ -322,7 +512,7 @@ private slots:
     void conversionsShowTheirRowsOnTheBusyBar()
     {
         const Raster picture = corvalen::test::enlarged(fixtureRaster(), 50); // 200 x 150
-        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view) {
+        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view, RowsDecoded*) {
             raster = picture;
             return true;
         });
@@ -527,7 +717,7 @@ private slots:
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        form_->setPictureLoad([&](Raster&, const std::string&, std::string_view) -> bool {
+        form_->setPictureLoad([&](Raster&, const std::string&, std::string_view, RowsDecoded*) -> bool {
             throw Error(ErrorKind::notValid, message.toStdString());
         });
         desktop_->picture = path(QStringLiteral("cat.bmp"));
@@ -539,7 +729,7 @@ private slots:
 
     void runningOutOfMemoryIsReported()
     {
-        form_->setPictureLoad([](Raster&, const std::string&, std::string_view) -> bool { throw std::bad_alloc(); });
+        form_->setPictureLoad([](Raster&, const std::string&, std::string_view, RowsDecoded*) -> bool { throw std::bad_alloc(); });
         desktop_->picture = path(QStringLiteral("huge.bmp"));
         QVERIFY(runCommand(*form_));
         QCOMPARE(desktop_->error, QStringLiteral("Out of memory."));
@@ -585,7 +775,7 @@ private slots:
         std::atomic<bool> decoding = false;
         const std::thread::id windowThread = std::this_thread::get_id();
         std::thread::id decodeThread;
-        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view) {
+        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view, RowsDecoded*) {
             decodeThread = std::this_thread::get_id();
             decoding = true;
             // Held on the window's thread, the decode would stop the window for good.
@@ -654,8 +844,9 @@ private slots:
     }
 
     // Each step held where it runs: the window shows the state's caption,
-    // the busy bar and the hourglass, and takes no input, a second click on
-    // the button included. Released, the run goes on to its saved file.
+    // the busy bar and the hourglass (and the cancel button where the step
+    // can be cancelled), and takes no input, a second click on the button
+    // included. Released, the run goes on to its saved file.
     void eachStepShowsItsStateOnTheWindow()
     {
         QFETCH(CommandState, step);
@@ -664,10 +855,10 @@ private slots:
         showForm();
         StoppingWindow window(form_->commandWindow());
         const PictureLoad fixture = fake_.load();
-        ConversionCommand command(*desktop_, window, [&](Raster& raster, const std::string& path, std::string_view extension) {
+        ConversionCommand command(*desktop_, window, [&](Raster& raster, const std::string& path, std::string_view extension, RowsDecoded* told) {
             if (step == CommandState::decoding)
                 window.hold();
-            return fixture(raster, path, extension);
+            return fixture(raster, path, extension, told);
         });
         // A check that fails leaves no step held: the command waits for it.
         const auto releaseAtLast = qScopeGuard([&] { window.release(); });
@@ -687,9 +878,11 @@ private slots:
         QCOMPARE(form_->But_File->text(), caption);
         QCOMPARE(form_->But_File->isEnabled(), step == CommandState::decoding);
         QCOMPARE(form_->isBusy(), step != CommandState::decoding);
+        // Only a save that converts again can be cancelled; Esc would.
+        QCOMPARE(form_->cancelButton->isVisible(), step == CommandState::saving);
         QVERIFY(waitCursorShown());
         QVERIFY(form_->inputWaits());
-        tryEveryInput();
+        tryEveryInput(step != CommandState::saving);
         QTest::mouseClick(form_->But_File, Qt::LeftButton);
         window.release();
         QVERIFY(ended.wait());
@@ -728,10 +921,10 @@ private slots:
         const QString target = path(QStringLiteral("missing/cat.html"));
         StoppingWindow window(form_->commandWindow());
         const PictureLoad fixture = fake_.load();
-        ConversionCommand command(*desktop_, window, [&](Raster& raster, const std::string& path, std::string_view extension) -> bool {
+        ConversionCommand command(*desktop_, window, [&](Raster& raster, const std::string& path, std::string_view extension, RowsDecoded* told) -> bool {
             if (step == CommandState::decoding)
                 throw Error(messages::bitmapNotValid);
-            return fixture(raster, path, extension);
+            return fixture(raster, path, extension, told);
         });
         if (step == CommandState::converting)
             window.stopNextRows(StoppingWindow::Stop::fail);

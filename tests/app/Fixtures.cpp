@@ -47,7 +47,7 @@ void writeText(const QString& path, const QByteArray& text)
 
 PictureLoad FakeLoad::load()
 {
-    return [this](Raster& raster, const std::string&, std::string_view extension) {
+    return [this](Raster& raster, const std::string&, std::string_view extension, RowsDecoded*) {
         ++calls;
         lastExtension = std::string(extension);
         if (pictureKindFor(extension) == PictureKind::none)

@@ -44,6 +44,7 @@
 #include "app/Unit1.h"
 #include "common/Error.h"
 #include "common/Messages.h"
+#include "input/PictureFormats.h"
 #include "output/FileOutput.h"
 #include "tests/support/ByteWriter.h"
 #include "tests/support/PngWriter.h"
@@ -75,6 +76,13 @@ private:
     std::unique_ptr<TForm1> form_;
 
     QWidget* control(const QString& name) const { return form_->findChild<QWidget*>(name); }
+
+    // The file dialog's list as shown: its list or its detail view.
+    static QAbstractItemView* fileList(QFileDialog* dialog)
+    {
+        const bool detail = dialog->viewMode() == QFileDialog::Detail;
+        return dialog->findChild<QAbstractItemView*>(detail ? QStringLiteral("treeView") : QStringLiteral("listView"));
+    }
 
     // The pane asked for the file and done reading it.
     static bool previewed(PicturePreview* pane, const QString& path)
@@ -287,6 +295,91 @@ private slots:
         form_->setDesktop(nullptr);
     }
 
+    void focusStaysOnTheButtonThroughARun_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Space, saved") << true << true;
+        QTest::newRow("Space, save cancelled") << true << false;
+        QTest::newRow("mouse, saved") << false << true;
+        QTest::newRow("mouse, save cancelled") << false << false;
+    }
+
+    // The open dialog takes the activation, and the window system gives it
+    // back only once the busy state has begun (the button disabled): no link
+    // takes the focus meanwhile, and it comes back to the button, so that
+    // the next Space opens the dialog, not the web site.
+    void focusStaysOnTheButtonThroughARun()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        ScriptedDesktop desktop;
+        desktop.picture = dir.filePath(QStringLiteral("cat.bmp"));
+        if (saved)
+            desktop.target = dir.filePath(QStringLiteral("cat.html"));
+        FakeLoad fake;
+        form_->setDesktop(&desktop);
+        form_->setPictureLoad(fake.load());
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QWidget openDialog;
+        desktop.duringOpen = [&] {
+            openDialog.show();
+            openDialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&openDialog));
+        };
+        bool busyWhileAway = false, linkFocused = false;
+        desktop.duringReport = [&] {
+            busyWhileAway = form_->isBusy() && !form_->isActiveWindow();
+            linkFocused = form_->focusWidget() == form_->Lab_Site || form_->focusWidget() == form_->Lab_Post;
+        };
+
+        QVERIFY(runCommand(*form_, [&] {
+            if (byKey)
+                QTest::keyClick(form_->But_File, Qt::Key_Space);
+            else
+                QTest::mouseClick(form_->But_File, Qt::LeftButton);
+        }));
+        QVERIFY(busyWhileAway);
+        QVERIFY(!linkFocused);
+        openDialog.hide();
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+
+        QCOMPARE(QApplication::focusWidget(), form_->But_File);
+        desktop.duringOpen = nullptr;
+        QVERIFY(runCommand(*form_, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); }));
+        QCOMPARE(desktop.calls.count(QStringLiteral("open")), 2);
+        QVERIFY(desktop.urls.isEmpty());
+        form_->setDesktop(nullptr);
+    }
+
+    void focusedControlShowsIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("button") << "But_File";
+        QTest::newRow("site link") << "Lab_Site";
+        QTest::newRow("mail link") << "Lab_Post";
+    }
+
+    // A control shows that it has the focus however the focus came, not
+    // only after Tab: here no key has moved it.
+    void focusedControlShowsIt()
+    {
+        QFETCH(QString, name);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QWidget* focused = control(name);
+        QWidget* elsewhere = focused == form_->But_File ? static_cast<QWidget*>(form_->Lab_Post) : form_->But_File;
+        elsewhere->setFocus(Qt::OtherFocusReason);
+        const QImage without = focused->grab().toImage();
+        focused->setFocus(Qt::OtherFocusReason);
+        QVERIFY(focused->hasFocus());
+        const QImage with = focused->grab().toImage();
+        QVERIFY(with != without);
+    }
+
     void contextMenuOpensTheLastSavedFile_data()
     {
         QTest::addColumn<bool>("byKey");
@@ -458,12 +551,12 @@ private slots:
         QCOMPARE(open->objectName(), QStringLiteral("OPD"));
         QCOMPARE(open->parentWidget(), form_.get());
         QCOMPARE(open->nameFilters(),
-                 QStringList({"All Graphics (*.bmp;*.jpg;*.gif;*.ico) (*.bmp *.jpg *.jpeg *.jpe *.gif *.ico)",
+                 QStringList({"All Graphics (*.bmp;*.jpg;*.gif;*.ico;*.png) (*.bmp *.jpg *.jpeg *.jpe *.gif *.ico *.png)",
                               "Bitmaps (*.bmp) (*.bmp)", "JPEG Image File (*.jpg) (*.jpg *.jpeg *.jpe)",
                               "CompuServe GIF Image (*.gif) (*.gif)", "Icons (*.ico) (*.ico)",
                               "PNG (*.png) (*.png)", "All Files (*.*) (*)"}));
         // Users read the filter's first group only.
-        QCOMPARE(open->selectedNameFilter(), QStringLiteral("All Graphics (*.bmp;*.jpg;*.gif;*.ico)"));
+        QCOMPARE(open->selectedNameFilter(), QStringLiteral("All Graphics (*.bmp;*.jpg;*.gif;*.ico;*.png)"));
         QCOMPARE(open->fileMode(), QFileDialog::AnyFile);
         QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
         QVERIFY(open->testOption(QFileDialog::DontUseNativeDialog));
@@ -628,7 +721,7 @@ private slots:
     {
         QTemporaryDir dir;
         writeText(dir.filePath(QStringLiteral("broken.bmp")), "BM");
-        form_->setPictureLoad([](Raster&, const std::string&, std::string_view) -> bool {
+        form_->setPictureLoad([](Raster&, const std::string&, std::string_view, RowsDecoded*) -> bool {
             throw Error(messages::bitmapNotValid);
         });
         PicturePreview* pane = form_->OPD->preview();
@@ -682,7 +775,7 @@ private slots:
             writeText(dir.filePath(QString::fromLatin1(name)), "read by the test's reader only");
         std::promise<void> release;
         const std::shared_future<void> released = release.get_future().share();
-        form_->setPictureLoad([released](Raster& raster, const std::string& path, std::string_view) {
+        form_->setPictureLoad([released](Raster& raster, const std::string& path, std::string_view, RowsDecoded*) {
             const bool slow = path.ends_with("slow.bmp");
             if (slow)
                 released.wait();
@@ -722,7 +815,7 @@ private slots:
         writeText(dir.filePath(QStringLiteral("a.bmp")), "x");
         // Columns in pairs: red, red, blue, blue, and again; rows as the fixture's first.
         const Raster pattern = fixtureRaster();
-        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view) {
+        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view, RowsDecoded*) {
             raster = Raster(picture.width(), picture.height());
             for (int y = 0; y < picture.height(); ++y)
                 for (int x = 0; x < picture.width(); ++x)
@@ -782,6 +875,97 @@ private slots:
         QCOMPARE(previewSize, QStringLiteral(" (4x3)"));
     }
 
+    void openDialogOffersOnlyAConfirmedPicture_data()
+    {
+        QTest::addColumn<bool>("confirmedBefore");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("none confirmed yet") << false << "";
+        QTest::newRow("one confirmed before") << true << "real.bmp";
+    }
+
+    // A file clicked in the list and then left with Esc is not offered the
+    // next time: the last confirmed picture is, or none.
+    void openDialogOffersOnlyAConfirmedPicture()
+    {
+        QFETCH(bool, confirmedBefore);
+        QFETCH(QString, offered);
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("real.bmp"));
+        const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
+        writeBitmap(real, fixtureRaster());
+        writeText(photo, "only clicked");
+        QtDesktop desktop(form_.get(), form_->OPD, form_->SD);
+        if (confirmedBefore) {
+            answerNextModal(typeNameAndAccept(real));
+            QCOMPARE(desktop.choosePicture(), std::optional<QString>(real));
+        }
+        auto nameField = [](QWidget* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); };
+
+        QString clicked;
+        answerNextModal([&](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            dialog->setDirectory(dir.path());
+            QAbstractItemView* list = fileList(dialog);
+            auto* model = qobject_cast<QFileSystemModel*>(list->model());
+            QRect photoRect;
+            (void)QTest::qWaitFor([&] {
+                photoRect = list->visualRect(model->index(photo));
+                return !photoRect.isEmpty();
+            });
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, photoRect.center());
+            clicked = nameField(dialog)->text();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QCOMPARE(desktop.choosePicture(), std::nullopt);
+        QCOMPARE(clicked, QStringLiteral("photo.jpg"));
+
+        QString shown;
+        QStringList selected;
+        answerNextModal([&](QWidget* window) {
+            shown = nameField(window)->text();
+            selected = qobject_cast<QFileDialog*>(window)->selectedFiles();
+            qobject_cast<QDialog*>(window)->reject();
+        });
+        QCOMPARE(desktop.choosePicture(), std::nullopt);
+        QCOMPARE(shown, offered);
+        QVERIFY(!selected.contains(photo));
+    }
+
+    // The first filter, selected at first, lists every kind of picture the
+    // program reads, and nothing else.
+    void firstFilterListsEveryPictureKind()
+    {
+        QTemporaryDir dir;
+        QStringList pictures;
+        for (const PictureFormat& format : pictureFormats())
+            for (const std::string_view extension : format.extensions)
+                pictures << QStringLiteral("a") +
+                                QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
+        for (const QString& name : pictures + QStringList({"notes.txt", "page.html", "picture.tif"}))
+            writeText(dir.filePath(name), "listed or not");
+        pictures.sort();
+        PictureOpenDialog* dialog = form_->OPD;
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        dialog->setDirectory(dir.path());
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("All Graphics (*.bmp;*.jpg;*.gif;*.ico;*.png)"));
+        QAbstractItemView* list = fileList(dialog);
+        // Files the filter leaves out are hidden or, on some platforms, greyed.
+        auto listed = [list] {
+            QStringList names;
+            const QModelIndex folder = list->rootIndex();
+            for (int row = 0; row < list->model()->rowCount(folder); ++row) {
+                const QModelIndex entry = list->model()->index(row, 0, folder);
+                if (entry.flags().testFlag(Qt::ItemIsEnabled))
+                    names << entry.data().toString();
+            }
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE(listed(), pictures);
+        dialog->reject();
+    }
+
     void dialogsKeepTheFilterLastChosen()
     {
         QtDesktop desktop(form_.get(), form_->OPD, form_->SD);
@@ -825,7 +1009,7 @@ private slots:
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x)
                 big.setPixel(x, y, rgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
-        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view) {
+        form_->setPictureLoad([&](Raster& raster, const std::string&, std::string_view, RowsDecoded*) {
             raster = big;
             return true;
         });
@@ -940,7 +1124,7 @@ private slots:
         QCOMPARE(save, translated ? QStringLiteral("&Сохранить") : QStringLiteral("&Save"));
         QCOMPARE(cancel, translated ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
         QCOMPARE(nameColumn, translated ? QStringLiteral("Имя") : QStringLiteral("Name"));
-        QCOMPARE(pictureFilter, QStringLiteral("All Graphics (*.bmp;*.jpg;*.gif;*.ico)"));
+        QCOMPARE(pictureFilter, QStringLiteral("All Graphics (*.bmp;*.jpg;*.gif;*.ico;*.png)"));
         QCOMPARE(targetFilter, QStringLiteral("Internet Files (*.html)"));
     }
 
@@ -971,6 +1155,13 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Corvalen  ver 1.0"));
         QCOMPARE(text, QStringLiteral("first\nsecond"));
         QCOMPARE(icon, QMessageBox::Information);
+        QCOMPARE(owner, form_.get());
+
+        answerNextModal(inspect);
+        desktop.showWarning(QStringLiteral("cut short: 0 of 48 rows came whole, the missing pixels are drawn white"));
+        QCOMPARE(caption, QStringLiteral("Corvalen  ver 1.0"));
+        QCOMPARE(text, QStringLiteral("cut short: 0 of 48 rows came whole, the missing pixels are drawn white"));
+        QCOMPARE(icon, QMessageBox::Warning);
         QCOMPARE(owner, form_.get());
 
         answerNextModal(inspect);

@@ -5,6 +5,8 @@ namespace corvalen::app::test {
 std::optional<QString> ScriptedDesktop::choosePicture()
 {
     calls << QStringLiteral("open");
+    if (duringOpen)
+        duringOpen();
     return picture;
 }
 
@@ -12,6 +14,8 @@ std::optional<SaveTarget> ScriptedDesktop::chooseTarget(const QString& proposedP
 {
     calls << QStringLiteral("save");
     proposedTarget = proposedPath;
+    if (duringSave)
+        duringSave();
     if (!target)
         return std::nullopt;
     return SaveTarget{*target, targetFileType};
@@ -21,8 +25,15 @@ void ScriptedDesktop::showReport(const QString& text)
 {
     calls << QStringLiteral("report");
     report = text;
+    reports << text;
     if (duringReport)
         duringReport();
+}
+
+void ScriptedDesktop::showWarning(const QString& text)
+{
+    calls << QStringLiteral("warning");
+    warning = text;
 }
 
 void ScriptedDesktop::showError(const QString& text)

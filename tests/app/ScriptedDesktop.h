@@ -21,14 +21,19 @@ public:
     int targetFileType = 0; // the save dialog's file type chosen with it
     std::vector<std::uint32_t> ticks{0, 0};
     QChar separator = QLatin1Char(',');
-    // Run inside the report box, while the command is busy, and inside the
-    // error report.
+    // Run inside the open dialog, inside the report box (while the command
+    // is busy), inside the error report and as the save dialog answers.
+    std::function<void()> duringOpen;
     std::function<void()> duringReport;
     std::function<void()> duringError;
+    std::function<void()> duringSave;
 
-    // What happened, in order: "open", "tick", "beep", "report", "save", "error".
+    // What happened, in order: "open", "tick", "beep", "report", "warning",
+    // "save", "error".
     QStringList calls;
     QString report;
+    QStringList reports; // every report's text, in order
+    QString warning;
     QString proposedTarget;
     QString error;
     QList<QUrl> urls;
@@ -36,6 +41,7 @@ public:
     std::optional<QString> choosePicture() override;
     std::optional<SaveTarget> chooseTarget(const QString& proposedPath) override;
     void showReport(const QString& text) override;
+    void showWarning(const QString& text) override;
     void showError(const QString& text) override;
     void beep() override;
     std::uint32_t tickCount() override;
