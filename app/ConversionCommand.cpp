@@ -42,8 +42,8 @@ QString shownText(std::string_view message)
 
 // Decoding: the picture into the raster; false when its extension is no
 // picture kind. Of a file cut short, the rows that came whole.
-bool decodePicture(const PictureLoad& load, Raster& raster, const std::string& path,
-                   std::optional<int>& wholeRowsOfCut)
+bool decodeChosenPicture(const PictureLoad& load, Raster& raster, const std::string& path,
+                         std::optional<int>& wholeRowsOfCut)
 {
     CutShortRows told;
     const bool decoded = load(raster, path, pictureExtension(path), &told);
@@ -155,7 +155,7 @@ void ConversionCommand::choosePicture()
     // Decoded before the busy state, so that an unknown extension or a failed
     // decode never shows it.
     startStep(CommandState::decoding, decoding_,
-              [this] { decoded_ = decodePicture(load_, raster_, picturePath_, wholeRowsOfCut_); });
+              [this] { decoded_ = decodeChosenPicture(load_, raster_, picturePath_, wholeRowsOfCut_); });
 }
 
 void ConversionCommand::afterDecoding()
