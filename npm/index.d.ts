@@ -29,9 +29,12 @@ export interface ConvertOptions {
   maxPixels?: number | bigint | string;
   /** The picture's file name: its extension chooses the decoder, as the converter's does. Without it the first bytes do. */
   name?: string;
-  /** Stops the conversion; it then fails with kind 'stopped'. */
+  /**
+   * Ends the conversion at once, whatever it is doing: it then rejects (a stream fails) with an
+   * AbortError whose cause is the signal's reason, and a file is left as it was.
+   */
   signal?: AbortSignal;
-  /** Told the rows written so far and the picture's height (convert only). */
+  /** Told the rows written so far and the picture's height, on the calling thread. */
   onProgress?: (rowsWritten: number, height: number) => void;
 }
 

@@ -1,73 +1,54 @@
 'use strict';
-// convertStream: the HTML as a Readable of Buffer pieces, made on a worker
-// thread that waits while the reader is behind. convertFile: the HTML written
-// into a file by that thread itself, no piece crossing between threads.
-const path = require('node:path');
+// The package's three forms of a conversion, each run on the pool's threads
+// (pool.cjs): the HTML as one string, as a Readable of Buffer pieces (the
+// thread waits while the reader is behind), or written into a file by the
+// thread itself, no piece crossing between threads.
 const { Readable } = require('node:stream');
-const { Worker } = require('node:worker_threads');
 const { CorvalenError } = require('./errors.cjs');
 const { openFileTarget } = require('./file-target.cjs');
+const { runOnPool } = require('./pool.cjs');
+const { pieceText } = require('./run.cjs');
 
-// Bytes the worker may get ahead of the reader.
-const mostUnread = 8 * 1024 * 1024;
-
-function errorFrom(posted) {
-  if (posted.kind) return new CorvalenError(posted.kind, posted.message);
-  const error = new Error(posted.message);
-  error.name = posted.name;
-  return error;
-}
-
-// The conversion on a worker thread. state[0]: bytes posted and not yet
-// read; state[1]: 1 once the worker is to stop. handlers: piece(Uint8Array),
-// report(object), failure(Error).
-function startWorker(input, settings, extra, handlers) {
-  const shared = new SharedArrayBuffer(8);
-  const state = new Int32Array(shared);
-  const { onProgress, ...plain } = settings;
-  const worker = new Worker(path.join(__dirname, 'stream-worker.cjs'), {
-    workerData: { input, settings: { ...plain, onProgress: null }, shared, mostUnread, ...extra },
+// Resolves to {html, report}. Each piece becomes text as it comes, so that
+// the table is held once as pieces and once joined, never more.
+function stringConversion(input, settings, signal, onProgress) {
+  return new Promise((resolve, reject) => {
+    const texts = [];
+    const run = runOnPool({ input, settings, tellsProgress: Boolean(onProgress) }, {
+      piece(piece) {
+        texts.push(pieceText(piece));
+        run.read(piece.length);
+      },
+      progress: onProgress,
+      report: (report) => resolve({ html: texts.join(''), report }),
+      failure: reject,
+    }, signal);
   });
-  worker.on('message', (message) => {
-    if (message.piece) handlers.piece(message.piece);
-    else if (message.report) handlers.report(message.report);
-    else if (message.error) handlers.failure(errorFrom(message.error));
-  });
-  worker.on('error', (error) => handlers.failure(error));
-  const stop = () => {
-    Atomics.store(state, 1, 1);
-    Atomics.notify(state, 0);
-  };
-  const read = (bytes) => {
-    Atomics.sub(state, 0, bytes);
-    Atomics.notify(state, 0);
-  };
-  return { stop, read };
 }
 
 // settingsReady: a promise of the settings; its rejection is the stream's error.
-function streamConversion(input, settingsReady) {
-  let received = 0;
+function streamConversion(input, settingsReady, signal, onProgress) {
   let settle;
   const report = new Promise((resolve, reject) => {
     settle = { resolve, reject };
   });
   // Awaited or not, a failure is the stream's error: never an unhandled rejection.
   report.catch(() => {});
-  let worker;
-  let destroyed = false;
+  let run;
+  let received = 0;
   const readable = new Readable({
     read() {
       if (received > 0) {
-        worker.read(received);
+        run.read(received);
         received = 0;
       }
     },
     destroy(error, callback) {
-      destroyed = true;
-      worker?.stop();
-      // After the worker's own failure this changes nothing: that one settled first.
-      settle.reject(new CorvalenError('stopped', 'the conversion was stopped'));
+      // A reader that goes ends the thread; after the conversion's own end
+      // (its report, its failure, an abort) this changes nothing.
+      const stopped = new CorvalenError('stopped', 'the conversion was stopped');
+      run?.stop(stopped);
+      settle.reject(stopped);
       callback(error);
     },
   });
@@ -76,6 +57,7 @@ function streamConversion(input, settingsReady) {
       received += piece.length;
       readable.push(Buffer.from(piece.buffer, piece.byteOffset, piece.length));
     },
+    progress: onProgress,
     report(finished) {
       settle.resolve(finished);
       readable.push(null);
@@ -86,38 +68,38 @@ function streamConversion(input, settingsReady) {
     },
   };
   settingsReady.then((settings) => {
-    if (!destroyed) worker = startWorker(input, settings, {}, handlers);
+    if (!readable.destroyed) run = runOnPool({ input, settings, tellsProgress: Boolean(onProgress) }, handlers, signal);
   }, handlers.failure);
   readable.report = report;
   return readable;
 }
 
-// The HTML written into the target by the worker itself (see file-target.cjs
-// for how the target is reached and what a failure leaves).
-function fileConversion(input, settings, target, signal) {
+// The HTML written into the target by the thread itself (see file-target.cjs
+// for how the target is reached and what a failure or an abort leaves).
+function fileConversion(input, settings, target, signal, onProgress) {
   let file;
   try {
     file = openFileTarget(target);
   } catch (error) {
     return Promise.reject(error);
   }
-  const written = new Promise((resolve, reject) => {
-    const worker = startWorker(input, settings, { fd: file.fd }, { report: resolve, failure: reject });
-    if (signal) {
-      const stop = () => worker.stop();
-      if (signal.aborted) stop();
-      else signal.addEventListener('abort', stop, { once: true });
-    }
+  return new Promise((resolve, reject) => {
+    runOnPool({ input, settings, fd: file.fd, tellsProgress: Boolean(onProgress) }, {
+      progress: onProgress,
+      report(report) {
+        try {
+          file.finish();
+          resolve(report);
+        } catch (error) {
+          reject(error);
+        }
+      },
+      failure(error) {
+        file.discard();
+        reject(error);
+      },
+    }, signal);
   });
-  return written.then(
-    (report) => {
-      file.finish();
-      return report;
-    },
-    (error) => {
-      file.discard();
-      throw error;
-    });
 }
 
-module.exports = { streamConversion, fileConversion };
+module.exports = { stringConversion, streamConversion, fileConversion };

@@ -197,7 +197,7 @@ test('the file form writes the same bytes, and a failure or a stop leaves the ol
     const stopping = new AbortController();
     stopping.abort();
     await assert.rejects(convertFile(photo, target, { layout: 'exact', signal: stopping.signal }),
-      (error) => error instanceof CorvalenError && error.kind === 'stopped');
+      (error) => error.name === 'AbortError' && error.cause === stopping.signal.reason);
     assert.equal(fs.readFileSync(target, 'latin1'), 'old');
     assert.deepEqual(fs.readdirSync(folder), ['bricks.html']);
 
