@@ -15,26 +15,38 @@ flags="-O2 -fwasm-exceptions -sSUPPORT_LONGJMP=wasm"
 jobs=${CORVALEN_WASM_JOBS:-2}
 
 # The source package behind an installed binary package, at its version,
-# extracted (Debian's patches applied) under src/; prints its folder.
+# extracted (Debian's patches applied) under src/NAME-VERSION/; prints that
+# folder. A security update may have taken the installed version out of the
+# archive (and a mirror may list sources it does not hold): then the newest
+# version the archive still serves, said in one line. apt-get's own output
+# goes to a log beside the sources, shown only when no version could be had.
 fetch() {
-  local binary=$1 name version folder
+  local binary=$1 name version candidate folder log
   name=$(dpkg-query -W -f='${source:Package}' "$binary")
   version=$(dpkg-query -W -f='${source:Version}' "$binary")
-  folder=$src/$name-${version#*:}
-  if [ ! -f "$folder/.extracted" ]; then
-    rm -rf "$folder" && mkdir -p "$folder.fetch"
-    # A security update may have taken the installed version out of the
-    # archive: then the newest version the archive still serves.
-    local candidate
-    for candidate in "$version" $(apt-cache showsrc "$name" | awk '/^Version:/ {print $2}' | sort -rV); do
-      rm -rf "$folder.fetch" && mkdir -p "$folder.fetch"
-      (cd "$folder.fetch" && apt-get source -q -o APT::Sandbox::User=root "$name=$candidate" >&2) && break
-    done
-    mv "$(find "$folder.fetch" -mindepth 1 -maxdepth 1 -type d | head -n 1)" "$folder"
+  for folder in "$src/$name"-*/; do
+    [ -f "$folder/.extracted" ] && { echo "${folder%/}"; return; }
+  done
+  log=$src/$name.fetch.log
+  : >"$log"
+  for candidate in "$version" $(apt-cache showsrc "$name" | awk '/^Version:/ {print $2}' | sort -rVu); do
+    folder=$src/$name-${candidate#*:}
+    rm -rf "$folder.fetch" && mkdir -p "$folder.fetch"
+    if (cd "$folder.fetch" && apt-get source -q -o APT::Sandbox::User=root "$name=$candidate") >>"$log" 2>&1; then
+      rm -rf "$folder"
+      mv "$(find "$folder.fetch" -mindepth 1 -maxdepth 1 -type d | head -n 1)" "$folder"
+      rm -rf "$folder.fetch"
+      touch "$folder/.extracted"
+      [ "$candidate" = "$version" ] ||
+        echo "wasm-deps.sh: $name $version, which the programs link, is not to be had; built from $candidate instead" >&2
+      echo "$folder"
+      return
+    fi
     rm -rf "$folder.fetch"
-    touch "$folder/.extracted"
-  fi
-  echo "$folder"
+  done
+  cat "$log" >&2
+  echo "wasm-deps.sh: no version of the source package $name could be fetched (see above)" >&2
+  return 1
 }
 
 # Compiles the named C files of a folder into one static library.
