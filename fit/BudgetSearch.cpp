@@ -201,11 +201,6 @@ FitMethod fitMethodFor(const TableOptions& layout)
     return layout.layout() == TableLayout::classic ? FitMethod::shrink : FitMethod::rectangles;
 }
 
-BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes)
-{
-    return fitToBudget(picture, layout, maxBytes, fitMethodFor(layout));
-}
-
 BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes,
                       const FitProgress& progress)
 {

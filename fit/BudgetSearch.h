@@ -71,9 +71,8 @@ FitMethod fitMethodFor(const TableOptions& layout);
 // fails with the system's message when nothing the method tries fits.
 // `progress`, when given, hears how far the search has come and may stop it
 // (FitProgress.h).
-BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes);
 BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes,
-                      const FitProgress& progress);
+                      const FitProgress& progress = {});
 BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, FitMethod method,
                       const FitProgress& progress = {});
 

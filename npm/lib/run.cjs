@@ -2,13 +2,13 @@
 // One conversion in a loaded module: each piece of HTML goes to takePiece as
 // a view into the module's memory, which takePiece copies before it returns
 // (the memory is reused for the next piece). Returns the report or throws
-// CorvalenError.
+// CorvalenError; a failure of takePiece stops the conversion and is thrown
+// as it is. A conversion is stopped by ending its thread (pool.cjs).
 const { CorvalenError } = require('./errors.cjs');
 
-function runConversion(module, input, settings, takePiece, shouldStop = () => false) {
+function runConversion(module, input, settings, takePiece) {
   let consumerFailure;
   const write = (view) => {
-    if (shouldStop()) return false;
     try {
       takePiece(view);
       return true;
@@ -20,10 +20,7 @@ function runConversion(module, input, settings, takePiece, shouldStop = () => fa
   const progress = settings.onProgress ?? null;
   const outcome = module.convertPicture(input, settings, write, progress);
   if (consumerFailure) throw consumerFailure;
-  if (!outcome.ok) {
-    if (outcome.kind === 'stopped') throw new CorvalenError('stopped', 'the conversion was stopped');
-    throw new CorvalenError(outcome.kind, outcome.message);
-  }
+  if (!outcome.ok) throw new CorvalenError(outcome.kind, outcome.message);
   return outcome.report;
 }
 
