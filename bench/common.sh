@@ -36,3 +36,45 @@ best_of_rounds() {
                     NR, ours, bestOursWall, bestOursCpu, theirs, bestTheirWall, bestTheirCpu, bestOursWall / bestTheirWall, bestOursCpu / bestTheirCpu,
                     target == "" ? "" : " (target: " target ")" }'
 }
+
+# Milliseconds of wall time a command takes (its output dropped by the caller).
+# Usage: ms=$(wall_ms COMMAND...)
+wall_ms() {
+  local start end
+  start=$(date +%s%N)
+  "$@" || return
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000000))
+}
+
+# Reads one line a timed pair, "CASE OURS_MS THEIRS_MS" (each pair run back to
+# back, in alternating order round by round), and prints for each case, in the
+# order first seen, the median of the rounds' ratios OURS / THEIRS with their
+# spread (lowest to highest) and the median times.
+# Usage: ... | ratio_of_rounds OURS THEIRS
+ratio_of_rounds() {
+  awk -v ours="$1" -v theirs="$2" '
+    function median(values, count,    sorted, i, j, swap) {
+      for (i = 1; i <= count; ++i) sorted[i] = values[i]
+      for (i = 2; i <= count; ++i)
+        for (j = i; j > 1 && sorted[j - 1] > sorted[j]; --j) { swap = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = swap }
+      return count % 2 ? sorted[(count + 1) / 2] : (sorted[count / 2] + sorted[count / 2 + 1]) / 2
+    }
+    { if (!($1 in rounds)) order[++cases] = $1
+      n = ++rounds[$1]
+      oursMs[$1, n] = $2; theirsMs[$1, n] = $3; ratio[$1, n] = $2 / $3
+      printf "%s, round %d: %s %d ms, %s %d ms, ratio %.2f\n", $1, n, ours, $2, theirs, $3, $2 / $3 }
+    END {
+      for (c = 1; c <= cases; ++c) {
+        name = order[c]; n = rounds[name]
+        low = high = ratio[name, 1]
+        for (i = 1; i <= n; ++i) {
+          r[i] = ratio[name, i]; o[i] = oursMs[name, i]; t[i] = theirsMs[name, i]
+          if (r[i] < low) low = r[i]
+          if (r[i] > high) high = r[i]
+        }
+        printf "%s: ratio median %.2f (%.2f to %.2f over %d rounds); medians %s %.0f ms, %s %.0f ms\n",
+               name, median(r, n), low, high, n, ours, median(o, n), theirs, median(t, n)
+      }
+    }'
+}

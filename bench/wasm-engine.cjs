@@ -3,12 +3,14 @@
 // loaded first: prints the milliseconds of the best round's wall time and of
 // its processor time, and the HTML's bytes, which are counted and dropped
 // where the module holds them.
-//   node bench/wasm-engine.cjs PICTURE LAYOUT ROUNDS
+//   node bench/wasm-engine.cjs PICTURE LAYOUT ROUNDS    (PACKAGE: another
+//   copy of the package than npm/)
 const fs = require('node:fs');
 const path = require('node:path');
-const { loadModule } = require('../npm/lib/module.cjs');
-const { runConversion } = require('../npm/lib/run.cjs');
-const { checkOptions } = require('../npm/lib/options.cjs');
+const lib = path.join(process.env.PACKAGE || path.join(__dirname, '..', 'npm'), 'lib');
+const { loadModule } = require(path.join(lib, 'module.cjs'));
+const { runConversion } = require(path.join(lib, 'run.cjs'));
+const { checkOptions } = require(path.join(lib, 'options.cjs'));
 
 async function main([picture, layout = 'classic', rounds = '5']) {
   const module = await loadModule();

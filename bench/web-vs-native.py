@@ -3,8 +3,14 @@
 photo-like JPEG to its compact table, against the native converter on the same
 machine in the same run, and reads the tab's peak memory (the renderer
 process's peak resident size, the worker included) against the raster's size.
+Each round times the native converter, the page warmed up (the picture chosen
+once the page says its converter is warm) and the page cold (chosen as soon as
+it has started), each page freshly opened, the order alternating round by
+round; prints each mode's median ratio to the native converter of its round,
+with the spread.
 
-    bench/web-vs-native.py [build-dir]     (RUNS rounds, default 3; COLD=1)
+    bench/web-vs-native.py [build-dir]     (RUNS rounds, default 5;
+                                            MODES=warm or cold for one alone)
 Needs web/module/ (scripts/web.sh --build), chromium and chromium-driver.
 """
 import os
@@ -21,10 +27,11 @@ import page  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build")
 CONVERTER = os.path.join(BUILD, "cli", "corvalen-convert")
-RUNS = int(os.environ.get("RUNS", "3"))
-# COLD=1 chooses the picture as soon as the page has started, before its
-# converter has warmed up (see web/warm-up.js).
-COLD = os.environ.get("COLD") == "1"
+RUNS = int(os.environ.get("RUNS", "5"))
+# cold: the picture chosen as soon as the page has started, before its
+# converter has warmed up (see web/warm-up.js); warm: once it has.
+MODES = os.environ.get("MODES", "warm,cold").split(",")
+TARGETS = {"warm": 2.5, "cold": 3.0}
 WIDTH, HEIGHT = 4000, 3000
 
 
@@ -96,12 +103,12 @@ new MutationObserver(() => requestAnimationFrame(() => { times.shown ??= perform
   .observe(document.body, { attributes: true, attributeFilter: ['data-finished'] });"""
 
 
-def page_run(browser, address, photo):
+def page_run(browser, address, photo, mode):
     """One conversion on a fresh page: wall ms from choosing to the result
     (through WebDriver, and on the page's own clock), the worker's reported
     ms, the tab's peak resident MB."""
     browser.open(address)
-    if not COLD:
+    if mode == "warm":
         # As a user who opens the page and then looks for a picture.
         browser.wait_for("return document.body.dataset.warm === 'true'", what="the converter to warm up")
     browser.run(CLOCK)
@@ -119,42 +126,47 @@ def page_run(browser, address, photo):
     return wall, times["shown"] - times["chosen"], reported, peak, browser_peak
 
 
+def page_round(address, photo, mode):
+    # A fresh browser a run, so that the peak is this run's.
+    browser = browsers.Browser("Chromium")
+    try:
+        return page_run(browser, address, photo, mode)
+    finally:
+        browser.quit()
+
+
 def main():
     if not os.path.isdir(os.path.join(ROOT, "web", "module")):
         sys.exit("web/module/ is missing: run scripts/web.sh --build first")
     folder = tempfile.mkdtemp(prefix="corvalen-web-bench-")
     photo = make_photo(folder)
     raster_mb = WIDTH * HEIGHT * 4 / 2**20
-    print(f"photo: {os.path.getsize(photo)} bytes, {WIDTH} x {HEIGHT}, raster {raster_mb:.0f} MB; chosen "
-          + ("as soon as the page has started" if COLD else "once the page's converter has warmed up"))
-    best_native = best_wall = best_page = best_reported = float("inf")
+    print(f"photo: {os.path.getsize(photo)} bytes, {WIDTH} x {HEIGHT}, raster {raster_mb:.0f} MB")
+    ratios = {mode: [] for mode in MODES}  # the page against the native converter of the same round
+    times = {mode: [] for mode in MODES}
+    natives = []
     worst_peak = 0
-    round_ratios = []  # the page against the native converter of the same round
     with browsers.served(os.path.join(ROOT, "web")) as address:
         for round_number in range(1, RUNS + 1):
+            modes = MODES if round_number % 2 else list(reversed(MODES))
             ours = native_ms(photo, folder)
-            # A fresh browser a round, so that the peak is this round's.
-            browser = browsers.Browser("Chromium")
-            try:
-                wall, on_page, reported, peak, browser_peak = page_run(browser, address, photo)
-            finally:
-                browser.quit()
-            print(f"round {round_number}: native {ours:.0f} ms; page {on_page:.0f} ms from choosing to the result "
-                  f"on its clock ({wall:.0f} ms through WebDriver, {reported:.0f} ms in the worker), "
-                  f"tab peak {peak:.0f} MB, browser process peak {browser_peak:.0f} MB")
-            best_native, best_wall = min(best_native, ours), min(best_wall, wall)
-            best_page, best_reported = min(best_page, on_page), min(best_reported, reported)
-            worst_peak = max(worst_peak, peak)
-            round_ratios.append(on_page / ours)
+            natives.append(ours)
+            for mode in modes:
+                wall, on_page, reported, peak, browser_peak = page_round(address, photo, mode)
+                print(f"round {round_number}, {mode}: native {ours:.0f} ms; page {on_page:.0f} ms from choosing to the "
+                      f"result on its clock ({wall:.0f} ms through WebDriver, {reported:.0f} ms in the worker), "
+                      f"ratio {on_page / ours:.2f}; tab peak {peak:.0f} MB, browser process peak {browser_peak:.0f} MB")
+                ratios[mode].append(on_page / ours)
+                times[mode].append(on_page)
+                worst_peak = max(worst_peak, peak)
     size = os.path.getsize(os.path.join(folder, "native.html"))
-    print(f"compact table: {size} bytes")
-    print(f"best of {RUNS}: native {best_native:.0f} ms, page {best_page:.0f} ms on its clock "
-          f"({best_wall:.0f} ms through WebDriver, {best_reported:.0f} ms in the worker); "
-          f"ratio {best_page / best_native:.2f} ({best_wall / best_native:.2f} through WebDriver; target: at most 3)")
-    print(f"round by round: ratio {min(round_ratios):.2f} to {max(round_ratios):.2f}, "
-          f"median {statistics.median(round_ratios):.2f}")
+    print(f"compact table: {size} bytes; native converter median {statistics.median(natives):.0f} ms")
+    for mode in MODES:
+        print(f"{mode}: ratio median {statistics.median(ratios[mode]):.2f} ({min(ratios[mode]):.2f} to "
+              f"{max(ratios[mode]):.2f} over {RUNS} rounds), page median {statistics.median(times[mode]):.0f} ms "
+              f"(target: at most {TARGETS[mode]})")
     limit = 3 * raster_mb + 300
-    print(f"tab peak memory, worst round: {worst_peak:.0f} MB (target: at most 3 x {raster_mb:.0f} + 300 = {limit:.0f} MB)")
+    print(f"tab peak memory, worst run: {worst_peak:.0f} MB (target: at most 3 x {raster_mb:.0f} + 300 = {limit:.0f} MB)")
 
 
 if __name__ == "__main__":

@@ -33,6 +33,12 @@ inline Region wholeRaster(const Raster& raster) { return {0, 0, raster.width(), 
 class RepeatedRows {
 public:
     explicit RepeatedRows(const Raster& raster);
+    // None found yet: each row is then found by find() once it and the row
+    // above hold their final pixels (a picture still being decoded). Threads
+    // may find rows of their own side by side.
+    explicit RepeatedRows(int height) : repeats_(static_cast<std::size_t>(height), 0) {}
+    // Finds rows top to bottom - 1.
+    void find(const Raster& raster, int top, int bottom);
     bool repeatsAbove(int y) const { return repeats_[static_cast<std::size_t>(y)] != 0; }
 
 private:

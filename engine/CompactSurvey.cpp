@@ -116,6 +116,35 @@ struct SurveyBand : RowBand {
     long long pixelSpanBytes = 0;
 };
 
+// The blocks of forEachColourBlockInRows over the whole raster that start in
+// rows firstRow to endRow - 1, without their heights: a block starts where a
+// run is not the same run as in the row above (or where a band of bandHeight
+// rows starts). It reads only those rows and the one above them, so that a
+// band is surveyed as soon as its rows are decoded.
+template <class Visit>
+void forEachBlockStart(const Raster& raster, const RepeatedRows& repeated, int firstRow, int endRow, int bandHeight,
+                       Visit&& visit)
+{
+    const int width = raster.width();
+    const Region whole = wholeRaster(raster);
+    for (int y = firstRow; y < endRow; ++y) {
+        const bool continues = y % bandHeight != 0;
+        if (continues && repeated.repeatsAbove(y))
+            continue;
+        const Colour* row = raster.row(y).data();
+        const Colour* above = continues ? raster.row(y - 1).data() : nullptr;
+        for (int from = 0; from < width;) {
+            const Colour colour = row[from];
+            int to = from + 1;
+            while (to < width && row[to] == colour)
+                ++to;
+            if (!above || !blocks::holdsRun(above, whole, from, to, colour))
+                visit(from, y, to - from, colour);
+            from = to;
+        }
+    }
+}
+
 // Marks the band's blocks in the survey's grid lines and lists their
 // colours in the band, in room for `room` of them; returns the room they
 // need, which is more when they did not all fit.
@@ -126,30 +155,33 @@ std::size_t surveyBand(const Raster& raster, const RepeatedRows& repeated, Surve
     long long pixelSpanBytes = 0;
     GridLines::SharedMarks columns(result.columns);
     GridLines::SharedMarks rows(result.rows);
-    forEachColourBlockInRows(
-        raster, repeated, wholeRaster(raster), band.top, band.bottom,
-        [&](const ColourBlock& block) {
-            columns.mark(block.left);
-            rows.mark(block.top);
-            blockColours.add(block.colour);
-            pixelSpanBytes += spanBytes(block.width);
-        },
-        htmlMaxRowspan);
+    forEachBlockStart(raster, repeated, band.top, band.bottom, htmlMaxRowspan,
+                      [&](int left, int top, int width, Colour colour) {
+                          columns.mark(left);
+                          rows.mark(top);
+                          blockColours.add(colour);
+                          pixelSpanBytes += spanBytes(width);
+                      });
     band.pixelSpanBytes = pixelSpanBytes;
     return blockColours.roomNeeded();
 }
 
 } // namespace
 
-Survey survey(const Raster& raster, const RepeatedRows& repeated, std::size_t colours)
+Survey survey(const RowSource& source, RepeatedRows& repeated, std::size_t colours)
 {
+    const Raster& raster = source.raster();
     Survey result(raster);
     ColourTally tally(static_cast<std::size_t>(raster.width()) * static_cast<std::size_t>(raster.height()));
     // The pixels tell the picture apart, band by band in order.
     result.hash = mixed(mixed(0, static_cast<std::uint64_t>(raster.width())), static_cast<std::uint64_t>(raster.height()));
+    SharedRowWait rowsReady(source);
     acrossRowBands<SurveyBand>(
         raster.width(), raster.height(),
         [&](SurveyBand& band) {
+            // The band reads its rows and the one above them.
+            rowsReady.await(band.bottom);
+            repeated.find(raster, band.top, band.bottom);
             // A block starts at a pixel of its own: a band of bandPixels or
             // fewer has room for every block. A wider row may need more.
             const std::size_t room = std::min(pixelsOf(band, raster), bandPixels);

@@ -7,6 +7,7 @@
 #include "engine/ColourBlocks.h"
 #include "engine/ColourTally.h"
 #include "engine/GridLines.h"
+#include "engine/RowSource.h"
 #include "picture/Raster.h"
 
 // The compact layout's first pass: where its grid lines fall, its
@@ -25,8 +26,11 @@ struct Survey {
 };
 
 // The grid lines where blocks start and the commonest `colours` colours of
-// the blocks, on the cores free.
-Survey survey(const Raster& raster, const RepeatedRows& repeated, std::size_t colours);
+// the blocks, on the cores free, band by band as the source's rows are ready:
+// a picture still being decoded is surveyed while it decodes. Finds the
+// repeated rows as it goes (repeated: none found yet, of the raster's height);
+// the whole raster is final on return.
+Survey survey(const RowSource& source, RepeatedRows& repeated, std::size_t colours);
 
 // Grid columns where blocks start save colspan digits but cost a <col> tag
 // each; where runs share no starts (few rows of random runs), columns of

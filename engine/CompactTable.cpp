@@ -76,8 +76,9 @@ struct CellColours {
     Colour ground;
 };
 
-// One cell of a block, spanning the given grid columns and rows; returns the end.
-char* putCell(Colour colour, int columns, int rows, const CellColours& colours, char* out)
+// One cell of a block, spanning the given grid columns and rows; returns the
+// end. Inline: a photo writes a cell a pixel.
+[[gnu::always_inline]] inline char* putCell(Colour colour, int columns, int rows, const CellColours& colours, char* out)
 {
     out = put(out, "<td");
     if (columns > 1) {
@@ -151,14 +152,16 @@ void writeRows(const TableRows& table, RowsText& rows)
             // row it spans).
             const bool omissible = block.left + block.width == width && colours.showsGround(block.colour);
             const int gridRows = everyRow ? block.height : survey.rows.linesWithin(block.top, block.top + block.height);
+            int columns = everyColumn ? block.width : survey.columns.linesWithin(block.left, block.left + block.width);
             // HTML caps colspan: a wider block takes several cells.
-            for (int columns = everyColumn ? block.width : survey.columns.linesWithin(block.left, block.left + block.width);
-                 columns > 0; columns -= htmlMaxColspan) {
-                if (rowHasCells && omissible && columns <= htmlMaxColspan)
-                    return;
-                text.endAt(putCell(block.colour, std::min(columns, htmlMaxColspan), gridRows, colours, text.room(longestCell)));
+            for (; columns > htmlMaxColspan; columns -= htmlMaxColspan) {
+                text.endAt(putCell(block.colour, htmlMaxColspan, gridRows, colours, text.room(longestCell)));
                 rowHasCells = true;
             }
+            if (rowHasCells && omissible)
+                return;
+            text.endAt(putCell(block.colour, columns, gridRows, colours, text.room(longestCell)));
+            rowHasCells = true;
         },
         htmlMaxRowspan);
     if (rowTop >= 0)
@@ -168,10 +171,12 @@ void writeRows(const TableRows& table, RowsText& rows)
 
 } // namespace
 
-void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSink& sink, const RowsEncoded& rowsEncoded)
+void writeCompactTable(const RowSource& source, const TableOptions& options, ByteSink& sink, const RowsEncoded& rowsEncoded)
 {
-    const RepeatedRows repeated(raster);
-    Survey blocks = compact::survey(raster, repeated, compact::coloursConsidered);
+    const Raster& raster = source.raster();
+    RepeatedRows repeated(raster.height());
+    // The survey waits for the rows it reads: the raster is final after it.
+    Survey blocks = compact::survey(source, repeated, compact::coloursConsidered);
     compact::choosePixelColumnsWhereCheaper(raster, repeated, options.scale(), blocks);
     const Styling styling = compact::chooseStyling(blocks, options.scale());
     HtmlStream out(sink);

@@ -12,7 +12,9 @@ namespace corvalen {
 // block starts; the commonest colour is the table's own, blocks of it on the
 // right edge are left out, frequent colours are named by classes that a
 // style block scoped to this picture's table defines, short colour forms,
-// no quotes, no optional end tags. Two passes over the raster, text streamed.
-void writeCompactTable(const Raster& raster, const TableOptions& options, ByteSink& sink, const RowsEncoded& rowsEncoded);
+// no quotes, no optional end tags. Two passes over the raster, text streamed;
+// the first surveys a source still being decoded as its rows come.
+void writeCompactTable(const RowSource& source, const TableOptions& options, ByteSink& sink,
+                       const RowsEncoded& rowsEncoded);
 
 } // namespace corvalen

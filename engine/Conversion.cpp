@@ -34,7 +34,7 @@ void writeRowPipelineTable(const RowSource& source, const TableOptions& options,
     writeLine(tableFootLine(), sink);
 }
 
-// The compact and email layouts look at the whole picture before their first line.
+// The email layout looks at the whole picture before its first line.
 void awaitWholeRaster(const RowSource& source)
 {
     if (!source.finished() && source.raster().height() > 0)
@@ -45,8 +45,7 @@ void writeLayout(const RowSource& source, const TableOptions& options, ByteSink&
 {
     switch (options.layout()) {
     case TableLayout::compact:
-        awaitWholeRaster(source);
-        return writeCompactTable(source.raster(), options, sink, rowsEncoded);
+        return writeCompactTable(source, options, sink, rowsEncoded);
     case TableLayout::email:
         awaitWholeRaster(source);
         return writeEmailTable(source.raster(), options, sink, rowsEncoded);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 #include "picture/Raster.h"
@@ -28,6 +30,33 @@ public:
 private:
     const Raster& raster_;
     AwaitRows awaitRows_;
+};
+
+// A source's rows awaited from several threads at once (bands of a picture
+// surveyed on threads of their own): the source is asked by one thread at a
+// time and only past the rows any of them has learnt are ready, so that most
+// bands read a count in memory and a source is never asked twice for a row.
+class SharedRowWait {
+public:
+    explicit SharedRowWait(const RowSource& source)
+        : source_(source), ready_(source.finished() ? source.raster().height() : 0)
+    {
+    }
+
+    // Returns once the first `rows` rows are final.
+    void await(int rows)
+    {
+        if (ready_.load(std::memory_order_acquire) >= rows)
+            return;
+        const std::lock_guard lock(asking_);
+        if (ready_.load(std::memory_order_relaxed) < rows)
+            ready_.store(source_.awaitRows(rows), std::memory_order_release);
+    }
+
+private:
+    const RowSource& source_;
+    std::atomic<int> ready_;
+    std::mutex asking_;
 };
 
 // Told how many pixel rows are written so far, after every row or block of

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -15,23 +16,37 @@ constexpr std::size_t longestShortColour = sizeof "#aabbcc" - 1;
 // bytes past the colour, which what follows it overwrites.
 constexpr std::size_t shortColourOverhang = 2;
 
+namespace detail {
+
+// The two lower-case hex digits of each byte value, the first in the low
+// byte: where they lie in memory on a little-endian machine.
+constexpr std::array<std::uint16_t, 256> makeHexDigitPairs()
+{
+    constexpr char digits[] = "0123456789abcdef";
+    std::array<std::uint16_t, 256> pairs{};
+    for (unsigned value = 0; value < 256; ++value)
+        pairs[value] = static_cast<std::uint16_t>(static_cast<unsigned char>(digits[value >> 4]) |
+                                                  static_cast<unsigned char>(digits[value & 15]) << 8);
+    return pairs;
+}
+
+inline constexpr std::array<std::uint16_t, 256> hexDigitPairs = makeHexDigitPairs();
+
+} // namespace detail
+
 // #abc where that says the colour exactly (every channel two equal digits),
-// else #aabbcc. Both HTML attributes and CSS read either. The digits are
-// worked out in a word, without a table or a branch a digit: a photo writes
-// one colour a cell. Returns the end; see shortColourOverhang.
+// else #aabbcc. Both HTML attributes and CSS read either. The six digits are
+// three look-ups in a table of 512 bytes, which stays in the cache, put
+// together in a word and stored at once: a photo writes one colour a cell.
+// Returns the end; see shortColourOverhang.
 [[gnu::always_inline]] inline char* putShortColour(char* out, Colour colour)
 {
-    // Red, green and blue in 16-bit lanes, then each lane's high nibble in
-    // its low byte and its low nibble in its high byte: the digits' values
-    // in the order they are read.
-    const std::uint64_t lanes = (colour & 0xFFu) | (std::uint64_t{colour} & 0xFF00u) << 8 |
-                                (std::uint64_t{colour} & 0xFF0000u) << 16;
-    const std::uint64_t nibbles = (lanes >> 4 & 0x000F000F000Full) | (lanes & 0x000F000F000Full) << 8;
-    // '0' + n, and 39 more ('a' - 10 + n) where n + 6 carries into the byte's bit 4.
-    const std::uint64_t letters = ((nibbles + 0x060606060606ull) >> 4 & 0x010101010101ull) * 39;
-    const std::uint64_t digits = nibbles + 0x303030303030ull + letters;
+    const std::uint64_t digits = std::uint64_t{detail::hexDigitPairs[colour & 0xFFu]} |
+                                 std::uint64_t{detail::hexDigitPairs[colour >> 8 & 0xFFu]} << 16 |
+                                 std::uint64_t{detail::hexDigitPairs[colour >> 16 & 0xFFu]} << 32;
     *out++ = '#';
-    if (((nibbles ^ nibbles >> 8) & 0x00FF00FF00FFull) == 0) {
+    // Each channel's high digit against its low one.
+    if (((colour ^ colour >> 4) & 0x0F0F0Fu) == 0) {
         for (const unsigned byte : {0u, 2u, 4u})
             *out++ = static_cast<char>(digits >> 8 * byte);
         return out;

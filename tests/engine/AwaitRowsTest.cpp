@@ -88,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AwaitCase{"ClassicAhead", TableLayout::classic, 300, 700, 13},
                       AwaitCase{"ExactRowByRow", TableLayout::exact, 300, 700, 0},
                       AwaitCase{"CompactRowByRow", TableLayout::compact, 120, 90, 0},
+                      // Several bands, surveyed on threads of their own as their rows come.
+                      AwaitCase{"CompactBands", TableLayout::compact, 300, 700, 0},
+                      AwaitCase{"CompactBandsAhead", TableLayout::compact, 300, 700, 13},
                       AwaitCase{"EmailRowByRow", TableLayout::email, 120, 90, 0},
                       // Wider than a batch: rows are streamed one by one.
                       AwaitCase{"ClassicWideRows", TableLayout::classic, 70000, 5, 0}),
@@ -96,20 +99,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AwaitRows, AFailureWhileWaitingEndsTheConversion)
 {
     const Raster picture = noiseWithBlocks(300, 700);
-    for (const int failingAt : {1, 350, 700}) {
-        const RowSource failing(picture, [&](int rows) -> int {
-            if (rows >= failingAt)
-                throw Error(messages::outOfMemory);
-            return rows;
-        });
-        StringSink sink;
-        try {
-            writeTable(failing, TableOptions{}, sink);
-            ADD_FAILURE() << "no failure at row " << failingAt;
-        } catch (const Error& error) {
-            EXPECT_EQ(error.kind(), ErrorKind::outOfMemory) << "failing at " << failingAt;
+    for (const TableLayout layout : {TableLayout::classic, TableLayout::compact})
+        for (const int failingAt : {1, 350, 700}) {
+            const RowSource failing(picture, [&](int rows) -> int {
+                if (rows >= failingAt)
+                    throw Error(messages::outOfMemory);
+                return rows;
+            });
+            StringSink sink;
+            try {
+                writeTable(failing, TableOptions(layout), sink);
+                ADD_FAILURE() << "no failure at row " << failingAt;
+            } catch (const Error& error) {
+                EXPECT_EQ(error.kind(), ErrorKind::outOfMemory) << "failing at " << failingAt;
+            }
+            // The compact table's head waits for the whole picture.
+            if (layout == TableLayout::compact) {
+                EXPECT_EQ(sink.text(), "") << "failing at " << failingAt;
+            }
         }
-    }
 }
 
 } // namespace
