@@ -47,7 +47,9 @@ public:
     {
         // Shrinking and counting colours take a while on a large picture.
         stages_.measuring();
-        Raster scaled = shrunk(original_, eighths);
+        // The whole size is the original itself, never copied.
+        Raster shrunkCopy = eighths == 8 ? Raster() : shrunk(original_, eighths);
+        const Raster& scaled = eighths == 8 ? original_ : shrunkCopy;
         Raster enlarged;
         if (eighths != 8) {
             // Fewer colours only move a picture further away (all but by
@@ -56,7 +58,7 @@ public:
             if (bound <= mustBeat)
                 return std::nullopt;
             if (const auto bytes = fits(scaled, enlarged))
-                return BudgetFit{std::move(scaled), eighths, std::nullopt, *bytes, bound};
+                return BudgetFit{std::move(shrunkCopy), eighths, std::nullopt, *bytes, bound};
         }
         const ColourQuantiser quantiser(scaled);
         const std::optional<std::size_t> colours = quantiser.exactColourCount();
@@ -66,13 +68,18 @@ public:
             return std::nullopt;
 
         std::optional<BudgetFit> found;
+        // The candidate's pixels, and those of the one found before it,
+        // are reused from count to count.
+        Raster reduced;
         int low = fewestBudgetColours;
         int high = most;
         while (low <= high) {
             const int middle = found ? low + (high - low + 1) / 2 : low;
-            Raster reduced = quantiser.reduce(middle);
+            quantiser.reduceInto(middle, reduced);
             if (const auto bytes = fits(reduced, enlarged)) {
+                Raster spare = found ? std::move(found->picture) : Raster();
                 found = BudgetFit{std::move(reduced), eighths, middle, *bytes, 0};
+                reduced = std::move(spare);
                 low = middle + 1;
             } else if (!found) {
                 return std::nullopt; // not even the fewest colours fit at this size
@@ -155,13 +162,14 @@ std::optional<BudgetFit> bestShrunk(const Search& search, const Raster& picture,
     // Sizes are tried a round at a time, one per core. A round sees only the
     // best of the rounds before it, so the outcome does not depend on timing.
     const std::vector<int> scales = distinctScales(picture);
-    const bool large = rasterBytes(picture.width(), picture.height()) > largePictureBytes;
-    const std::size_t perRound = large ? 1 : tasksAtOnce(scales.size());
+    const std::size_t perRound = std::min(tasksAtOnce(scales.size()), candidatesInRoom(picture, keepsDrawnSize ? 4 : 3));
     checkMemoryForShrinking(picture, perRound, keepsDrawnSize);
     std::optional<BudgetFit> best;
     for (std::size_t first = 0; first < scales.size(); first += perRound) {
         const std::size_t count = std::min(perRound, scales.size() - first);
-        const double bound = best ? best->closeness : mustBeat;
+        // Nothing that cannot beat what is already had (the best so far, or
+        // what the caller has from elsewhere) is worth searching.
+        const double bound = best ? std::max(best->closeness, mustBeat) : mustBeat;
         std::vector<std::optional<BudgetFit>> found(count);
         runTogether(count, [&](std::size_t i) {
             found[i] = search.bestAt(scales[first + i], bound);
@@ -201,25 +209,26 @@ FitMethod fitMethodFor(const TableOptions& layout)
     return layout.layout() == TableLayout::classic ? FitMethod::shrink : FitMethod::rectangles;
 }
 
-BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes,
-                      const FitProgress& progress)
-{
-    return fitToBudget(picture, layout, maxBytes, fitMethodFor(layout), progress);
-}
+namespace {
 
-BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, FitMethod method,
-                      const FitProgress& progress)
+// The search behind both entries; a picture that fits comes back as
+// keptOriginal, without its pixels.
+BudgetFit fitOrKeepWith(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, FitMethod method,
+                        const FitProgress& progress)
 {
     // The stages are planned whole first, so that the progress never goes back.
-    const bool large = rasterBytes(picture.width(), picture.height()) > largePictureBytes;
+    const bool large = isLargePicture(picture);
     const std::size_t sizes = distinctScales(picture).size();
     FitStages stages(progress);
     stages.plan(1 + static_cast<int>(method == FitMethod::rectangles
                                          ? rectangleSearchStages(picture) + (large ? 0 : sizes)
                                          : sizes));
     stages.measuring();
-    if (const auto bytes = tableBytesWithin(picture, layout, maxBytes))
-        return BudgetFit{picture, 8, std::nullopt, *bytes};
+    if (const auto bytes = tableBytesWithin(picture, layout, maxBytes)) {
+        BudgetFit kept{Raster(), 8, std::nullopt, *bytes};
+        kept.keptOriginal = true;
+        return kept;
+    }
     stages.stageDone();
     switch (method) {
     case FitMethod::shrink:
@@ -232,13 +241,40 @@ BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::ui
     // One rectangle is the smallest table there is: when it does not fit,
     // this fails. Where the budget leaves room for the whole size in fewer
     // colours, uniform blocks (of one pixel) can beat any cutting: the
-    // closer wins. A large picture keeps to one candidate at a time.
+    // closer wins. A large picture keeps to one candidate at a time, and
+    // its uniform blocks (a shrunk copy, its colours reduced, enlarged back
+    // and written, per size and palette) would cost more than all the rest.
     BudgetFit rectangles = fitInRectangles(picture, layout, maxBytes, stages);
     if (large)
         return rectangles;
     const Search search(picture, layout, maxBytes, true, stages);
     std::optional<BudgetFit> blocks = bestShrunk(search, picture, true, stages, rectangles.closeness);
     return blocks && better(*blocks, rectangles) ? std::move(*blocks) : std::move(rectangles);
+}
+
+} // namespace
+
+BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes,
+                      const FitProgress& progress)
+{
+    return fitToBudget(picture, layout, maxBytes, fitMethodFor(layout), progress);
+}
+
+BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, FitMethod method,
+                      const FitProgress& progress)
+{
+    BudgetFit fit = fitOrKeepWith(picture, layout, maxBytes, method, progress);
+    if (fit.keptOriginal) {
+        fit.picture = picture;
+        fit.keptOriginal = false;
+    }
+    return fit;
+}
+
+BudgetFit fitOrKeep(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes,
+                    const FitProgress& progress)
+{
+    return fitOrKeepWith(picture, layout, maxBytes, fitMethodFor(layout), progress);
 }
 
 } // namespace corvalen

@@ -18,7 +18,7 @@ inline constexpr int smallestScaleEighths = 1;
 
 // What the search settled on.
 struct BudgetFit {
-    Raster picture;                 // what to write
+    Raster picture;                 // what to write (empty when keptOriginal)
     int scaleEighths = 8;           // its pixels, in eighths of the original's per side (blocks of 8 / scaleEighths)
     std::optional<int> colourLimit; // the palette size, when colours were reduced
     std::uint64_t bytes = 0;        // its table, as the layout writes it
@@ -28,7 +28,12 @@ struct BudgetFit {
     bool inBlocks = false;
     BlockSize smallestBlock{};
 
+    // The original fits as it is and was not copied: write it (fitOrKeep only).
+    bool keptOriginal = false;
+
     bool changed() const { return scaleEighths != 8 || colourLimit.has_value() || inBlocks; }
+    // What to write for the original this fitting was made of.
+    const Raster& drawn(const Raster& original) const { return keptOriginal ? original : picture; }
 };
 
 // How a picture too large for its budget is made smaller.
@@ -75,5 +80,11 @@ BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::ui
                       const FitProgress& progress = {});
 BudgetFit fitToBudget(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes, FitMethod method,
                       const FitProgress& progress = {});
+
+// fitToBudget, except that a picture that fits as it is is not copied: the
+// result says keptOriginal, its picture is empty and drawn() gives the
+// original. A table that fits then costs no second raster.
+BudgetFit fitOrKeep(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes,
+                    const FitProgress& progress = {});
 
 } // namespace corvalen

@@ -174,19 +174,56 @@ std::vector<std::array<double, 3>> medianCut(const std::vector<Swatch>& swatches
     return palette;
 }
 
-std::size_t nearest(const Swatch& swatch, const std::vector<std::array<double, 3>>& palette)
-{
-    std::size_t best = 0;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        const double distance = squaredDistance(swatch.channels, palette[i].data());
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-        }
+// A palette's colours in order of their red channel, so that the nearest to
+// a colour is found by walking out from its red value and stopping where red
+// alone is further than the nearest so far.
+class PaletteIndex {
+public:
+    explicit PaletteIndex(const std::vector<std::array<double, 3>>& palette) : palette_(palette), order_(palette.size())
+    {
+        std::iota(order_.begin(), order_.end(), std::size_t{0});
+        std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+            return palette[a][0] < palette[b][0] || (palette[a][0] == palette[b][0] && a < b);
+        });
+        reds_.reserve(order_.size());
+        for (const std::size_t i : order_)
+            reds_.push_back(palette[i][0]);
     }
-    return best;
-}
+
+    // The nearest palette colour, the first in palette order on a tie: the
+    // same as trying them all in turn.
+    std::size_t nearest(const double* channels) const
+    {
+        const std::size_t start =
+            static_cast<std::size_t>(std::lower_bound(reds_.begin(), reds_.end(), channels[0]) - reds_.begin());
+        std::size_t best = palette_.size();
+        double bestDistance = std::numeric_limits<double>::infinity();
+        const auto consider = [&](std::size_t at) {
+            // A sum of squares is never below its first term: red alone
+            // further than the best means this colour and those beyond it lose.
+            const double red = (channels[0] - reds_[at]) * (channels[0] - reds_[at]);
+            if (red > bestDistance)
+                return false;
+            const std::size_t i = order_[at];
+            const double distance = squaredDistance(channels, palette_[i].data());
+            if (distance < bestDistance || (distance == bestDistance && i < best)) {
+                bestDistance = distance;
+                best = i;
+            }
+            return true;
+        };
+        for (std::size_t at = start; at < reds_.size() && consider(at); ++at) {
+        }
+        for (std::size_t at = start; at > 0 && consider(at - 1); --at) {
+        }
+        return best == palette_.size() ? 0 : best;
+    }
+
+private:
+    const std::vector<std::array<double, 3>>& palette_;
+    std::vector<std::size_t> order_;
+    std::vector<double> reds_;
+};
 
 // Lloyd's passes: each swatch joins its nearest palette colour, each palette
 // colour moves to the mean of its swatches (one left without any stays).
@@ -195,8 +232,9 @@ void refine(const std::vector<Swatch>& swatches, std::vector<std::array<double, 
     std::vector<std::size_t> member(swatches.size(), palette.size());
     for (int pass = 0; pass < kMeansPasses; ++pass) {
         bool moved = false;
+        const PaletteIndex index(palette);
         for (std::size_t i = 0; i < swatches.size(); ++i) {
-            const std::size_t joined = nearest(swatches[i], palette);
+            const std::size_t joined = index.nearest(swatches[i].channels);
             moved = moved || joined != member[i];
             member[i] = joined;
         }
@@ -219,6 +257,26 @@ Colour rounded(const std::array<double, 3>& channels)
 {
     const auto channel = [](double value) { return static_cast<unsigned>(std::clamp(value + 0.5, 0.0, 255.0)); };
     return rgb(channel(channels[0]), channel(channels[1]), channel(channels[2]));
+}
+
+// Every pixel of the picture recoloured into reduced, a run of equal pixels
+// recoloured once.
+template <typename Recolour>
+void recolourRows(const Raster& picture, Raster& reduced, const Recolour& recolour)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::span<const Colour> in = picture.row(y);
+        const std::span<Colour> out = reduced.row(y);
+        Colour previous = invalidColour;
+        Colour mapped = 0;
+        for (std::size_t x = 0; x < in.size(); ++x) {
+            if (in[x] != previous) {
+                previous = in[x];
+                mapped = recolour(in[x]);
+            }
+            out[x] = mapped;
+        }
+    }
 }
 
 } // namespace
@@ -330,8 +388,9 @@ ColourQuantiser::Recolouring ColourQuantiser::recolouring(int maxColours) const
     }
     std::vector<Colour> paletteOfSwatch;
     paletteOfSwatch.reserve(swatches_.size());
+    const PaletteIndex index(finalPalette);
     for (const Swatch& swatch : swatches_)
-        paletteOfSwatch.push_back(rounded(finalPalette[nearest(swatch, finalPalette)]));
+        paletteOfSwatch.push_back(rounded(finalPalette[index.nearest(swatch.channels)]));
     return Recolouring(*this, std::move(paletteOfSwatch));
 }
 
@@ -342,32 +401,37 @@ Colour ColourQuantiser::Recolouring::operator()(Colour pixel) const
 
 Raster ColourQuantiser::reduce(int maxColours) const
 {
+    Raster reduced;
+    reduceInto(maxColours, reduced);
+    return reduced;
+}
+
+void ColourQuantiser::reduceInto(int maxColours, Raster& reduced) const
+{
     if (maxColours < 1)
         throw std::invalid_argument("a palette needs at least one colour");
     if (picture_ == nullptr)
         throw std::logic_error("a quantiser of colours alone has no picture to reduce");
-    if (exact_ && swatches_.size() <= static_cast<std::size_t>(maxColours))
-        return *picture_;
+    const Raster& picture = *picture_;
+    if (exact_ && swatches_.size() <= static_cast<std::size_t>(maxColours)) {
+        reduced = picture;
+        return;
+    }
 
     const Recolouring recolour = recolouring(maxColours);
-    const Raster& picture = *picture_;
-    Raster reduced(picture.width(), picture.height());
-    if (picture.mayHoldTransparency())
-        reduced.noteTransparency();
-    for (int y = 0; y < picture.height(); ++y) {
-        const std::span<const Colour> in = picture.row(y);
-        const std::span<Colour> out = reduced.row(y);
-        Colour previous = invalidColour;
-        Colour mapped = 0;
-        for (std::size_t x = 0; x < in.size(); ++x) {
-            if (in[x] != previous) {
-                previous = in[x];
-                mapped = recolour(in[x]);
-            }
-            out[x] = mapped;
-        }
+    if (reduced.width() != picture.width() || reduced.height() != picture.height() ||
+        reduced.mayHoldTransparency() != picture.mayHoldTransparency()) {
+        reduced = Raster(picture.width(), picture.height());
+        if (picture.mayHoldTransparency())
+            reduced.noteTransparency();
     }
-    return reduced;
+    if (exact_)
+        recolourRows(picture, reduced, recolour);
+    else
+        recolourRows(picture, reduced, [&](Colour pixel) {
+            return isTransparent(pixel) ? pixel
+                                        : recolour.paletteOfSwatch_[static_cast<std::size_t>(swatchOfCube_[cubeOf(pixel)])];
+        });
 }
 
 } // namespace corvalen

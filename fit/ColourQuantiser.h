@@ -44,6 +44,9 @@ public:
 
     // The picture with at most maxColours colours (1 or more).
     Raster reduce(int maxColours) const;
+    // The same into reduced, whose pixels are reused when it already has
+    // the picture's size.
+    void reduceInto(int maxColours, Raster& reduced) const;
 
     // What reduce does to each colour: the nearest of at most maxColours
     // palette colours; a transparent pixel stays as it is.

@@ -11,7 +11,8 @@ namespace corvalen {
 // neighbour (each original pixel compared with the candidate pixel whose
 // area holds its centre), so that a shrunk picture pays for the detail it
 // lost. Higher is closer; identical pictures, and pictures without an
-// opaque pixel, give infinity. Needs no memory beyond the two pictures.
+// opaque pixel, give infinity. Needs no memory beyond the two pictures but
+// a map of some thousands of columns.
 double peakSignalToNoise(const Raster& original, const Raster& candidate);
 
 // The candidate pixel whose area holds the centre of original pixel i, along

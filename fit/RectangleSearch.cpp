@@ -25,11 +25,6 @@ constexpr std::uint64_t fewestBytesPerCell = 1;
 constexpr std::size_t mostCuts = std::size_t{1} << 18;
 constexpr std::size_t firstCuts = 64;
 
-bool isLarge(const Raster& picture)
-{
-    return rasterBytes(picture.width(), picture.height()) > largePictureBytes;
-}
-
 // The rectangles after some cuts, in a palette of that many colours.
 struct Setting {
     int paletteSize = 0;
@@ -48,9 +43,8 @@ public:
     // Cuts, doubling their number, until the table of the palette that
     // merges most (the last) no longer fits: the binary searches then stay
     // within twice the cuts any palette can use, and so does the tree.
-    void grow(std::size_t maxCuts, int mergingPalette)
+    void grow(std::size_t maxCuts, int mergingPalette, Raster& drawn)
     {
-        Raster drawn(picture_.width(), picture_.height());
         for (std::size_t target = firstCuts;; target *= 2) {
             tree_.grow(std::min(target, maxCuts));
             if (!tree_.canGrow() || tree_.cuts() >= maxCuts)
@@ -75,10 +69,10 @@ public:
         tree_.render(cuts, drawn, quantiser.recolouring(paletteSize));
     }
 
-    // The most cuts that fit in the palette, if even none do.
-    std::optional<Setting> bestWith(int paletteSize) const
+    // The most cuts that fit in the palette, if even none do; drawn is left
+    // holding them.
+    std::optional<Setting> bestWith(int paletteSize, Raster& drawn) const
     {
-        Raster drawn(picture_.width(), picture_.height());
         const auto bytesAt = [&](std::size_t cuts) {
             draw(cuts, paletteSize, drawn);
             return fits(drawn);
@@ -107,11 +101,13 @@ public:
         return Setting{paletteSize, fitting, *bytes, peakSignalToNoise(picture_, drawn)};
     }
 
-    BudgetFit fitFor(const Setting& setting) const
+    // The fit of the setting, drawn into the given raster unless it holds it already.
+    BudgetFit fitFor(const Setting& setting, Raster drawn, bool holdsIt) const
     {
         BudgetFit fit;
-        fit.picture = Raster(picture_.width(), picture_.height());
-        draw(setting.cuts, setting.paletteSize, fit.picture);
+        fit.picture = std::move(drawn);
+        if (!holdsIt)
+            draw(setting.cuts, setting.paletteSize, fit.picture);
         if (setting.paletteSize != 0)
             fit.colourLimit = setting.paletteSize;
         fit.bytes = setting.bytes;
@@ -144,7 +140,7 @@ private:
 
 std::vector<int> palettesFor(const Raster& picture)
 {
-    if (isLarge(picture))
+    if (isLargePicture(picture))
         return {paletteSizes[0]};
     return {std::begin(paletteSizes), std::end(paletteSizes)};
 }
@@ -160,6 +156,17 @@ void checkMemoryForSearch(const Raster& picture, std::uint64_t maxBytes, std::si
 }
 
 } // namespace
+
+bool isLargePicture(const Raster& picture)
+{
+    return rasterBytes(picture.width(), picture.height()) > largePictureBytes;
+}
+
+std::size_t candidatesInRoom(const Raster& picture, std::size_t rastersEach)
+{
+    const std::uint64_t each = std::max<std::uint64_t>(1, rastersEach * rasterBytes(picture.width(), picture.height()));
+    return static_cast<std::size_t>(std::max<std::uint64_t>(1, fittingRoomBytes / each));
+}
 
 std::size_t maxCutsFor(const Raster& picture, std::uint64_t maxBytes)
 {
@@ -177,26 +184,39 @@ BudgetFit fitInRectangles(const Raster& picture, const TableOptions& layout, std
                           FitStages& stages)
 {
     const std::vector<int> palettes = palettesFor(picture);
-    const std::size_t atOnce = tasksAtOnce(palettes.size());
+    const std::size_t atOnce = std::min(tasksAtOnce(palettes.size()), candidatesInRoom(picture));
     checkMemoryForSearch(picture, maxBytes, atOnce);
 
     RectangleSearch search(picture, layout, maxBytes, stages);
-    search.grow(maxCutsFor(picture, maxBytes), palettes.back());
+    // The candidates' rasters, one a palette tried at once, kept from the
+    // growing to the result: a fresh raster's pages cost as much as drawing.
+    std::vector<Raster> drawn(atOnce);
+    drawn.front() = Raster(picture.width(), picture.height());
+    search.grow(maxCutsFor(picture, maxBytes), palettes.back(), drawn.front());
     stages.stageDone();
     std::vector<std::optional<Setting>> found(palettes.size());
     for (std::size_t first = 0; first < palettes.size(); first += atOnce)
         runTogether(std::min(atOnce, palettes.size() - first), [&](std::size_t i) {
-            found[first + i] = search.bestWith(palettes[first + i]);
+            if (drawn[i].empty())
+                drawn[i] = Raster(picture.width(), picture.height());
+            found[first + i] = search.bestWith(palettes[first + i], drawn[i]);
             stages.stageDone();
         });
 
-    std::optional<Setting> best;
-    for (const std::optional<Setting>& setting : found)
-        if (setting && (!best || setting->closeness > best->closeness))
-            best = setting;
-    if (!best)
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (found[i] && (!best || found[i]->closeness > found[*best]->closeness))
+            best = i;
+    if (!best) {
+        drawn.clear();
         throw messages::doesNotFitAsOneColour(maxBytes, search.smallestBytes());
-    return search.fitFor(*best);
+    }
+    // The last round's rasters hold its palettes' settings.
+    const std::size_t lastRound = (palettes.size() - 1) / atOnce * atOnce;
+    const bool held = *best >= lastRound;
+    Raster result = std::move(drawn[held ? *best - lastRound : 0]);
+    drawn.clear();
+    return search.fitFor(*found[*best], std::move(result), held);
 }
 
 } // namespace corvalen

@@ -17,10 +17,11 @@ namespace corvalen {
 // one colour are merged by the layout's writer, which is what the bytes are
 // measured on.
 //
-// Memory, besides the picture: one candidate raster of its size per palette
-// tried at once (two, or one for a picture of over largePictureBytes, which
-// tries only its own colours), and the tree, at most maxCutsFor cuts of
-// SplitTree::bytesPerCut. Checked before anything is allocated.
+// Memory, besides the picture: candidate rasters of its size, as many at
+// once as fit in fittingRoomBytes (one at least; a large picture tries only
+// its own colours, one candidate at a time), and the tree, at most
+// maxCutsFor cuts of SplitTree::bytesPerCut. Checked before anything is
+// allocated.
 // Fails with the system's message when not even one rectangle fits.
 // Growing the rectangles and each palette are stages of the fitting.
 BudgetFit fitInRectangles(const Raster& picture, const TableOptions& layout, std::uint64_t maxBytes,
@@ -29,8 +30,18 @@ BudgetFit fitInRectangles(const Raster& picture, const TableOptions& layout, std
 // The stages fitInRectangles takes for the picture.
 std::size_t rectangleSearchStages(const Raster& picture);
 
-// A raster this large (256 MiB) is fitted with one candidate at a time.
-inline constexpr std::uint64_t largePictureBytes = std::uint64_t{256} << 20;
+// What fitting may hold besides the picture: its candidates, the tree, the
+// writer's working set.
+inline constexpr std::uint64_t fittingRoomBytes = std::uint64_t{256} << 20;
+
+// A raster this large (64 MiB, 16 megapixels) is fitted in its own colours
+// with one candidate at a time, and never in uniform blocks, whose four
+// rasters per size would not fit in the room.
+inline constexpr std::uint64_t largePictureBytes = fittingRoomBytes / 4;
+bool isLargePicture(const Raster& picture);
+
+// How many candidate rasters of the picture fit in the room at once, one at least.
+std::size_t candidatesInRoom(const Raster& picture, std::size_t rastersEach = 1);
 
 // The most cuts worth making for a budget: a cell takes at least a few bytes.
 std::size_t maxCutsFor(const Raster& picture, std::uint64_t maxBytes);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "fit/RunTogether.h"
+
 namespace corvalen {
 
 namespace {
@@ -180,6 +182,59 @@ void SplitTree::grow(std::size_t cuts)
     }
 }
 
+// A node at least this large is summed on two threads, half its rows each.
+constexpr std::int64_t pixelsSummedTogether = std::int64_t{1} << 20;
+
+// Sums rows top to bottom - 1 of the node's part of the picture into its
+// column groups and row groups. A picture without transparent pixels takes
+// the short path: every pixel opaque, read once for both.
+void SplitTree::sumRows(const Node& node, int top, int bottom, std::vector<Stats>& columns,
+                        std::vector<Stats>& rows) const
+{
+    const int width = node.right - node.left;
+    const int height = node.bottom - node.top;
+    const bool opaque = !picture_.mayHoldTransparency();
+    std::vector<std::uint32_t> groupOfColumn;
+    if (width > mostCutPlaces) {
+        groupOfColumn.resize(static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x)
+            groupOfColumn[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(groupOf(x, width));
+    }
+    const std::uint32_t* group = groupOfColumn.empty() ? nullptr : groupOfColumn.data();
+    for (int y = top; y < bottom; ++y) {
+        const Colour* row = picture_.row(y).data() + node.left;
+        Stats rowStats;
+        if (opaque) {
+            std::uint64_t red = 0, green = 0, blue = 0, squares = 0;
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t r = row[x] & 0xFFu, g = row[x] >> 8 & 0xFFu, b = row[x] >> 16 & 0xFFu;
+                Stats& column = columns[group ? group[x] : static_cast<std::uint32_t>(x)];
+                const std::uint32_t square = r * r + g * g + b * b;
+                column.sums[0] += r;
+                column.sums[1] += g;
+                column.sums[2] += b;
+                column.squares += square;
+                ++column.opaque;
+                red += r;
+                green += g;
+                blue += b;
+                squares += square;
+            }
+            rowStats.sums[0] = red;
+            rowStats.sums[1] = green;
+            rowStats.sums[2] = blue;
+            rowStats.squares = squares;
+            rowStats.opaque = static_cast<std::uint32_t>(width);
+        } else {
+            for (int x = 0; x < width; ++x) {
+                add(columns[group ? group[x] : static_cast<std::uint32_t>(x)], row[x]);
+                add(rowStats, row[x]);
+            }
+        }
+        add(rows[static_cast<std::size_t>(groupOf(y - node.top, height))], rowStats);
+    }
+}
+
 // Queues the node's best cut, across or down, by the error it removes.
 void SplitTree::consider(std::uint32_t index)
 {
@@ -191,21 +246,27 @@ void SplitTree::consider(std::uint32_t index)
     const double error = errorOf(node.stats);
     if (error <= 0)
         return;
-    const int columnGroups = groupOf(width - 1, width) + 1;
-    std::vector<Stats> columns(static_cast<std::size_t>(columnGroups));
-    std::vector<Stats> rows(static_cast<std::size_t>(groupOf(height - 1, height) + 1));
-    for (int y = node.top; y < node.bottom; ++y) {
-        const Colour* row = picture_.row(y).data() + node.left;
-        Stats rowStats;
-        for (int g = 0; g < columnGroups; ++g) {
-            Stats& column = columns[static_cast<std::size_t>(g)];
-            const int end = groupStart(g + 1, width);
-            for (int x = groupStart(g, width); x < end; ++x)
-                add(column, row[x]);
-        }
-        for (int x = 0; x < width; ++x)
-            add(rowStats, row[x]);
-        add(rows[static_cast<std::size_t>(groupOf(y - node.top, height))], rowStats);
+    const auto columnGroups = static_cast<std::size_t>(groupOf(width - 1, width) + 1);
+    const auto rowGroups = static_cast<std::size_t>(groupOf(height - 1, height) + 1);
+    std::vector<Stats> columns(columnGroups);
+    std::vector<Stats> rows(rowGroups);
+    if (width * static_cast<std::int64_t>(height) >= pixelsSummedTogether && height > 1 && tasksAtOnce(2) > 1) {
+        // The lower half's sums apart, added in after: the same sums, in fewer seconds.
+        const int middle = node.top + height / 2;
+        std::vector<Stats> lowerColumns(columnGroups);
+        std::vector<Stats> lowerRows(rowGroups);
+        runTogether(2, [&](std::size_t half) {
+            if (half == 0)
+                sumRows(node, node.top, middle, columns, rows);
+            else
+                sumRows(node, middle, node.bottom, lowerColumns, lowerRows);
+        });
+        for (std::size_t g = 0; g < columnGroups; ++g)
+            add(columns[g], lowerColumns[g]);
+        for (std::size_t g = 0; g < rowGroups; ++g)
+            add(rows[g], lowerRows[g]);
+    } else {
+        sumRows(node, node.top, node.bottom, columns, rows);
     }
     const BestCut across = bestAlong(columns, node.stats, node.left, width);
     const BestCut down = bestAlong(rows, node.stats, node.top, height);

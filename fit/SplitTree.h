@@ -79,6 +79,7 @@ private:
     };
 
     void consider(std::uint32_t node);
+    void sumRows(const Node& node, int top, int bottom, std::vector<Stats>& columns, std::vector<Stats>& rows) const;
 
     const Raster& picture_;
     std::vector<Node> nodes_;

@@ -167,6 +167,24 @@ Raster withTransparentBand(Raster picture)
     return picture;
 }
 
+// Reducing into a raster that held something else (another size, another
+// picture, transparency) gives what a fresh reduction gives.
+TEST(ColourQuantiser, ReducingIntoAUsedRasterGivesTheSame)
+{
+    const Raster picture = clusteredPicture(40, 24, 5);
+    const ColourQuantiser quantiser(picture);
+    Raster used = clusteredPicture(40, 24, 6);
+    used.setPixel(3, 3, transparentOver(rgb(1, 2, 3)));
+    for (const int colours : {2, 3, 16}) {
+        quantiser.reduceInto(colours, used);
+        EXPECT_TRUE(samePixels(used, quantiser.reduce(colours))) << colours;
+        EXPECT_FALSE(used.mayHoldTransparency());
+    }
+    Raster smaller(5, 5);
+    quantiser.reduceInto(4, smaller);
+    EXPECT_TRUE(samePixels(smaller, quantiser.reduce(4)));
+}
+
 TEST(ColourQuantiser, TransparentPixelsStayAndCountAsNoColour)
 {
     for (const Raster& picture : {withTransparentBand(clusteredPicture(60, 30, 9)), withTransparentBand(test::photoLikePicture(120, 90, 8))}) {

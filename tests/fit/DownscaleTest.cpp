@@ -95,6 +95,28 @@ TEST(Downscale, TransparencyWhereItCoversMostOfTheArea)
     EXPECT_FALSE(opaque.mayHoldTransparency());
 }
 
+// A picture without transparent pixels takes a faster path, which must give
+// what the general one gives (forced here by noting transparency that is not
+// there), whole factors or not.
+TEST(Downscale, OpaquePathMatchesTheGeneralOne)
+{
+    struct Case {
+        int width, height, toWidth, toHeight;
+    };
+    const Case cases[] = {{37, 5, 11, 3}, {37, 5, 36, 4}, {13, 13, 1, 1}, {64, 16, 8, 2}, {100, 3, 87, 2}, {9, 7, 9, 2}};
+    for (const Case& c : cases) {
+        const Raster opaque = test::randomColourPicture(c.width, c.height, 7);
+        Raster general = opaque;
+        general.noteTransparency();
+        const Raster fast = downscale(opaque, c.toWidth, c.toHeight);
+        const Raster slow = downscale(general, c.toWidth, c.toHeight);
+        for (int y = 0; y < c.toHeight; ++y)
+            for (int x = 0; x < c.toWidth; ++x)
+                ASSERT_EQ(fast.pixel(x, y), slow.pixel(x, y))
+                    << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight << " at " << x << "," << y;
+    }
+}
+
 TEST(Downscale, SameSizeChangesNothing)
 {
     const Raster picture = test::photoLikePicture(9, 5, 3);

@@ -4,6 +4,7 @@
 // the classic layout's does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -192,6 +193,77 @@ TEST(DrawnSizeFit, EmailLikePicturesComeNoFurtherThanShrinking)
         const BudgetFit shrunk = fitToBudget(picture, email, 80'000, FitMethod::shrink);
         EXPECT_GE(kept.closeness, peakSignalToNoise(picture, shrunk.picture)) << name;
     }
+}
+
+} // namespace
+} // namespace corvalen
+
+namespace corvalen {
+namespace {
+
+// A 128 x 128 logo with soft edges: a ring and a disc, each edge blended
+// over two pixels, with a little noise as a saved logo has.
+Raster softLogo()
+{
+    std::mt19937 random(7);
+    Raster picture(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const double d = std::hypot(x + 0.5 - 64, y + 0.5 - 64);
+            const double ring = std::clamp(std::min(d - 34, 58 - d) / 2 + 0.5, 0.0, 1.0);
+            const double disc = std::clamp((30 - d) / 2 + 0.5, 0.0, 1.0);
+            const auto mix = [&](double white, double ringColour, double discColour) {
+                const double v = white * (1 - ring - disc) + ringColour * ring + discColour * disc;
+                return static_cast<unsigned>(std::clamp(v + static_cast<double>(random() % 9) - 4, 0.0, 255.0));
+            };
+            picture.setPixel(x, y, rgb(mix(255, 40, 250), mix(255, 170, 200), mix(255, 120, 60)));
+        }
+    return picture;
+}
+
+// The guard against dark mode is the only thing the email table adds for
+// the soft logo: fitted with it, the logo comes exactly as close as without
+// it in a budget smaller by the guard's bytes.
+TEST(DrawnSizeFit, TheDarkGuardCostsTheSoftLogoOnlyItsOwnBytes)
+{
+    const Raster logo = softLogo();
+    const TableOptions guarded(TableLayout::email);
+    const TableOptions bare = guarded.withDarkGuard(false);
+    const std::uint64_t guardBytes = tableBytes(logo, guarded) - tableBytes(logo, bare);
+    EXPECT_EQ(guardBytes, 1 + std::string(darkGuardDeclaration).size());
+    for (const std::uint64_t budget : {80'000u, 40'000u}) {
+        const BudgetFit withGuard = fitToBudget(logo, guarded, budget);
+        const BudgetFit without = fitToBudget(logo, bare, budget - guardBytes);
+        EXPECT_TRUE(withGuard.inBlocks) << budget;
+        EXPECT_EQ(withGuard.bytes, without.bytes + guardBytes) << budget;
+        EXPECT_DOUBLE_EQ(withGuard.closeness, without.closeness) << budget;
+    }
+}
+
+// A picture that fits comes back from fitOrKeep without a copy, which
+// fitToBudget still makes.
+TEST(DrawnSizeFit, APictureThatFitsIsKeptWithoutACopy)
+{
+    const Raster logo = softLogo();
+    const TableOptions email(TableLayout::email);
+    const std::uint64_t size = tableBytes(logo, email);
+    const BudgetFit kept = fitOrKeep(logo, email, size);
+    EXPECT_TRUE(kept.keptOriginal);
+    EXPECT_FALSE(kept.changed());
+    EXPECT_TRUE(kept.picture.empty());
+    EXPECT_EQ(&kept.drawn(logo), &logo);
+    EXPECT_EQ(kept.bytes, size);
+
+    const BudgetFit copied = fitToBudget(logo, email, size);
+    EXPECT_FALSE(copied.keptOriginal);
+    EXPECT_EQ(&copied.drawn(logo), &copied.picture);
+    EXPECT_EQ(copied.picture.pixel(64, 64), logo.pixel(64, 64));
+
+    const BudgetFit fitted = fitOrKeep(logo, email, size - 1);
+    EXPECT_FALSE(fitted.keptOriginal);
+    EXPECT_TRUE(fitted.changed());
+    EXPECT_LE(fitted.bytes, size - 1);
+    EXPECT_EQ(fitted.bytes, tableBytes(fitted.drawn(logo), email));
 }
 
 } // namespace

@@ -79,6 +79,20 @@ TEST(Enlarge, UnequalBlocksAddUpToTheSize)
     EXPECT_THROW(enlarge(two, 1, 3), std::invalid_argument);
 }
 
+// A row wider than the columns mapped at a time: the map carries on across
+// the chunks, enlarging and comparing alike.
+TEST(Enlarge, RowsWiderThanAChunkOfColumns)
+{
+    constexpr int wide = 70'000;
+    const Raster three = rasterOf(3, {"RGB"});
+    const Raster enlarged = enlarge(three, wide, 1);
+    for (const int x : {0, 23'333, 23'334, 46'666, 46'667, 65'535, 65'536, wide - 1})
+        EXPECT_EQ(enlarged.pixel(x, 0), three.pixel(nearestAlong(x, wide, 3), 0)) << x;
+    Raster original = enlarged;
+    original.setPixel(wide - 1, 0, rgb(0, 0, 0));
+    EXPECT_EQ(peakSignalToNoise(original, three), peakSignalToNoise(original, enlarged));
+}
+
 TEST(PeakSignalToNoise, CandidateLargerThanOriginalIsRefused)
 {
     EXPECT_THROW(peakSignalToNoise(rasterOf(1, {"R"}), rasterOf(2, {"RR"})), std::invalid_argument);
