@@ -8,7 +8,6 @@
 #include "cli/Console.h"
 #include "cli/OutputTarget.h"
 #include "common/Error.h"
-#include "input/PixelLimit.h"
 
 namespace corvalen::cli {
 
@@ -18,8 +17,6 @@ int runConverter(int argc, char** argv, std::ostream& out, std::ostream& err)
     if (!parsed.settings)
         return parsed.exitStatus;
     const Settings& settings = *parsed.settings;
-    if (settings.maxPixels != 0)
-        setPixelLimit(settings.maxPixels);
 
     std::vector<PictureJob> jobs;
     for (const std::string& picture : settings.pictures)

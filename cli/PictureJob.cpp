@@ -52,7 +52,8 @@ PictureOutcome convertPicture(const PictureJob& job, const Settings& settings, c
     const convert::ConversionRequest request{pictureInput(job.picture),
                                              TableOptions::checked(settings.layout, settings.scale, settings.alt)
                                                  .withDarkGuard(settings.darkGuard),
-                                             settings.background, settings.maxBytes, settings.report};
+                                             settings.background, settings.maxBytes, settings.report,
+                                             settings.maxPixels == 0 ? maxPicturePixels : settings.maxPixels};
     JobTarget target(job.target);
     convert::RowsEncodedCall listener(progress);
     const std::optional<convert::ConversionOutcome> converted = convert::convertPicture(request, target, &listener);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/TableOptions.h"
+#include "input/PixelLimit.h"
 #include "picture/Colour.h"
 #include "picture/Raster.h"
 
@@ -46,6 +47,9 @@ struct ConversionRequest {
     std::uint64_t maxBytes = 0;
     // Count the figures a report tells (colours, cells): they cost a pass.
     bool report = false;
+    // The largest picture, in pixels, the decoders accept; at most, and by
+    // default, the built-in limit.
+    std::uint64_t maxPixels = maxPicturePixels;
 };
 
 } // namespace corvalen::convert

@@ -67,7 +67,7 @@ public:
             finished_ = finished->raster;
             return true;
         }
-        const DecodeOptions options{request_.background};
+        const DecodeOptions options{request_.background, request_.maxPixels};
         if (const auto* memory = std::get_if<PictureInMemory>(&request_.picture)) {
             const PictureKind kind =
                 memory->extension ? pictureKindFor(*memory->extension) : pictureKindOf(memory->bytes);
@@ -152,7 +152,7 @@ BudgetFit fitted(const Raster& picture, const ConversionRequest& request, Conver
     if (listener)
         progress = [listener](int done, int total) { listener->stagesFitted(done, total); };
     try {
-        return fitToBudget(picture, request.table, request.maxBytes, progress);
+        return fitOrKeep(picture, request.table, request.maxBytes, progress);
     } catch (const Error& error) {
         if (error.kind() == ErrorKind::tooLarge)
             throw BudgetNotMet(error);
@@ -160,18 +160,18 @@ BudgetFit fitted(const Raster& picture, const ConversionRequest& request, Conver
     }
 }
 
-BudgetOutcome budgetOutcome(const Raster& original, const BudgetFit& fit, const ConversionRequest& request)
+} // namespace
+
+BudgetOutcome budgetOutcome(const Raster& original, const BudgetFit& fit, TableLayout layout, std::uint64_t maxBytes)
 {
-    const TransparentPixels transparent = transparentIn(request.table.layout());
+    const TransparentPixels transparent = transparentIn(layout);
     const std::uint64_t originalColours = countColours(original, transparent);
     const std::uint64_t colours = fit.changed() ? countColours(fit.picture, transparent) : originalColours;
-    return {request.maxBytes, originalColours,        colours,
+    return {maxBytes,         originalColours,        colours,
             fit.scaleEighths, fit.closeness,          fit.changed(),
             fit.inBlocks,     fit.smallestBlock.width, fit.smallestBlock.height,
             fit.bytes};
 }
-
-} // namespace
 
 std::optional<ConversionOutcome> convertPicture(const ConversionRequest& request, HtmlTarget& target,
                                                 ConversionListener* listener)
@@ -189,7 +189,7 @@ std::optional<ConversionOutcome> convertPicture(const ConversionRequest& request
     std::optional<BudgetFit> fit;
     if (request.maxBytes > 0)
         fit = fitted(original, request, listener);
-    const Raster& written = fit ? fit->picture : original;
+    const Raster& written = fit ? fit->drawn(original) : original;
     const RowSource source = whileDecoding ? picture.rows() : RowSource(written);
     RowsEncoded rowsEncoded;
     if (listener)
@@ -212,7 +212,7 @@ std::optional<ConversionOutcome> convertPicture(const ConversionRequest& request
     outcome.width = written.width();
     outcome.height = written.height();
     if (fit && (fit->changed() || request.report))
-        outcome.budget = budgetOutcome(original, *fit, request);
+        outcome.budget = budgetOutcome(original, *fit, request.table.layout(), request.maxBytes);
     if (request.report) {
         outcome.colours =
             outcome.budget ? outcome.budget->colours : countColours(written, transparentIn(request.table.layout()));

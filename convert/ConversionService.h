@@ -8,6 +8,7 @@
 #include "convert/ConversionOutcome.h"
 #include "convert/ConversionRequest.h"
 #include "convert/HtmlTarget.h"
+#include "fit/BudgetSearch.h"
 
 namespace corvalen::convert {
 
@@ -49,5 +50,9 @@ public:
 // meets the budget (the target is then never written).
 std::optional<ConversionOutcome> convertPicture(const ConversionRequest& request, HtmlTarget& target,
                                                 ConversionListener* listener = nullptr);
+
+// What fitting did to a picture, as a report tells it: the colours before
+// and after (counted as the layout draws transparency) and the fit's figures.
+BudgetOutcome budgetOutcome(const Raster& original, const BudgetFit& fit, TableLayout layout, std::uint64_t maxBytes);
 
 } // namespace corvalen::convert

@@ -1,16 +1,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "convert/ConversionOutcome.h"
 
 namespace corvalen::convert {
 
+// Said after the colours a budget left when they outnumber the picture's:
+// "4 colours -> 16 (new ones blended where pixels merge)".
+inline constexpr std::string_view newColoursBlended = "new ones blended where pixels merge";
+
 // The --report line of one written picture: "classic, 320 x 200, 48 colours,
 // 1 204 cells, 79 412 bytes", at a scale "email, 320 x 200 drawn 1280 x 800,
 // ...", and with a budget "; within 80 000 bytes: 4 318 colours -> 48, 100 %,
 // 31.2 dB", or fitted at the size drawn "; within 80 000 bytes: 4 318 colours
-// -> 48, drawn 480 x 360, smallest block 2 x 3, 35.3 dB".
+// -> 48, drawn 480 x 360, smallest block 2 x 3, 35.3 dB". A count of one
+// takes the singular: "1 colour".
 std::string reportLine(const ConversionOutcome& outcome);
 
 // What the budget changed, told without --report: "4 318 colours -> 48,

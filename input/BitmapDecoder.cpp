@@ -73,7 +73,7 @@ std::span<const std::uint8_t> pixelData(const BitmapContext& context)
     return context.file.slice(context.pixelStart, length);
 }
 
-Raster decodeWhole(std::span<const std::uint8_t> file)
+Raster decodeWhole(std::span<const std::uint8_t> file, std::uint64_t maxPixels)
 {
     // An empty file is an empty picture, not an error.
     if (file.empty())
@@ -82,14 +82,14 @@ Raster decodeWhole(std::span<const std::uint8_t> file)
     readFileHeader(context);
     context.header = dib::readHeader(file.subspan(fileHeaderSize));
     readColourTable(context);
-    return dib::decodePixels(context.header, context.table, pixelData(context), false).colours;
+    return dib::decodePixels(context.header, context.table, pixelData(context), false, maxPixels).colours;
 }
 
 } // namespace
 
-void decodeBitmap(std::span<const std::uint8_t> file, Raster& raster, const DecodeOptions&, RowsDecoded* told)
+void decodeBitmap(std::span<const std::uint8_t> file, Raster& raster, const DecodeOptions& options, RowsDecoded* told)
 {
-    raster = decodeWhole(file);
+    raster = decodeWhole(file, options.maxPixels);
     tellWhole(told, raster);
 }
 

@@ -256,10 +256,11 @@ std::vector<std::uint8_t> allocateAlpha(const Raster& raster)
 } // namespace
 
 Picture decodePixels(const Header& header, std::span<const Colour> table, std::span<const std::uint8_t> data,
-                     bool wantAlpha)
+                     bool wantAlpha, std::uint64_t maxPixels)
 {
     Picture picture;
-    picture.colours = allocateRaster(static_cast<std::uint64_t>(header.width), static_cast<std::uint64_t>(header.height));
+    picture.colours = allocateRaster(static_cast<std::uint64_t>(header.width), static_cast<std::uint64_t>(header.height),
+                                     0, maxPixels);
     const bool hasAlpha = header.bitCount == 32 && header.masks[alpha] != 0;
     if (wantAlpha && hasAlpha)
         picture.alpha = allocateAlpha(picture.colours);

@@ -35,9 +35,11 @@ std::vector<int> rowOrder(int height, bool interlaced)
 
 // Decodes row by row through one row of indices, straight into the raster:
 // a picture costs its pixels and nothing per pixel besides.
-void paint(const GifImage& image, int width, int height, const GifColourTable& table, Raster& raster, RowsDecoded* told)
+void paint(const GifImage& image, int width, int height, const GifColourTable& table, Raster& raster,
+           const DecodeOptions& options, RowsDecoded* told)
 {
-    raster = allocateRaster(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    raster = allocateRaster(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), 0,
+                            options.maxPixels);
     if (std::any_of(table.begin(), table.end(), isTransparent))
         raster.noteTransparency();
     // Rows of an interlaced image are final only once the last pass is in.
@@ -81,10 +83,10 @@ bool decodeFirstImage(const GifFile& gif, Raster& raster, const DecodeOptions& o
     const int height = image.height != 0 ? image.height : gif.screenHeight;
     if (width == 0 || height == 0)
         return false;
-    checkPictureSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    checkPictureSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), options.maxPixels);
 
     try {
-        paint(image, width, height, table, raster, told);
+        paint(image, width, height, table, raster, options, told);
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }

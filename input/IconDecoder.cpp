@@ -109,9 +109,9 @@ const Entry& chooseEntry(const std::vector<Entry>& entries)
 }
 
 // Nearest-neighbour sampling: source x = x * width / 32, likewise y.
-Raster scaleToStandardSize(const Raster& picture)
+Raster scaleToStandardSize(const Raster& picture, std::uint64_t maxPixels)
 {
-    Raster icon = allocateRaster(standardIconSize, standardIconSize, rgb(255, 255, 255));
+    Raster icon = allocateRaster(standardIconSize, standardIconSize, rgb(255, 255, 255), maxPixels);
     for (int y = 0; y < standardIconSize; ++y) {
         const auto sourceY = static_cast<int>(std::int64_t{y} * picture.height() / standardIconSize);
         for (int x = 0; x < standardIconSize; ++x) {
@@ -127,9 +127,9 @@ Raster decodeWhole(std::span<const std::uint8_t> file, const DecodeOptions& opti
     IconContext context{ByteReader(file), 0, 0, {}};
     readIconHeader(context);
     if (context.type == applicationIconType)
-        return standardApplicationIcon();
+        return standardApplicationIcon(options.maxPixels);
     readDirectory(context);
-    return scaleToStandardSize(drawIconEntry(chooseEntry(context.entries).data, options));
+    return scaleToStandardSize(drawIconEntry(chooseEntry(context.entries).data, options), options.maxPixels);
 }
 
 } // namespace

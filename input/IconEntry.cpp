@@ -123,7 +123,8 @@ Raster drawBitmapEntry(std::span<const std::uint8_t> data, const DecodeOptions& 
         table = dib::readColourTable(header, reader.slice(header.tableStart(), tableBytes), entries);
     const std::uint64_t colourStart = header.tableStart() + tableBytes;
     const std::uint64_t colourBytes = header.runLength() ? header.imageSize : dib::uncompressedImageBytes(header);
-    dib::Picture picture = dib::decodePixels(header, table, reader.slice(colourStart, colourBytes), true);
+    dib::Picture picture =
+        dib::decodePixels(header, table, reader.slice(colourStart, colourBytes), true, options.maxPixels);
     const bool hasAlpha = std::any_of(picture.alpha.begin(), picture.alpha.end(), [](std::uint8_t a) { return a != 0; });
     if (hasAlpha) {
         blendByAlpha(picture.colours, picture.alpha, options);
@@ -140,8 +141,9 @@ Raster drawBitmapEntry(std::span<const std::uint8_t> data, const DecodeOptions& 
 // whole entry would give, at the cost of its rows rather than its area.
 Raster drawPngEntry(std::span<const std::uint8_t> data, const DecodeOptions& options)
 {
-    const RgbaPicture png = samplePng(data, standardIconSize, standardIconSize);
-    Raster picture = allocateRaster(static_cast<std::uint64_t>(png.width), static_cast<std::uint64_t>(png.height));
+    const RgbaPicture png = samplePng(data, standardIconSize, standardIconSize, options.maxPixels);
+    Raster picture = allocateRaster(static_cast<std::uint64_t>(png.width), static_cast<std::uint64_t>(png.height), 0,
+                                    options.maxPixels);
     if (!options.background)
         picture.noteTransparency();
     const std::uint8_t* pixel = png.pixels.data();

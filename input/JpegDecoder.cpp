@@ -65,11 +65,11 @@ private:
 
 // What loading the file tells before any picture memory is spent: a header
 // the library refuses fails here, and so does a picture over the pixel limit.
-void checkHeader(std::span<const std::uint8_t> file)
+void checkHeader(std::span<const std::uint8_t> file, std::uint64_t maxPixels)
 {
     Decompressor decompressor(file);
     decompressor.readHeader();
-    checkPictureSize(decompressor.info().image_width, decompressor.info().image_height);
+    checkPictureSize(decompressor.info().image_width, decompressor.info().image_height, maxPixels);
 }
 
 enum class Layout { rgb, grey, cmyk };
@@ -222,7 +222,7 @@ private:
 // bound: the picture is decoded reduced towards its size fitted within it;
 // without one, at full size.
 void decompressInto(std::span<const std::uint8_t> file, Raster& raster, RowsDecoded* told,
-                   const SampleSize* bound = nullptr)
+                   const SampleSize* bound = nullptr, std::uint64_t maxPixels = maxPicturePixels)
 {
     Decompressor decompressor(file);
     jpeg_decompress_struct& info = decompressor.info();
@@ -231,7 +231,7 @@ void decompressInto(std::span<const std::uint8_t> file, Raster& raster, RowsDeco
     const Layout layout = setParameters(info, denominator);
     checkMemoryFor(memoryNeeded(info));
     decompressor.start();
-    raster = allocateRaster(info.output_width, info.output_height);
+    raster = allocateRaster(info.output_width, info.output_height, 0, maxPixels);
     if (told)
         told->sized(raster);
     switch (layout) {
@@ -259,13 +259,13 @@ void decompressInto(std::span<const std::uint8_t> file, Raster& raster, RowsDeco
 
 } // namespace
 
-void decodeJpeg(std::span<const std::uint8_t> file, Raster& raster, const DecodeOptions&, RowsDecoded* told)
+void decodeJpeg(std::span<const std::uint8_t> file, Raster& raster, const DecodeOptions& options, RowsDecoded* told)
 {
     try {
         // An empty file has no header to read; it fails at decoding with the library's empty-input code.
         if (!file.empty())
-            checkHeader(file);
-        decompressInto(file, raster, told);
+            checkHeader(file, options.maxPixels);
+        decompressInto(file, raster, told, nullptr, options.maxPixels);
     } catch (const std::bad_alloc&) {
         throw Error(messages::outOfMemory);
     }

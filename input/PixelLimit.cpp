@@ -1,7 +1,6 @@
 #include "input/PixelLimit.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <new>
 
@@ -10,28 +9,19 @@
 
 namespace corvalen {
 
-namespace {
-
-std::atomic<std::uint64_t> lowerLimit{maxPicturePixels};
-
-} // namespace
-
-void setPixelLimit(std::uint64_t pixels) { lowerLimit = std::min(pixels, maxPicturePixels); }
-
-std::uint64_t pixelLimit() { return lowerLimit; }
-
-void checkPictureSize(std::uint64_t width, std::uint64_t height)
+void checkPictureSize(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)
 {
+    const std::uint64_t limit = std::min(maxPixels, maxPicturePixels);
     const bool sideTooLong = width > INT_MAX || height > INT_MAX;
     // Divide rather than multiply: the product of two 64-bit sides can wrap.
-    const bool tooManyPixels = width != 0 && height > pixelLimit() / width;
+    const bool tooManyPixels = width != 0 && height > limit / width;
     if (sideTooLong || tooManyPixels)
         throw Error(messages::outOfResources);
 }
 
-Raster allocateRaster(std::uint64_t width, std::uint64_t height, Colour fill)
+Raster allocateRaster(std::uint64_t width, std::uint64_t height, Colour fill, std::uint64_t maxPixels)
 {
-    checkPictureSize(width, height);
+    checkPictureSize(width, height, maxPixels);
     checkMemoryFor(rasterBytes(width, height));
     try {
         return Raster(static_cast<int>(width), static_cast<int>(height), fill);

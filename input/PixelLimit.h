@@ -24,17 +24,15 @@ inline constexpr std::uint64_t maxPicturePixels = CORVALEN_MAX_PIXELS;
 // one it draws can exceed it; a regular file is always read whole.
 inline constexpr std::uint64_t maxPictureFileBytes = maxPicturePixels * 8 + (std::uint64_t{64} << 20);
 
-// Sets the limit for this process (the converter's --max-pixels), at most
-// the built-in one: a value above it sets that. Set it before decoding starts.
-void setPixelLimit(std::uint64_t pixels);
-std::uint64_t pixelLimit();
-
-// Refuses a size over the limit with "Out of system resources", before
-// anything is allocated. Sides are taken as 64-bit so no product can wrap.
-void checkPictureSize(std::uint64_t width, std::uint64_t height);
+// Refuses a size over maxPixels, the limit a request sets (the converter's
+// --max-pixels), or over the built-in limit, whichever is lower, with "Out of
+// system resources", before anything is allocated. Sides are taken as 64-bit
+// so no product can wrap.
+void checkPictureSize(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels = maxPicturePixels);
 
 // checkPictureSize and checkMemoryFor, then the raster; a failed allocation
 // gives "Out of memory" too.
-Raster allocateRaster(std::uint64_t width, std::uint64_t height, Colour fill = 0);
+Raster allocateRaster(std::uint64_t width, std::uint64_t height, Colour fill = 0,
+                      std::uint64_t maxPixels = maxPicturePixels);
 
 } // namespace corvalen

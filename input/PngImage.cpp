@@ -71,11 +71,11 @@ public:
     PngSession& operator=(const PngSession&) = delete;
 
     // Reads the chunks before the image data; the size must pass the pixel limit.
-    void readHeader()
+    void readHeader(std::uint64_t maxPixels = maxPicturePixels)
     {
         if (!readInfo())
             throw Error(messages::pngNotValid);
-        checkPictureSize(width(), height());
+        checkPictureSize(width(), height(), maxPixels);
     }
 
     // Asks for 8-bit RGBA rows, every pass combined, once the memory is there
@@ -302,7 +302,7 @@ void paint(PngSession& png, Raster& raster, const DecodeOptions& options, RowsDe
         firstRow.resize(png.width() * sizeof(Colour));
         firstRowWhole = png.readRow(firstRow.data());
     }
-    raster = allocateRaster(png.width(), png.height());
+    raster = allocateRaster(png.width(), png.height(), 0, options.maxPixels);
     if (!options.background)
         raster.noteTransparency();
     if (!interlaced && told)
@@ -345,11 +345,11 @@ bool hasPngSignature(std::span<const std::uint8_t> bytes)
     return bytes.size() >= pngSignature.size() && std::equal(pngSignature.begin(), pngSignature.end(), bytes.begin());
 }
 
-RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows)
+RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows, std::uint64_t maxPixels)
 {
     try {
         PngSession png(bytes);
-        png.readHeader();
+        png.readHeader(maxPixels);
         png.startRows(0);  // what sampling keeps is rows, never the area
         return sample(png, static_cast<std::size_t>(columns), static_cast<std::size_t>(rows));
     } catch (const std::bad_alloc&) {
@@ -380,7 +380,7 @@ void decodePng(std::span<const std::uint8_t> file, Raster& raster, const DecodeO
 {
     try {
         PngSession png(file);
-        png.readHeader();
+        png.readHeader(options.maxPixels);
         png.startRows(rasterBytes(png.width(), png.height()));
         paint(png, raster, options, told);
     } catch (const std::bad_alloc&) {

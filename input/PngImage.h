@@ -32,8 +32,10 @@ bool hasPngSignature(std::span<const std::uint8_t> bytes);
 // it keeps, never the whole area, whatever size the file claims. Fails with
 // "PNG image is not valid" when libpng cannot decode the bytes (a file cut
 // short included), "Out of system resources" when the picture is over the
-// pixel limit, "Out of memory" when the rows do not fit.
-RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows);
+// pixel limit (maxPixels, at most the built-in one), "Out of memory" when the
+// rows do not fit.
+RgbaPicture samplePng(std::span<const std::uint8_t> bytes, int columns, int rows,
+                      std::uint64_t maxPixels = maxPicturePixels);
 
 // The picture sampled to its size fitted within maxWidth x maxHeight (its
 // own where it fits), what is transparent shown white; the sample's width and

@@ -67,9 +67,9 @@ constexpr Colour colourOf(char code)
 
 } // namespace
 
-Raster standardApplicationIcon()
+Raster standardApplicationIcon(std::uint64_t maxPixels)
 {
-    Raster icon = allocateRaster(standardIconSize, standardIconSize);
+    Raster icon = allocateRaster(standardIconSize, standardIconSize, 0, maxPixels);
     for (int y = 0; y < standardIconSize; ++y)
         for (int x = 0; x < standardIconSize; ++x)
             icon.setPixel(x, y, colourOf(picture[y][x]));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+
+#include "input/PixelLimit.h"
 #include "picture/Raster.h"
 
 namespace corvalen {
@@ -7,7 +10,7 @@ namespace corvalen {
 inline constexpr int standardIconSize = 32;
 
 // The standard application icon, a small program window on white, drawn for
-// icon files of type 0 whatever they hold.
-Raster standardApplicationIcon();
+// icon files of type 0 whatever they hold, unless maxPixels is below its size.
+Raster standardApplicationIcon(std::uint64_t maxPixels = maxPicturePixels);
 
 } // namespace corvalen

@@ -53,6 +53,28 @@ std::size_t cellsOf(const std::string& text)
     return cells;
 }
 
+// Each request carries its own pixel limit: one that refuses a picture
+// leaves the next request, without a limit, to convert it.
+TEST(ConversionService, APixelLimitBelongsToItsRequestAlone)
+{
+    const std::vector<std::uint8_t> bytes = bitmapBytes(test::photoLikePicture(40, 30, 4));
+    ConversionRequest limited{convert::PictureInMemory{bytes, std::nullopt}, TableOptions(TableLayout::compact)};
+    limited.maxPixels = 40 * 30 - 1;
+    WatchedTarget refused;
+    try {
+        convert::convertPicture(limited, refused, nullptr);
+        FAIL() << "a picture over the request's limit was converted";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::outOfResources);
+    }
+    EXPECT_EQ(refused.writes, 0);
+
+    const ConversionRequest unlimited{convert::PictureInMemory{bytes, std::nullopt}, TableOptions(TableLayout::compact)};
+    WatchedTarget converted;
+    EXPECT_TRUE(convert::convertPicture(unlimited, converted, nullptr));
+    EXPECT_EQ(converted.writes, 1);
+}
+
 TEST(ConversionService, DecodesBytesWritesTheTableAndCountsItsFigures)
 {
     const Raster picture = test::photoLikePicture(40, 30, 4);

@@ -144,16 +144,13 @@ TEST(AvailableMemory, ANeedBeyondTheMachineIsRefusedWithOutOfMemory)
     }
 }
 
-TEST(PixelLimit, CanBeLoweredButNotRaised)
+TEST(PixelLimit, ALimitGivenLowersTheBuiltInOneButCannotRaiseIt)
 {
-    const std::uint64_t builtIn = pixelLimit();
-    setPixelLimit(100);
-    EXPECT_EQ(pixelLimit(), 100u);
-    EXPECT_NO_THROW(checkPictureSize(10, 10));
-    EXPECT_THROW(checkPictureSize(101, 1), Error);
-    setPixelLimit(builtIn * 2);
-    EXPECT_EQ(pixelLimit(), builtIn);
-    setPixelLimit(builtIn);
+    EXPECT_NO_THROW(checkPictureSize(10, 10, 100));
+    EXPECT_THROW(checkPictureSize(101, 1, 100), Error);
+    EXPECT_THROW(checkPictureSize(maxPicturePixels + 1, 1, maxPicturePixels * 2), Error);
+    // The limit is the caller's alone: none given, the built-in one.
+    EXPECT_NO_THROW(checkPictureSize(101, 1));
 }
 
 } // namespace
