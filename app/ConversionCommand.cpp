@@ -9,7 +9,7 @@
 
 #include "app/CacheFolder.h"
 #include "app/CommandWindow.h"
-#include "app/CutShortRows.h"
+#include "input/CutShortRows.h"
 #include "app/Desktop.h"
 #include "app/LayoutSave.h"
 #include "app/ReportTexts.h"

@@ -11,6 +11,7 @@
 #include "convert/FormatNames.h"
 #include "convert/LayoutNames.h"
 #include "convert/OptionRules.h"
+#include "convert/mail/MailOptions.h"
 
 #ifndef CORVALEN_VERSION
 #define CORVALEN_VERSION "unknown"
@@ -35,6 +36,9 @@ const char* const footer =
     "  corvalen-convert cat.gif                 writes cat.html\n"
     "  corvalen-convert -d out *.jpg *.bmp      writes out/NAME.html for each picture\n"
     "  corvalen-convert -o - logo.ico > x.html  writes to standard output\n"
+    "  corvalen-convert --mail news.html -o mail.html\n"
+    "                                           every picture news.html shows, as tables in one\n"
+    "                                           mail of at most 102 000 bytes\n"
     "\n"
     "Exit status: 0 when every picture was converted, 1 when any failed, 2 for bad usage.";
 
@@ -66,14 +70,14 @@ struct CommandLineOptions {
     CLI::Option* alt = nullptr;
     CLI::Option* background = nullptr;
     std::string backgroundText;
+    CLI::Option* mail = nullptr;
 };
 
 void addWhereOptions(CLI::App& app, Settings& settings, CommandLineOptions& texts)
 {
     app.add_option("PICTURE", settings.pictures, "Pictures to convert (" + convert::pictureExtensionList() +
                                                       "; - reads one from standard input)")
-        ->type_name("")
-        ->required();
+        ->type_name("");
     texts.output = app.add_option("-o,--output", settings.output,
                                   "Write the HTML to FILE (\"-\": standard output); one picture only")
                        ->option_text("FILE");
@@ -89,6 +93,14 @@ void addWhereOptions(CLI::App& app, Settings& settings, CommandLineOptions& text
                  "and decoding the picture, fitting a budget, encoding and writing the HTML");
     app.add_flag("--report", settings.report,
                  "Print a line per picture on standard error: layout, size, colours, cells, bytes");
+    texts.mail = app.add_option("--mail", settings.mail,
+                                "Make a mail of the HTML TEMPLATE: every <img> of a local picture or a\n"
+                                "data: URI becomes its table, drawn at the size the template shows it,\n"
+                                "the whole mail within --max-bytes (default 102000) and in the email\n"
+                                "layout unless --layout says otherwise; everything else stays byte for\n"
+                                "byte. Written to -o FILE, by default beside the template as NAME.mail.html")
+                     ->option_text("TEMPLATE");
+    texts.mail->excludes(texts.directory);
 }
 
 void addTableOptions(CLI::App& app, Settings& settings, CommandLineOptions& texts)
@@ -167,7 +179,15 @@ std::optional<std::string> settle(Settings& settings, const CommandLineOptions& 
         return emptyOutputName;
     if (texts.directory->count() > 0 && settings.directory.empty())
         return emptyDirectoryName;
-    const auto checked = convert::checkOptions(conversionTexts(settings, texts), convert::converterOptionNames);
+    if (texts.mail->count() > 0 && settings.mail.empty())
+        return emptyMailName;
+    if (!settings.mail.empty() && !settings.pictures.empty())
+        return mailTakesNoPicture;
+    if (settings.mail.empty() && settings.pictures.empty())
+        return pictureRequired;
+    const auto checked = settings.mail.empty()
+        ? convert::checkOptions(conversionTexts(settings, texts), convert::converterOptionNames)
+        : convert::checkMailOptions(conversionTexts(settings, texts), convert::converterOptionNames);
     if (const auto* problem = std::get_if<std::string>(&checked))
         return *problem;
     const auto& options = std::get<convert::CheckedOptions>(checked);

@@ -31,6 +31,9 @@ struct Settings {
     std::string alt; // --alt TEXT; empty when not given
     std::optional<Colour> background; // --background COLOUR: transparency flattened onto it
     bool darkGuard = true; // cleared by --no-dark-guard
+    // --mail TEMPLATE: the template whose pictures become tables, one mail
+    // written; no PICTURE then.
+    std::string mail;
 };
 
 // Either the settings to run with, or the exit status to end with at once

@@ -6,6 +6,7 @@
 #include "cli/BatchRunner.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/MailJob.h"
 #include "cli/OutputTarget.h"
 #include "common/Error.h"
 
@@ -17,6 +18,8 @@ int runConverter(int argc, char** argv, std::ostream& out, std::ostream& err)
     if (!parsed.settings)
         return parsed.exitStatus;
     const Settings& settings = *parsed.settings;
+    if (!settings.mail.empty())
+        return runMail(settings, err);
 
     std::vector<PictureJob> jobs;
     for (const std::string& picture : settings.pictures)

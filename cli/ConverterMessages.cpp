@@ -16,6 +16,17 @@ Error outputIsAnotherPicture(const std::string& target, const std::string& pictu
             "the output " + target + " is the picture " + picture + ", also to be converted; nothing written"};
 }
 
+Error outputIsTheTemplate(const std::string& target)
+{
+    return {ErrorKind::cannotCreate, "the output " + target + " is the mail's template itself; nothing written"};
+}
+
+Error outputIsAPictureOfTheMail(const std::string& target, const std::string& picture)
+{
+    return {ErrorKind::cannotCreate,
+            "the output " + target + " is the picture " + picture + " that the template shows; nothing written"};
+}
+
 std::string emptyOptionValue(const std::string& option)
 {
     return option + "= needs a value after the '='";

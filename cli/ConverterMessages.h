@@ -14,6 +14,10 @@ inline constexpr const char* emptyDirectoryName = "-d DIR needs a name";
 inline constexpr const char* standardInputOnce = "standard input (-) can be read once";
 inline constexpr const char* standardInputInDirectory =
     "standard input (-) has no name to write under in -d DIR; use -o FILE, or neither for standard output";
+inline constexpr const char* pictureRequired = "PICTURE is required";
+inline constexpr const char* emptyMailName = "--mail TEMPLATE needs a name";
+inline constexpr const char* mailTakesNoPicture =
+    "--mail takes no PICTURE: the pictures are those its template shows";
 // "--layout= needs a value after the '='"
 std::string emptyOptionValue(const std::string& option);
 
@@ -21,6 +25,10 @@ std::string emptyOptionValue(const std::string& option);
 Error outputIsThePicture(const std::string& target);
 // Refuses an output file that is another picture named on the command line.
 Error outputIsAnotherPicture(const std::string& target, const std::string& picture);
+
+// Refuses a mail written over its template, or over a picture it shows.
+Error outputIsTheTemplate(const std::string& target);
+Error outputIsAPictureOfTheMail(const std::string& target, const std::string& picture);
 
 // The -d folder could not be made; reason is the system's word for why.
 Error cannotCreateFolder(const std::string& reason);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the WebAssembly module (engine, fit, decoders, with zlib, libpng and
-# libjpeg-turbo from Debian's sources) with Debian's emscripten and puts it in
-# npm/dist/ for the package. Needs the packages of scripts/packages-test.txt.
+# Builds the WebAssembly module (engine, fit, decoders, with zlib, libpng,
+# libjpeg-turbo, Gumbo and stb_image_resize from Debian's sources) with
+# Debian's emscripten and puts it in npm/dist/ for the package. Needs the
+# packages of scripts/packages-test.txt.
 #   scripts/build-wasm.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +20,9 @@ deps=$build/deps/prefix
 emcmake cmake -S "$root" -B "$build/module" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
   -DJPEG_INCLUDE_DIR="$deps/include" -DJPEG_LIBRARY="$deps/lib/libjpeg.a" \
   -DPNG_PNG_INCLUDE_DIR="$deps/include" -DPNG_LIBRARY="$deps/lib/libpng16.a" \
-  -DZLIB_INCLUDE_DIR="$deps/include" -DZLIB_LIBRARY="$deps/lib/libz.a" >/dev/null
+  -DZLIB_INCLUDE_DIR="$deps/include" -DZLIB_LIBRARY="$deps/lib/libz.a" \
+  -DGUMBO_INCLUDE_DIR="$deps/include" -DGUMBO_LIBRARY="$deps/lib/libgumbo.a" \
+  -DSTB_INCLUDE_DIR="$deps/include" >/dev/null
 cmake --build "$build/module" --target corvalen-wasm -j "${CORVALEN_WASM_JOBS:-2}"
 mkdir -p "$root/npm/dist"
 cp "$build/module/wasm/corvalen-module.mjs" "$build/module/wasm/corvalen-module.wasm" "$root/npm/dist/"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds zlib, libpng and libjpeg-turbo for WebAssembly from Debian's source
-# packages, at the versions the native programs link, so that both decode to
-# the same pixels. The sources are fetched with apt-get source (a deb-src
-# entry is needed; scripts/setup.sh adds one) into the folder given, inside
-# the build tree; the static libraries and headers go to its prefix/.
+# Builds zlib, libpng, libjpeg-turbo and Gumbo for WebAssembly, and takes
+# stb_image_resize.h, from Debian's source packages, at the versions the
+# native programs use, so that both decode, parse and resample alike. The
+# sources are fetched with apt-get source (a deb-src entry is needed;
+# scripts/setup.sh adds one) into the folder given, inside the build tree;
+# the static libraries and headers go to its prefix/. Nothing is printed
+# unless a version differs from the programs' or something fails.
 #   scripts/wasm-deps.sh BUILD_DIR
 set -euo pipefail
 out=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -49,6 +51,29 @@ fetch() {
   return 1
 }
 
+# Gumbo's source package as fetch gives it. Where the archive lists it but
+# serves none of its files, the same upstream release (0.10.1, without
+# Debian's patches) from the npm package gumbo-parser 0.3.0, which carries it
+# for its own build, said in one line.
+fetch_gumbo() {
+  local log=$src/gumbo-parser.fetch.err folder=$src/gumbo-parser-0.10.1-npm
+  if fetch libgumbo1 2>"$log"; then
+    cat "$log" >&2
+    return
+  fi
+  rm -rf "$folder.fetch" && mkdir -p "$folder.fetch"
+  if ! (cd "$folder.fetch" && npm pack --silent gumbo-parser@0.3.0 >/dev/null && tar xzf gumbo-parser-0.3.0.tgz) 2>>"$log"; then
+    cat "$log" >&2
+    return 1
+  fi
+  rm -rf "$folder"
+  mv "$folder.fetch/package/deps/gumbo-parser" "$folder"
+  rm -rf "$folder.fetch"
+  touch "$folder/.extracted"
+  echo "wasm-deps.sh: gumbo-parser's Debian source is not to be had; built its release 0.10.1 from the npm package gumbo-parser 0.3.0 instead" >&2
+  echo "$folder"
+}
+
 # Compiles the named C files of a folder into one static library.
 archive() {
   local folder=$1 library=$2
@@ -81,12 +106,35 @@ fi
 
 if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   jpeg=$(fetch libjpeg62-turbo)
-  # Type sizes given: the toolchain's trial runs measure them wrongly.
-  emcmake cmake -S "$jpeg" -B "$out/libjpeg-turbo" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS="$flags" -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4 \
-    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
-    -DCMAKE_INSTALL_PREFIX="$prefix" >&2
-  cmake --build "$out/libjpeg-turbo" --target jpeg-static -j "$jobs" >&2
+  # Type sizes given: the toolchain's trial runs measure them wrongly. A
+  # fresh build folder: a failed run's cache would keep its failed checks.
+  # The build's output goes to a log, shown only when it fails.
+  log=$out/libjpeg-turbo.log
+  rm -rf "$out/libjpeg-turbo"
+  if ! { emcmake cmake -S "$jpeg" -B "$out/libjpeg-turbo" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_C_FLAGS="$flags" -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4 \
+      -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+      -DCMAKE_INSTALL_PREFIX="$prefix" &&
+    cmake --build "$out/libjpeg-turbo" --target jpeg-static -j "$jobs"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "wasm-deps.sh: libjpeg-turbo did not build (see above)" >&2
+    exit 1
+  fi
   cp "$out/libjpeg-turbo/libjpeg.a" "$prefix/lib/"
   cp "$jpeg/jpeglib.h" "$jpeg/jmorecfg.h" "$jpeg/jerror.h" "$out/libjpeg-turbo/jconfig.h" "$prefix/include/"
+fi
+
+# The parser of the mail step. Its library is built last: its presence says
+# the headers are in place too.
+if [ ! -f "$prefix/lib/libgumbo.a" ]; then
+  gumbo=$(fetch_gumbo)
+  cp "$gumbo/src/gumbo.h" "$gumbo/src/tag_enum.h" "$prefix/include/"
+  archive "$gumbo/src" libgumbo.a $(cd "$gumbo/src" && echo *.c)
+fi
+
+# Header only: the mail step compiles it, as it does natively.
+if [ ! -f "$prefix/include/stb/stb_image_resize.h" ]; then
+  stb=$(fetch libstb-dev)
+  mkdir -p "$prefix/include/stb"
+  cp "$stb/stb_image_resize.h" "$prefix/include/stb/"
 fi

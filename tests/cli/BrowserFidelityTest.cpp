@@ -21,6 +21,7 @@
 #include "tests/support/BitmapWriter.h"
 #include "tests/support/PngReader.h"
 #include "tests/support/PngWriter.h"
+#include "tests/reader/TableReader.h"
 #include "tests/support/SamplePictures.h"
 
 namespace corvalen {
@@ -193,16 +194,7 @@ std::vector<Placed> placed(const std::vector<SamplePicture>& pictures, const Dra
 // elsewhere.
 void writeTransparentPng(const fs::path& path, const Raster& picture)
 {
-    test::PngPicture png;
-    png.width = picture.width();
-    png.height = picture.height();
-    png.colourType = 6;
-    for (int y = 0; y < picture.height(); ++y)
-        for (const Colour pixel : picture.row(y))
-            png.rows.insert(png.rows.end(), {static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 8),
-                                             static_cast<std::uint8_t>(pixel >> 16),
-                                             static_cast<std::uint8_t>(isTransparent(pixel) ? 0 : 255)});
-    test::saveFile(path.string(), test::writePng(png));
+    test::saveFile(path.string(), test::pngOfRaster(picture));
 }
 
 // Converts the picture with the program as asked, within the budget. The
@@ -563,6 +555,66 @@ TEST_P(ClassicLayout, DrawsLongRunsWrongly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, ClassicLayout, ::testing::Values(&chromium, &firefox, &webkit),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+// A mail made of a template: each picture where the template put it, drawn
+// at the size the template shows it, pixel for pixel as its table says.
+struct ShownPicture {
+    const char* file;
+    const char* attributes;
+    int width;
+    int height;
+};
+
+class MailFidelity : public ::testing::TestWithParam<const Browser*> {
+protected:
+    void SetUp() override { skipWithout(*GetParam()); }
+};
+
+TEST_P(MailFidelity, DrawsEveryPictureAtTheSizeTheTemplateShowsIt)
+{
+    ScratchFolder folder;
+    test::writeBitmapFile(folder / "photo.bmp", test::photoPicture(200, 150));
+    test::writeBitmapFile(folder / "screenshot.bmp", test::screenshotPicture(160, 96));
+    writeTransparentPng(folder / "logo.png", withTransparent(test::antiAliasedLogoPicture(60), {white}));
+    const std::vector<ShownPicture> shown{
+        {"photo.bmp", "width=\"100\"", 100, 75},                // twice its size shown at half
+        {"photo.bmp", "alt=\"A photo\"", 200, 150},             // its own size, labelled
+        {"logo.png", "width=\"120\" height=\"120\"", 120, 120}, // enlarged by a whole scale
+        {"screenshot.bmp", "style=\"width:200px\"", 200, 120},   // resampled larger
+    };
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"us-ascii\"><style>body{margin:0;background:"
+                       "#FFFFFF}</style></head><body>\n";
+    int left = 0;
+    std::vector<int> lefts;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        lefts.push_back(left);
+        html += "<div style=\"position:absolute;left:" + std::to_string(left) + "px;top:0\"><!--p" +
+                std::to_string(i) + "--><img src=\"" + shown[i].file + "\" " + shown[i].attributes + "><!--/p" +
+                std::to_string(i) + "--></div>\n";
+        left += shown[i].width + 10;
+    }
+    test::writeFile(folder / "news.html", html + "</body></html>\n");
+    const ProgramResult run =
+        test::runProgram(CORVALEN_CONVERT, {"--mail", "news.html", "-o", "mail.html", "--max-bytes", "90000"},
+                         folder.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string mail = test::readFile(folder / "mail.html");
+    const Screenshot shot = render(*GetParam(), folder, folder / "mail.html", left, 150);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const std::string open = "<!--p" + std::to_string(i) + "-->", close = "<!--/p" + std::to_string(i) + "-->";
+        const std::size_t start = mail.find(open) + open.size();
+        const test::ReadTable table = test::readTable(mail.substr(start, mail.find(close) - start), shown[i].width,
+                                                      shown[i].height);
+        ASSERT_EQ(table.fault, "") << shown[i].file << " " << shown[i].attributes;
+        ASSERT_EQ(table.width, shown[i].width);
+        ASSERT_EQ(table.height, shown[i].height);
+        Placed placed{shown[i].file, {}, table.picture, lefts[i], 0};
+        EXPECT_EQ(wrongPixels(shot, placed, white), 0u) << shown[i].file << " " << shown[i].attributes;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Browsers, MailFidelity, ::testing::Values(&chromium, &firefox, &webkit),
                          [](const auto& info) { return std::string(info.param->name); });
 
 } // namespace

@@ -123,4 +123,18 @@ Bytes writePng(const PngPicture& picture) { return writePng(picture, Part::whole
 
 Bytes writePngHeader(const PngPicture& picture) { return writePng(picture, Part::headerOnly); }
 
+Bytes pngOfRaster(const Raster& raster)
+{
+    PngPicture png;
+    png.width = raster.width();
+    png.height = raster.height();
+    png.colourType = 6;
+    for (int y = 0; y < raster.height(); ++y)
+        for (const Colour pixel : raster.row(y))
+            png.rows.insert(png.rows.end(), {static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 8),
+                                             static_cast<std::uint8_t>(pixel >> 16),
+                                             static_cast<std::uint8_t>(isTransparent(pixel) ? 0 : 255)});
+    return writePng(png);
+}
+
 } // namespace corvalen::test

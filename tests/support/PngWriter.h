@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ByteWriter.h"
+#include "picture/Raster.h"
 
 namespace corvalen::test {
 
@@ -33,6 +34,8 @@ std::size_t pngRowBytes(const PngPicture& picture);
 PngPicture noisyPng(int width, int height, int colourType, int bitDepth, bool interlaced, bool paletteAlpha = false);
 
 Bytes writePng(const PngPicture& picture);
+// The raster as an RGBA PNG: alpha 0 where a pixel is transparent, 255 elsewhere.
+Bytes pngOfRaster(const Raster& raster);
 
 // The signature, the chunks before the image data and the header of the
 // first image-data chunk, nothing after: a file cut short right after its

@@ -4,7 +4,7 @@
 
 #include "input/RowsDecoded.h"
 
-namespace corvalen::app {
+namespace corvalen {
 
 // Hears a decoder out for a file cut short: how many of its rows came whole.
 class CutShortRows final : public RowsDecoded {
@@ -20,4 +20,4 @@ private:
     std::optional<int> wholeRows_;
 };
 
-} // namespace corvalen::app
+} // namespace corvalen
