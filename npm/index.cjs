@@ -7,6 +7,10 @@ const { CorvalenError } = require('./lib/errors.cjs');
 const { loadModule } = require('./lib/module.cjs');
 const { abortError } = require('./lib/pool.cjs');
 const { stringConversion, streamConversion, fileConversion } = require('./lib/stream.cjs');
+// convertMail(template, options) resolves to {html, report}: the mail an
+// HTML template makes, each picture it shows replaced by its table, all
+// within one budget.
+const { convertMail } = require('./lib/mail.cjs');
 
 // Every conversion runs on the package's threads, never the caller's. Each
 // form throws TypeError at once for input or options of the wrong type;
@@ -55,4 +59,4 @@ function formats() {
   return loadModule().then((module) => module.formats());
 }
 
-module.exports = { convert, convertStream, convertFile, formats, CorvalenError };
+module.exports = { convert, convertStream, convertFile, convertMail, formats, CorvalenError };

@@ -97,3 +97,72 @@ export interface PictureFormat {
 }
 /** The kinds of picture the converter reads, in the order it lists them. */
 export function formats(): Promise<PictureFormat[]>;
+
+/** The HTML of a mail template: a string, or its bytes in any character set. */
+export type MailTemplate = string | Uint8Array | ArrayBuffer | ArrayBufferView;
+
+export interface MailOptions {
+  /** The tables' layout; default 'email'. */
+  layout?: Layout;
+  /** Every pixel drawn as an N x N square, 1 to 16 (not in the classic layout). */
+  scale?: number | string;
+  /** As in ConvertOptions; default true. */
+  darkGuard?: boolean;
+  /** The most bytes the whole mail may take, the template's own included; default 102000. */
+  maxBytes?: number | bigint | string;
+  /**
+   * The files the template's pictures name, by the name written in the template (relative to its
+   * folder, '/' between folders, percent escapes decoded) or, for a file: URL, its absolute path.
+   */
+  files?: Map<string, Uint8Array | ArrayBuffer | ArrayBufferView> | Record<string, Uint8Array | ArrayBuffer | ArrayBufferView>;
+  /**
+   * Node only: the folder the template's relative names are read from (file: URLs are absolute), for
+   * each file `files` does not hold. A file that is not there is not read, and its picture is left alone.
+   */
+  baseDir?: string;
+  /** Ends the mail at once: it then rejects with an AbortError whose cause is the signal's reason. */
+  signal?: AbortSignal;
+  /** Told the fitting's stages done so far and their number, which may grow, on the calling thread. */
+  onProgress?: (done: number, total: number) => void;
+}
+
+/** What became of one <img> of the template: a line of corvalen-convert --mail --report. */
+export interface MailPictureReport {
+  /** The src as the template names it (a data: URI shortened). */
+  source: string;
+  /** Why the picture was left as it was ("no such file", "a remote picture (https:)"); '' when replaced. */
+  leftAlone: string;
+  shownWidth: number;
+  shownHeight: number;
+  /** The template gave a percentage width; the table is drawn at the fixed width beside it or the picture's own. */
+  fluid: boolean;
+  /** The index of the <img> above whose table this one repeats (same picture, same size), or null. */
+  sameAs: number | null;
+  /** The picture's table, as convert() reports it; null for a picture left alone. */
+  table: Report | null;
+  /** The converter's line for this <img>. */
+  line: string;
+}
+
+export interface MailReport {
+  /** One per <img>, in the template's order. */
+  pictures: MailPictureReport[];
+  /** The mail's bytes. */
+  bytes: number;
+  maxBytes: number;
+  /** The mail's bytes that are not the pictures' tables. */
+  templateBytes: number;
+  /** The converter's total line: "mail: 98 765 of 102 000 bytes; ...". */
+  line: string;
+}
+
+/**
+ * The mail the HTML template makes: every <img> whose src is a local file or a data: URI replaced by its
+ * table, drawn at the size the template shows it, all within maxBytes; everything else byte for byte. html
+ * is a string when the template was given as one (its bytes then UTF-8), else the mail's bytes as a Buffer,
+ * in the template's own character set. Rejects with CorvalenError kind 'cannotFit' when even the pictures'
+ * smallest tables do not fit.
+ */
+export function convertMail<T extends MailTemplate>(
+  template: T, options?: MailOptions,
+): Promise<{ html: T extends string ? string : Buffer; report: MailReport }>;

@@ -1,4 +1,4 @@
 import corvalen from './index.cjs';
 
-export const { convert, convertStream, convertFile, formats, CorvalenError } = corvalen;
+export const { convert, convertStream, convertFile, convertMail, formats, CorvalenError } = corvalen;
 export default corvalen;

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 'use strict';
-// corvalen-convert of the npm package: the converter's common options, the
-// same HTML, written the same way (a finished file or the old one).
+// corvalen-convert of the npm package: the converter's common options and
+// --mail, the same HTML, written the same way (a finished file or the old one).
 const fs = require('node:fs');
 const { pipeline } = require('node:stream/promises');
 const { convertStream, convertFile, CorvalenError } = require('../index.cjs');
@@ -11,6 +11,7 @@ const { cannotOpenFile, streamReadError } = require('../lib/messages.cjs');
 const { NamedPictures, standardInput } = require('../lib/named-pictures.cjs');
 const { programName, readCommandLine } = require('../lib/tool-command-line.cjs');
 const { runJobs } = require('../lib/tool-jobs.cjs');
+const { runMail } = require('../lib/tool-mail.cjs');
 
 function usageError(message) {
   process.stderr.write(`${programName}: ${message}\nTry '${programName} --help' for more information.\n`);
@@ -66,6 +67,10 @@ async function main() {
   if (line.version) return void process.stdout.write(line.version);
   if (line.help) return void process.stdout.write(line.help);
   if (line.usageError) return usageError(line.usageError);
+  if (line.mail !== undefined) {
+    process.exitCode = await runMail(module, line, (text) => tell(line.mail, text));
+    return;
+  }
   if (line.directory !== undefined) fs.mkdirSync(line.directory, { recursive: true });
   const jobs = line.pictures.map((picture) => ({ picture, target: targetFor(module, picture, line) }));
   const named = new NamedPictures(line.pictures);

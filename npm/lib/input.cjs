@@ -27,4 +27,13 @@ function checkInput(input) {
   return { data, width, height };
 }
 
-module.exports = { checkInput };
+// A mail's template as the module takes it: the HTML as a string (UTF-8
+// to the module), or its bytes, in any character set, as a Uint8Array.
+function checkTemplate(template) {
+  if (typeof template === 'string') return template;
+  const bytes = bytesOf(template);
+  if (!bytes) throw new TypeError('the template must be the HTML as a string or its bytes (Buffer, Uint8Array, ArrayBuffer)');
+  return bytes;
+}
+
+module.exports = { checkInput, checkTemplate };

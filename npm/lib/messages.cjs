@@ -11,11 +11,17 @@ const outputIsThePicture = (target) => `the output ${target} is this picture its
 const outputIsAnotherPicture = (target, picture) =>
   `the output ${target} is the picture ${picture}, also to be converted; nothing written`;
 
+const outputIsTheTemplate = (target) => `the output ${target} is the mail's template itself; nothing written`;
+const outputIsAPictureOfTheMail = (target, picture) =>
+  `the output ${target} is the picture ${picture} that the template shows; nothing written`;
+
 const standardInputOnce = 'standard input (-) can be read once';
 const standardInputInDirectory =
   'standard input (-) has no name to write under in -d DIR; use -o FILE, or neither for standard output';
+const emptyMailName = '--mail TEMPLATE needs a name';
+const mailTakesNoPicture = '--mail takes no PICTURE: the pictures are those its template shows';
 
 module.exports = {
   cannotOpenFile, cannotCreateFile, streamReadError, streamWriteError, outputIsThePicture, outputIsAnotherPicture, standardInputOnce,
-  standardInputInDirectory,
+  standardInputInDirectory, outputIsTheTemplate, outputIsAPictureOfTheMail, emptyMailName, mailTakesNoPicture,
 };

@@ -51,4 +51,4 @@ class NamedPictures {
   }
 }
 
-module.exports = { NamedPictures, standardInput };
+module.exports = { NamedPictures, standardInput, keyOfPath, keyOfPicture, keyOfTarget };

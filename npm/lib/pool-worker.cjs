@@ -11,8 +11,10 @@ const { CorvalenError } = require('./errors.cjs');
 const { loadModule } = require('./module.cjs');
 const { streamWriteError } = require('./messages.cjs');
 const { runConversion, pieceCopy } = require('./run.cjs');
+const { runMail } = require('./mail-run.cjs');
 
-// job: {input, settings, fd, tellsProgress, shared, mostUnread}; shared[0]:
+// job: {input, settings, fd, tellsProgress, shared, mostUnread}, or {mail,
+// tellsProgress} for a whole mail (mail-run.cjs), its bytes posted whole; shared[0]:
 // bytes posted and not yet read.
 function takerOf(job) {
   if (job.fd !== undefined) {
@@ -42,6 +44,10 @@ parentPort.on('message', (job) => {
   loading
     .then((module) => {
       const onProgress = job.tellsProgress ? (rows, height) => parentPort.postMessage({ progress: [rows, height] }) : null;
+      if (job.mail) {
+        const made = runMail(module, job.mail, onProgress);
+        return parentPort.postMessage({ report: made }, [made.html.buffer]);
+      }
       const report = runConversion(module, job.input, { ...job.settings, onProgress }, takerOf(job));
       parentPort.postMessage({ report });
     })

@@ -9,6 +9,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { Worker } = require('node:worker_threads');
 const { CorvalenError } = require('./errors.cjs');
+const { compiledModule } = require('./module.cjs');
 
 const size = Math.max(1, os.availableParallelism?.() ?? os.cpus().length);
 // Bytes a thread may get ahead of the one reading its pieces.
@@ -34,11 +35,16 @@ function abortError(signal) {
   return error;
 }
 
+// A new thread, handed the module this thread compiled.
+function newThread() {
+  return compiledModule().then((compiled) => new Worker(path.join(__dirname, 'pool-worker.cjs'), { workerData: { compiled } }));
+}
+
 function nextThread() {
   if (idle.length > 0) return Promise.resolve(idle.pop());
   if (threads < size) {
     threads += 1;
-    return Promise.resolve(new Worker(path.join(__dirname, 'pool-worker.cjs')));
+    return newThread();
   }
   return new Promise((resolve) => waiting.push(resolve));
 }
@@ -61,7 +67,7 @@ function discard(worker) {
   const next = waiting.shift();
   if (next) {
     threads += 1;
-    next(new Worker(path.join(__dirname, 'pool-worker.cjs')));
+    newThread().then(next);
   }
   return stopped;
 }

@@ -9,19 +9,46 @@ const { openFileTarget } = require('./file-target.cjs');
 const { runOnPool } = require('./pool.cjs');
 const { pieceText } = require('./run.cjs');
 
-// Resolves to {html, report}. Each piece becomes text as it comes, so that
-// the table is held once as pieces and once joined, never more.
+// Pieces of every string conversion waiting to become text, in the order
+// they came. A thread's messages all arrive in one task, however many
+// queued up; the text is made a few milliseconds' worth a turn of the event
+// loop instead, so that the caller's timers and I/O run between.
+const waiting = [];
+const turnMs = 4;
+
+function later(task) {
+  waiting.push(task);
+  if (waiting.length === 1) setImmediate(makeText);
+}
+
+function makeText() {
+  const started = performance.now();
+  while (waiting.length > 0 && performance.now() - started < turnMs) waiting.shift()();
+  if (waiting.length > 0) setImmediate(makeText);
+}
+
+// Resolves to {html, report}. Each piece becomes text in its turn (above),
+// added to the rest with + (a rope, which copies nothing): the text is
+// copied into one piece only where the caller reads it. The thread waits
+// while the pieces not yet made text are too many (pool.cjs).
 function stringConversion(input, settings, signal, onProgress) {
   return new Promise((resolve, reject) => {
-    const texts = [];
+    let html = '';
+    let failed = false;
     const run = runOnPool({ input, settings, tellsProgress: Boolean(onProgress) }, {
       piece(piece) {
-        texts.push(pieceText(piece));
-        run.read(piece.length);
+        later(() => {
+          if (failed) return;
+          html += pieceText(piece);
+          run.read(piece.length);
+        });
       },
       progress: onProgress,
-      report: (report) => resolve({ html: texts.join(''), report }),
-      failure: reject,
+      report: (report) => later(() => resolve({ html, report })),
+      failure(error) {
+        failed = true;
+        reject(error);
+      },
     }, signal);
   });
 }

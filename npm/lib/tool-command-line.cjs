@@ -4,7 +4,7 @@
 const os = require('node:os');
 const { parseArgs } = require('node:util');
 const messages = require('./messages.cjs');
-const { settingsFor } = require('./options.cjs');
+const { mailSettingsFor, settingsFor } = require('./options.cjs');
 const { version } = require('../package.json');
 
 const programName = 'corvalen-convert';
@@ -33,6 +33,11 @@ in place of the extension, unless -o or -d says otherwise.
   --max-pixels N         Refuse pictures of more than N pixels
   --report               Print a line per picture on standard error
   --time                 Print each conversion's elapsed milliseconds on standard error
+  --mail TEMPLATE        Make a mail of the HTML TEMPLATE: every <img> of a local picture or a data: URI
+                         becomes its table, drawn at the size the template shows it, the whole mail
+                         within --max-bytes (default 102000) and in the email layout unless --layout
+                         says otherwise; everything else stays byte for byte. Written to -o FILE, by
+                         default beside the template as NAME.mail.html
   -h, --help             Show this text
   --version              Show the version
 
@@ -54,6 +59,7 @@ const optionSpecs = {
   'max-pixels': { type: 'string' },
   report: { type: 'boolean' },
   time: { type: 'boolean' },
+  mail: { type: 'string' },
   help: { type: 'boolean', short: 'h' },
 };
 
@@ -110,7 +116,16 @@ function defaultJobs() {
   return Math.max(1, os.availableParallelism?.() ?? os.cpus().length);
 }
 
+// --mail's own rules, in the converter's order.
+function checkMailWhere(values, pictures) {
+  if (values.directory !== undefined) throw new UsageError('--directory excludes --mail');
+  if (values.output === '') throw new UsageError('-o FILE needs a name ("-" for standard output)');
+  if (values.mail === '') throw new UsageError(messages.emptyMailName);
+  if (pictures.length > 0) throw new UsageError(messages.mailTakesNoPicture);
+}
+
 function checkWhere(values, pictures) {
+  if (values.mail !== undefined) return checkMailWhere(values, pictures);
   if (pictures.length === 0) throw new UsageError('PICTURE is required');
   if (values.output !== undefined && values.directory !== undefined) {
     throw new UsageError('--output excludes --directory');
@@ -125,13 +140,14 @@ function checkWhere(values, pictures) {
   if (fromInput > 0 && values.directory !== undefined) throw new UsageError(messages.standardInputInDirectory);
 }
 
-// The options checked by the converter's rules, named by its flags.
+// The options checked by the converter's rules (a mail's with --mail), named by its flags.
 function conversionOptions(values, module) {
   const options = {
     layout: values.layout, scale: values.scale, alt: values.alt, background: values.background,
     darkGuard: !values['no-dark-guard'], maxBytes: values['max-bytes'], maxPixels: values['max-pixels'],
   };
   try {
+    if (values.mail !== undefined) return mailSettingsFor(module, options, converterNames);
     settingsFor(module, options, converterNames);
   } catch (error) {
     throw new UsageError(error.message);
@@ -150,7 +166,8 @@ function parsed(args) {
 }
 
 // What the command line asks for: {help}, {version}, {usageError: message},
-// or the run: {pictures, output, directory, jobs, time, report, options}.
+// or the run: {pictures, output, directory, jobs, time, report, options}, with
+// mail: the template for --mail (options then the mail's settings).
 function readCommandLine(args, module) {
   // --version answers whatever else is given, as the converter's does.
   if (optionArguments(args).some((argument) => argument === '--version' || argument.startsWith('--version='))) {
@@ -162,8 +179,8 @@ function readCommandLine(args, module) {
     // The converter checks the number of jobs while it reads the line, before the rest.
     const jobs = values.jobs === undefined ? defaultJobs() : jobsNamed(values.jobs);
     checkWhere(values, pictures);
-    const { output, directory, time = false, report = false } = values;
-    return { pictures, output, directory, jobs, time, report, options: conversionOptions(values, module) };
+    const { output, directory, mail, time = false, report = false } = values;
+    return { pictures, output, directory, mail, jobs, time, report, options: conversionOptions(values, module) };
   } catch (error) {
     if (error instanceof UsageError) return { usageError: error.message };
     throw error;

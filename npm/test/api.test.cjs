@@ -143,9 +143,13 @@ test('a report as an object, with the budget\'s choice', async () => {
   assert.equal(report.budget.changed, true);
   assert.ok(Number.isFinite(report.budget.psnr));
   // Fitted at its own size in rectangles, each the mean of its pixels: the
-  // colours may even outnumber the picture's.
+  // colours may even outnumber the picture's (this one's 256 give 258), and
+  // the note then says why.
   assert.equal(report.drawnWidth, report.width);
-  assert.match(report.note, /^[\d ]+ colours -> [\d ]+, drawn \d+ x \d+, smallest block \d+ x \d+, [\d.]+ dB, [\d ]+ bytes$/);
+  assert.match(report.note, /^[\d ]+ colours -> [\d ]+( \(new ones blended where pixels merge\))?, drawn \d+ x \d+, smallest block \d+ x \d+, [\d.]+ dB, [\d ]+ bytes$/);
+  const saysWhy = report.note.includes('(new ones blended where pixels merge)');
+  assert.equal(saysWhy, report.budget.colours > report.budget.originalColours, report.note);
+  assert.equal(report.line.includes('(new ones blended where pixels merge)'), saysWhy, report.line);
   const scaled = await convert(gif, { layout: 'exact', scale: 4 });
   assert.equal(scaled.report.drawnWidth, scaled.report.width * 4);
 });

@@ -1,5 +1,6 @@
 'use strict';
 // What `npm pack` puts in the tarball: the README, the licence, the
+// notices of the libraries compiled into the module, the
 // examples, every module file and every file package.json points at; and
 // the browser entry's declarations name what the entry exports.
 const test = require('node:test');
@@ -34,7 +35,8 @@ function filesIn(folder) {
 
 test('the tarball holds the README, the licence, the examples, every module file and all package.json names', () => {
   const packed = packedFiles();
-  const wanted = ['README.md', 'LICENSE', 'package.json', 'browser.d.ts', 'index.d.ts',
+  const wanted = ['README.md', 'LICENSE', 'THIRD-PARTY-NOTICES.md', ...filesIn('licenses'), 'package.json',
+    'browser.d.ts', 'index.d.ts',
     ...filesIn('examples'), ...filesIn('lib'), ...filesIn('bin'), ...pathsNamed(packageJson)];
   assert.deepEqual(wanted.filter((file) => !packed.has(file)), [], 'missing from the tarball');
   assert.deepEqual([...packed].filter((file) => file.startsWith('test/')), [], 'the tests stay out');

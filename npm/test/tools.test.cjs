@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
-const { convert } = require('..');
+const { convert, convertMail } = require('..');
 const { dataDir, scratchFolder, runNative, needsNative } = require('./support.cjs');
 
 const packageDir = path.join(__dirname, '..');
@@ -49,24 +49,18 @@ test('corvalen-convert writes the native converter\'s file and report, and fails
   assert.match(usage.stderr, /^corvalen-convert: unknown layout 'fancy'; the layouts are classic, exact, compact and email\n/);
 });
 
-test('the example build step replaces each marked picture with its table, its alt kept', async (t) => {
+test('the example build step writes the mail convertMail makes, its lines on standard error', async (t) => {
   const folder = scratchFolder(t);
   fs.copyFileSync(gifPath, path.join(folder, 'logo.gif'));
   fs.copyFileSync(jpegPath, path.join(folder, 'photo.jpeg'));
-  fs.writeFileSync(path.join(folder, 'template.html'), [
-    '<p>Hello</p>',
-    '<img data-corvalen src="logo.gif" alt="Our logo &amp; name">',
-    '<img src="untouched.png" alt="kept">',
-    '<img data-corvalen alt=\'A photo\' src="photo.jpeg" />',
-    '',
-  ].join('\n'));
-  const run = node([path.join(packageDir, 'examples', 'inline-images.cjs'), path.join(folder, 'template.html'),
-    path.join(folder, 'mail.html')]);
+  const template = '<p>Hello</p>\n<img src="logo.gif" alt="Our logo &amp; name">\n<img src="photo.jpeg" width="80">\n';
+  fs.writeFileSync(path.join(folder, 'template.html'), template);
+  const run = node([path.join(packageDir, 'examples', 'mail.cjs'), path.join(folder, 'template.html'),
+    path.join(folder, 'mail.html'), '40000']);
   assert.equal(run.status, 0, run.stderr);
-  const logo = await convert(fs.readFileSync(gifPath), { layout: 'email', alt: 'Our logo & name' });
-  const photo = await convert(fs.readFileSync(jpegPath), { layout: 'email', alt: 'A photo' });
-  const expected = ['<p>Hello</p>', logo.html, '<img src="untouched.png" alt="kept">', photo.html, ''].join('\n');
-  assert.ok(fs.readFileSync(path.join(folder, 'mail.html'), 'latin1') === expected);
+  const { html, report } = await convertMail(template, { baseDir: folder, maxBytes: 40000 });
+  assert.ok(fs.readFileSync(path.join(folder, 'mail.html'), 'utf8') === html);
+  assert.equal(run.stderr, [...report.pictures.map((picture) => picture.line), report.line, ''].join('\n'));
 });
 
 test('the packed tarball installs into an empty folder offline and converts a picture', async (t) => {
