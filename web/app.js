@@ -2,9 +2,10 @@
 // in a worker (conversion.js); this thread only shows and answers the user.
 import { Conversions } from "./conversion.js";
 import { darkenedTable, darkGround } from "./dark-preview.js";
-import { errorReportText, groupedNumber, htmlName, seconds } from "./figures.js";
+import { errorReportText, groupedNumber, seconds } from "./figures.js";
 import { chosenLayout, colourNamed, readOptions } from "./options.js";
 import { ResultFiles } from "./result-files.js";
+import { htmlNameFor, pictureFormats, rulesLoaded } from "./rules.js";
 import { browserLanguage, productTitle, programMessage, texts } from "./texts.js";
 
 // Tables above this many bytes are offered but not drawn: a browser takes
@@ -54,7 +55,7 @@ function setLanguage(language) {
   switcher.setAttribute("aria-label", text("switchLanguageLabel"));
   switcher.lang = language === "ru" ? "en" : "ru";
   $("file-name").textContent = state.picture?.name ?? text("noPicture");
-  readOptions(text);
+  readOptions(fieldMessage);
   if (state.result) {
     showFigures(state.result.report);
     showNotDrawn(state.result);
@@ -64,6 +65,20 @@ function setLanguage(language) {
 }
 
 // ---- Options ----
+
+// A rule's message for a field, in the page's language, as a sentence.
+function fieldMessage(message) {
+  return `${programMessage(state.language, message)}.`;
+}
+
+// The kinds of picture the converter reads, as its module lists them: the
+// file chooser offers their files, and the page names them by their first
+// extension ("BMP, ICO, JPG, GIF, PNG").
+function showFormats() {
+  const formats = pictureFormats();
+  $("file").accept = formats.flatMap((format) => format.extensions).join(",");
+  $("formats").textContent = formats.map((format) => format.extensions[0].slice(1).toUpperCase()).join(", ");
+}
 
 // The email layout comes with its budget; the others without, until the user
 // sets the budget himself.
@@ -236,7 +251,7 @@ async function drawTable(result) {
 
 function showResult(picture, data) {
   clearAll();
-  const name = htmlName(picture.name);
+  const { name } = data;
   const url = URL.createObjectURL(data.html);
   state.result = {
     html: data.html, report: data.report, milliseconds: data.milliseconds, url, name, file: data.file,
@@ -300,10 +315,10 @@ function keepLastResult() {
 
 async function convert() {
   // The fields are checked, and wrong ones marked, with or without a picture.
-  const options = readOptions(text);
-  const picture = state.picture;
-  if (!picture) return;
   const number = ++state.conversion;
+  const options = await readOptions(fieldMessage);
+  const picture = state.picture;
+  if (!picture || number !== state.conversion) return;
   if (!options) {
     keepLastResult();
     return;
@@ -318,10 +333,11 @@ async function convert() {
     const place = await resultFiles.next();
     if (number !== state.conversion) return;
     const data = await conversions.run(picture.bytes, options, place, showProgress);
+    const name = await htmlNameFor(picture.name);
     await picture.painted;
     if (number !== state.conversion) return;
     showBusy(null);
-    showResult(picture, { ...data, options, file: place?.name });
+    showResult(picture, { ...data, options, name, file: place?.name });
   } catch (error) {
     if (error.kind === "cancelled" || number !== state.conversion) return;
     showBusy(null);
@@ -450,8 +466,8 @@ function wire() {
   $("background").addEventListener("input", () => {
     $("background-text").value = $("background").value.toUpperCase();
   });
-  $("background-text").addEventListener("input", () => {
-    const colour = colourNamed($("background-text").value);
+  $("background-text").addEventListener("input", async () => {
+    const colour = await colourNamed($("background-text").value);
     if (colour) $("background").value = colour.toLowerCase();
   });
   form.addEventListener("input", (event) => {
@@ -482,7 +498,13 @@ function savedLanguage() {
 
 wire();
 followLayout();
-readOptions(text);
 const saved = savedLanguage();
 setLanguage(saved in texts ? saved : browserLanguage(navigator.languages ?? [navigator.language]));
-document.body.dataset.ready = "true";
+// The options are checked, and the formats named, once the rules are in;
+// without the module, a picture chosen says it did not load.
+rulesLoaded.then(() => {
+  showFormats();
+  return readOptions(fieldMessage);
+}).then(() => {
+  document.body.dataset.ready = "true";
+});

@@ -19,13 +19,24 @@ export class Conversions {
   // cancel() took its place. place: where the table may be written (see
   // html-store.js). onProgress(fraction) hears of the table's rows.
   run(bytes, options, place, onProgress) {
+    // The page keeps the file's bytes: each conversion gets a copy.
+    const copy = bytes.slice(0);
+    return this.#start({ bytes: copy, options, place }, [copy], onProgress);
+  }
+
+  // A whole mail (see mail-converter.js), run and cancelled as a picture is:
+  // resolves with { html: Uint8Array, report, milliseconds }.
+  // onProgress(fraction, { done, total }) hears of the fitting's stages.
+  runMail(template, files, settings, onProgress) {
+    return this.#start({ type: "mail", template, files, settings }, [], onProgress);
+  }
+
+  #start(message, transfer, onProgress) {
     this.cancel();
     this.#worker ??= this.#startWorker();
     return new Promise((resolve, reject) => {
       this.#pending = { resolve, reject, onProgress };
-      // The page keeps the file's bytes: each conversion gets a copy.
-      const copy = bytes.slice(0);
-      this.#worker.postMessage({ bytes: copy, options, place }, [copy]);
+      this.#worker.postMessage(message, transfer);
     });
   }
 
@@ -40,7 +51,7 @@ export class Conversions {
     const worker = new Worker(new URL("./worker.js", import.meta.url), { type: "module" });
     worker.onmessage = ({ data }) => {
       if (data.type === "warm") this.#onWarm();
-      else if (data.type === "progress") this.#pending?.onProgress(data.fraction);
+      else if (data.type === "progress") this.#pending?.onProgress(data.fraction, data);
       else if (data.type === "result") this.#settle("resolve", data);
       else this.#settle("reject", { kind: data.kind, message: data.message });
     };

@@ -19,11 +19,3 @@ export function errorReportText(message) {
   const last = [...message].pop();
   return last === undefined || last.codePointAt(0) <= 0x2e ? message : `${message}.`;
 }
-
-// The picture's name with its extension replaced by ".html": the extension is
-// the text from the last full stop; a name without one gets ".html" appended.
-export function htmlName(pictureName) {
-  const name = pictureName.replace(/^.*[\\/:]/, "") || "picture";
-  const dot = name.lastIndexOf(".");
-  return `${dot >= 0 ? name.slice(0, dot) : name}.html`;
-}

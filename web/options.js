@@ -1,24 +1,27 @@
-// The options form read as the converter takes them. A field that is wrong
-// is marked, and what is wrong is said beside it, in the converter's terms
-// and the page's language; the options are then null.
+// The options form read as the converter takes them, each field checked by
+// the converter's own rules (rules.js). A field that is wrong is marked, and
+// what is wrong is said beside it, in the page's language; the options are
+// then null.
+import { checkOptions } from "./rules.js";
 
 const $ = (id) => document.getElementById(id);
-const largestScale = 16;
-
-// "#RRGGBB" or "#RGB", the # optional, as the converter's --background
-// takes it: the colour as "#RRGGBB", or null.
-export function colourNamed(text) {
-  const match = /^#?([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(text.trim());
-  if (!match) return null;
-  const digits = match[1].length === 3 ? [...match[1]].map((d) => d + d).join("") : match[1];
-  return `#${digits.toUpperCase()}`;
-}
 
 export function chosenLayout() {
   return document.querySelector('input[name="layout"]:checked').value;
 }
 
-const isWholeNumber = (text) => /^\d+$/.test(text) && Number.isSafeInteger(Number(text));
+// The module's colour, 0x00BBGGRR, as "#RRGGBB".
+function cssColour(colour) {
+  return `#${[colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF]
+    .map((channel) => channel.toString(16).padStart(2, "0")).join("").toUpperCase()}`;
+}
+
+// Resolves to the text as a colour the converter's --background takes,
+// "#RRGGBB", or null when it takes none.
+export async function colourNamed(text) {
+  const checked = await checkOptions({ background: text });
+  return checked?.ok ? cssColour(checked.options.background) : null;
+}
 
 // Marks the field, with its message in the element named after it
 // ("scale-error"), or clears both when the message is null.
@@ -29,39 +32,42 @@ function markField(field, message) {
   note.hidden = message === null;
 }
 
-// Each field's problem, null where it is right or off; say(key) is the
-// page's text for the key.
-function problems(say) {
+// One field's text checked alone by the rules: [problem, the value the
+// rules read], the problem null when the text is right (or the rules are
+// not loaded); an empty field is not quoted back. message(text) words the
+// rules' message in the page's language.
+async function checked(field, name, message) {
+  const answer = await checkOptions({ [name]: field.value });
+  if (!answer) return [null, undefined];
+  if (answer.ok) return [null, answer.options[name]];
+  return [message(answer.message.replace(/, not ''$/, "")), undefined];
+}
+
+// Resolves to the options as the converter takes them, or null when a
+// field is wrong. message(text): the rules' message in the page's language.
+export async function readOptions(message) {
+  const layout = chosenLayout();
   const budget = $("budget");
   const scale = $("scale");
   const background = $("background-text");
-  const budgetRight = budget.disabled || (isWholeNumber(budget.value) && Number(budget.value) >= 1);
-  const scaleRight = scale.disabled ||
-    (isWholeNumber(scale.value) && Number(scale.value) >= 1 && Number(scale.value) <= largestScale);
-  const backgroundRight = !$("background-on").checked || colourNamed(background.value) !== null;
-  return [
-    [budget, budgetRight ? null : say("fieldErrors.budget")(budget.value)],
-    [scale, scaleRight ? null : say("fieldErrors.scale")(scale.value)],
-    [background, backgroundRight ? null : say("fieldErrors.background")(background.value)],
-  ];
-}
-
-// The options as the converter takes them, or null when a field is wrong.
-export function readOptions(say) {
-  const layout = chosenLayout();
-  const budgetOn = $("budget-on").checked;
-  $("scale").disabled = layout === "classic";
-  $("budget").disabled = !budgetOn;
-  const found = problems(say);
-  for (const [field, message] of found) markField(field, message);
-  if (found.some(([, message]) => message !== null)) return null;
-  const scale = $("scale");
+  scale.disabled = layout === "classic";
+  budget.disabled = !$("budget-on").checked;
+  const backgroundOn = $("background-on").checked;
+  const off = [null, undefined];
+  const found = await Promise.all([
+    [budget, budget.disabled ? off : checked(budget, "maxBytes", message)],
+    [scale, scale.disabled ? off : checked(scale, "scale", message)],
+    [background, backgroundOn ? checked(background, "background", message) : off],
+  ].map(async ([field, answer]) => [field, await answer]));
+  for (const [field, [problem]] of found) markField(field, problem);
+  if (found.some(([, [problem]]) => problem !== null)) return null;
+  const [budgetValue, scaleValue, backgroundValue] = found.map(([field, [, value]]) => value ?? Number(field.value));
   const alt = $("alt").value;
   return {
     layout,
-    maxBytes: budgetOn ? Number($("budget").value) : 0,
-    scale: scale.disabled ? 1 : Number(scale.value),
-    background: $("background-on").checked ? colourNamed($("background-text").value) : "",
+    maxBytes: budget.disabled ? 0 : budgetValue,
+    scale: scale.disabled ? 1 : scaleValue,
+    background: backgroundOn ? cssColour(backgroundValue) : "",
     alt: alt.trim() === "" ? "" : alt,
     darkGuard: $("dark-guard").checked,
   };

@@ -23,12 +23,6 @@ const russianWords = {
 };
 const englishSeconds = { one: "second", other: "seconds" };
 
-// ", not 'x'" after a field's rule; nothing for an empty field (or a number
-// field holding no number, which the browser reports as empty).
-function notGiven(language, given) {
-  if (given === "") return "";
-  return language === "ru" ? `, а не «${given}»` : `, not '${given}'`;
-}
 
 export const texts = {
   ru: {
@@ -37,9 +31,9 @@ export const texts = {
     description:
       "Программа предназначена для конвертирования графических файлов (BMP, JPG, GIF, ICO, PNG) в HTML код.",
     privacy: "Картинка не покидает ваш компьютер: всё считается на этой странице.",
+    wholeMail: "Письмо целиком",
     chooseFile: "Выбрать файл",
     dropHint: "Перетащите картинку сюда, выберите файл или вставьте её из буфера обмена (Ctrl+V).",
-    formats: "BMP, ICO, JPEG, GIF, PNG",
     options: "Настройки",
     layout: "Вид таблицы",
     layouts: {
@@ -74,13 +68,6 @@ export const texts = {
     finished: "Конвертирование завершено.",
     conversionTime: (seconds, count) => `Время конвертирования ${seconds} ${countedWord("ru", count, russianWords.seconds)}.`,
     staleOptions: "Исправьте отмеченную настройку: показан результат прежних настроек.",
-    // The converter's messages for its options (--max-bytes, --scale,
-    // --background), for the page's fields; given is what the field holds.
-    fieldErrors: {
-      budget: (given) => `Бюджет — целое число байт больше 0${notGiven("ru", given)}.`,
-      scale: (given) => `Масштаб — целое число от 1 до 16${notGiven("ru", given)}.`,
-      background: (given) => `Цвет фона задаётся как #RRGGBB или #RGB${notGiven("ru", given)}.`,
-    },
     picture: "Картинка",
     table: "Таблица",
     bytes: "Байт",
@@ -103,9 +90,9 @@ export const texts = {
     switchLanguageLabel: "Переключить на русский",
     description: "The program converts picture files (BMP, JPG, GIF, ICO, PNG) into HTML code.",
     privacy: "Your picture never leaves your computer: all the work is done on this page.",
+    wholeMail: "Whole mail",
     chooseFile: "Choose file",
     dropHint: "Drop a picture here, choose a file, or paste one from the clipboard (Ctrl+V).",
-    formats: "BMP, ICO, JPEG, GIF, PNG",
     options: "Options",
     layout: "Table layout",
     layouts: {
@@ -140,11 +127,6 @@ export const texts = {
     finished: "Conversion finished.",
     conversionTime: (seconds, count) => `Conversion time ${seconds} ${countedWord("en", count, englishSeconds)}.`,
     staleOptions: "Correct the marked option: the result shown is of the earlier options.",
-    fieldErrors: {
-      budget: (given) => `The budget takes a whole number of bytes above 0${notGiven("en", given)}.`,
-      scale: (given) => `Scale takes a whole number from 1 to 16${notGiven("en", given)}.`,
-      background: (given) => `The background takes a colour as #RRGGBB or #RGB${notGiven("en", given)}.`,
-    },
     picture: "Picture",
     table: "Table",
     bytes: "Bytes",
@@ -185,20 +167,27 @@ const russianDecibels = (closeness) => closeness === "identical" ? "без по�
 const patternsOf = (table) => table.map(([pattern, words]) => [new RegExp(`^${pattern}$`), words]);
 const grouped = "(\\d{1,3}(?: \\d{3})*)";
 const closeness = "(\\d+\\.\\d dB|identical)";
+// "4 318 colours -> 48", "1 colour -> 1", or with more colours than the
+// picture had "4 colours -> 16 (new ones blended where pixels merge)".
+const colourChange = `${grouped} colours? -> ${grouped}( \\(new ones blended where pixels merge\\))?`;
+const russianColourChange = (before, after, blended) =>
+  `${russianCount(before, russianWords.colours)} -> ${after}` + (blended ? " (новые смешаны там, где сливаются пиксели)" : "");
+// ", а не «x»" after a rule broken by a field's text; nothing for an empty field.
+const russianNotGiven = (given) => given === undefined ? "" : `, а не «${given}»`;
 
 // What a budget did (the converter's report after "within N bytes: ", and
 // the module's note), English pattern to Russian words.
 const russianBudgetOutcomes = patternsOf([
   ["as it is", () => "без изменений"],
-  [`${grouped} colours -> ${grouped}, ([\\d.]+) %, ${closeness}`,
-    (before, after, percent, close) =>
-      `${russianCount(before, russianWords.colours)} -> ${after}, ${russianDecimal(percent)} %, ${russianDecibels(close)}`],
-  [`${grouped} colours -> ${grouped}, ([\\d.]+) %, ${grouped} bytes`,
-    (before, after, percent, bytes) =>
-      `${russianCount(before, russianWords.colours)} -> ${after}, ${russianDecimal(percent)} %, ${russianCount(bytes, russianWords.bytes)}`],
-  [`${grouped} colours -> ${grouped}, drawn (\\d+) x (\\d+), smallest block (\\d+) x (\\d+), ${closeness}(?:, ${grouped} bytes)?`,
-    (before, after, width, height, blockWidth, blockHeight, close, bytes) =>
-      `${russianCount(before, russianWords.colours)} -> ${after}, нарисована ${width} × ${height}, ` +
+  [`${colourChange}, ([\\d.]+) %, ${closeness}`,
+    (before, after, blended, percent, close) =>
+      `${russianColourChange(before, after, blended)}, ${russianDecimal(percent)} %, ${russianDecibels(close)}`],
+  [`${colourChange}, ([\\d.]+) %, ${grouped} bytes?`,
+    (before, after, blended, percent, bytes) =>
+      `${russianColourChange(before, after, blended)}, ${russianDecimal(percent)} %, ${russianCount(bytes, russianWords.bytes)}`],
+  [`${colourChange}, drawn (\\d+) x (\\d+), smallest block (\\d+) x (\\d+), ${closeness}(?:, ${grouped} bytes?)?`,
+    (before, after, blended, width, height, blockWidth, blockHeight, close, bytes) =>
+      `${russianColourChange(before, after, blended)}, нарисована ${width} × ${height}, ` +
       `наименьший блок ${blockWidth} × ${blockHeight}, ${russianDecibels(close)}` +
       (bytes ? `, ${russianCount(bytes, russianWords.bytes)}` : "")],
 ]);
@@ -217,6 +206,13 @@ const russianMessages = [...patternsOf([
   ["Wrong number of colors; must be a power of 2", () => "Неверное число цветов; оно должно быть степенью двойки"],
   ["JPEG error #(\\d+)", (code) => `Ошибка JPEG № ${code}`],
   ["Unrecognized extension block: ([0-9A-F]{2})", (label) => `Нераспознанный блок расширения: ${label}`],
+  // The rules for the page's fields, their names as rules.js gives them.
+  ["Scale takes a whole number from 1 to (\\d+)(?:, not '(.*)')?",
+    (most, given) => `Масштаб — целое число от 1 до ${most}${russianNotGiven(given)}`],
+  ["The budget takes a whole number of bytes above 0(?:, not '(.*)')?",
+    (given) => `Бюджет — целое число байт больше 0${russianNotGiven(given)}`],
+  ["The background takes a colour as #RRGGBB or #RGB(?:, not '(.*)')?",
+    (given) => `Цвет фона задаётся как #RRGGBB или #RGB${russianNotGiven(given)}`],
   ["Scale (-?\\d+) is not valid; it must be from 1 to (\\d+)",
     (scale, most) => `Масштаб ${scale} недопустим: он должен быть от 1 до ${most}`],
   ["not a picture this program reads \\((.*)\\)", (list) => `это не картинка, которую читает программа (${list})`],
@@ -228,7 +224,7 @@ const russianMessages = [...patternsOf([
       `даже 1 цвет при 100 % занимает ${russianCount(least, russianWords.bytes)}`],
   ["cut short: (\\d+) of (\\d+) rows came whole, the missing pixels are drawn white",
     (whole, height) => `картинка обрезана: целых строк ${whole} из ${height}, недостающие пиксели нарисованы белым`],
-  [`within ${grouped} bytes: (.*)`,
+  [`within ${grouped} bytes?: (.*)`,
     (most, outcome) => `в пределах ${russianCount(most, russianWords.bytesGenitive)}: ${russianIn(russianBudgetOutcomes, outcome)}`],
   ]), ...russianBudgetOutcomes];
 

@@ -386,6 +386,37 @@ class WebKit(PageTest, unittest.TestCase):
     browser_name = "WebKit"
 
 
+class TheModulesRules(unittest.TestCase):
+    """The page keeps no copy of the converter's rules: a module that reads
+    one more kind of picture, and names its HTML files its own way, changes
+    what the page offers and names, with nothing of the page changed."""
+
+    def test_the_formats_and_the_html_name_are_the_modules(self):
+        why = browsers.missing_browsers().get("Chromium")
+        if why:
+            self.skipTest(f"SKIPPED: Chromium: {why}")
+        site = site_with(os.path.join(HERE, "stand-in-module"))
+        module = os.path.join(site, "module", "corvalen-module.mjs")
+        with open(module, encoding="utf-8") as file:
+            source = file.read()
+        source = source.replace('{ name: "PNG", extensions: [".png"] },',
+                                '{ name: "PNG", extensions: [".png"] },\n  { name: "WebP", extensions: [".webp"] },')
+        source = source.replace("htmlNameFor: (name) =>", "htmlNameFor: (name) => `table-of-${name}`, unused: (name) =>")
+        with open(module, "w", encoding="utf-8") as file:
+            file.write(source)
+        browser = browsers.Browser("Chromium")
+        try:
+            with browsers.served(site) as address:
+                browser.open(address)
+                self.assertEqual(browser.element("file").get_attribute("accept"),
+                                 ".bmp,.ico,.jpg,.jpeg,.jpe,.gif,.png,.webp")
+                self.assertEqual(browser.element("formats").text, "BMP, ICO, JPG, GIF, PNG, WEBP")
+                self.assertEqual(page.choose(browser, SMALL)["name"], "table-of-pal8.bmp")
+        finally:
+            browser.quit()
+            shutil.rmtree(site, ignore_errors=True)
+
+
 class WithoutTheModule(unittest.TestCase):
     """A page whose module is missing says so where the result would be."""
 
