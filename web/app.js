@@ -6,7 +6,7 @@ import { errorReportText, groupedNumber, seconds } from "./figures.js";
 import { chosenLayout, colourNamed, readOptions } from "./options.js";
 import { ResultFiles } from "./result-files.js";
 import { htmlNameFor, pictureFormats, rulesLoaded } from "./rules.js";
-import { browserLanguage, productTitle, programMessage, texts } from "./texts.js";
+import { browserLanguage, productTitle, programMessage, showDocumentTexts, texts } from "./texts.js";
 
 // Tables above this many bytes are offered but not drawn: a browser takes
 // many seconds and gigabytes to lay them out.
@@ -46,14 +46,7 @@ function setLanguage(language) {
   document.documentElement.lang = language;
   document.title = "Corvalen";
   document.querySelector(".title").textContent = productTitle;
-  for (const element of document.querySelectorAll("[data-text]")) element.textContent = text(element.dataset.text);
-  for (const element of document.querySelectorAll("[data-placeholder]")) element.placeholder = text(element.dataset.placeholder);
-  for (const element of document.querySelectorAll("[data-label]")) element.setAttribute("aria-label", text(element.dataset.label));
-  for (const element of document.querySelectorAll("[data-title]")) element.title = text(element.dataset.title);
-  const switcher = $("language");
-  switcher.textContent = text("switchLanguage");
-  switcher.setAttribute("aria-label", text("switchLanguageLabel"));
-  switcher.lang = language === "ru" ? "en" : "ru";
+  showDocumentTexts(text, language);
   $("file-name").textContent = state.picture?.name ?? text("noPicture");
   readOptions(fieldMessage);
   if (state.result) {

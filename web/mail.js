@@ -6,7 +6,7 @@ import { Conversions } from "./conversion.js";
 import { filesNamed, pathOf, readFiles, templatesAmong } from "./mail-files.js";
 import { checkMailOptions, mailRulesLoaded, mailSources } from "./mail-rules.js";
 import { mailMessage, mailTexts, pictureLine } from "./mail-texts.js";
-import { browserLanguage, productTitle, texts } from "./texts.js";
+import { browserLanguage, productTitle, showDocumentTexts, texts } from "./texts.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -40,13 +40,7 @@ function setLanguage(language) {
   document.documentElement.lang = language;
   document.title = `${productTitle}: ${text("mailTitle")}`;
   $("product").textContent = productTitle;
-  for (const element of document.querySelectorAll("[data-text]")) element.textContent = text(element.dataset.text);
-  for (const element of document.querySelectorAll("[data-label]")) element.setAttribute("aria-label", text(element.dataset.label));
-  for (const element of document.querySelectorAll("[data-title]")) element.title = text(element.dataset.title);
-  const switcher = $("language");
-  switcher.textContent = text("switchLanguage");
-  switcher.setAttribute("aria-label", text("switchLanguageLabel"));
-  switcher.lang = language === "ru" ? "en" : "ru";
+  showDocumentTexts(text, language);
   showChoice();
   readOptions();
   if (state.result) showReport(state.result.report);

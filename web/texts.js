@@ -242,3 +242,17 @@ function russianIn(table, message) {
 export function programMessage(language, message) {
   return language === "ru" ? russianIn(russianMessages, message) : message;
 }
+
+// Writes the page's texts in a language: every element that names its text
+// (data-text), placeholder, label or title by a key, and the language switch,
+// which offers the other language. `text` looks a key up in that language.
+export function showDocumentTexts(text, language) {
+  for (const element of document.querySelectorAll("[data-text]")) element.textContent = text(element.dataset.text);
+  for (const element of document.querySelectorAll("[data-placeholder]")) element.placeholder = text(element.dataset.placeholder);
+  for (const element of document.querySelectorAll("[data-label]")) element.setAttribute("aria-label", text(element.dataset.label));
+  for (const element of document.querySelectorAll("[data-title]")) element.title = text(element.dataset.title);
+  const switcher = document.getElementById("language");
+  switcher.textContent = text("switchLanguage");
+  switcher.setAttribute("aria-label", text("switchLanguageLabel"));
+  switcher.lang = language === "ru" ? "en" : "ru";
+}
