@@ -14,27 +14,9 @@ long long drawn(int pixels, const ConversionOutcome& outcome)
     return static_cast<long long>(pixels) * outcome.scale;
 }
 
-// "1 colour", "4 318 colours": the noun in the form English gives the number.
-std::string counted(std::uint64_t number, const char* noun)
-{
-    return groupedNumber(number) + ' ' + noun + (number == 1 ? "" : "s");
-}
-
 std::string size(long long width, long long height)
 {
     return std::to_string(width) + " x " + std::to_string(height);
-}
-
-// "4 318 colours -> 48". Fitting merges pixels (shrinking the picture, or
-// drawing a block in one colour), and a merged pixel takes the blend of
-// their colours: a picture of few colours can come out with more, which the
-// line says rather than leave it looking like a fault.
-std::string colourChange(const BudgetOutcome& budget)
-{
-    std::string change = counted(budget.originalColours, "colour") + " -> " + groupedNumber(budget.colours);
-    if (budget.colours > budget.originalColours)
-        change += " (" + std::string(newColoursBlended) + ")";
-    return change;
 }
 
 // What the budget changed, its closeness told at the size drawn only:
@@ -51,6 +33,23 @@ std::string budgetChange(const ConversionOutcome& outcome, const BudgetOutcome& 
 }
 
 } // namespace
+
+std::string counted(std::uint64_t number, const char* noun)
+{
+    return groupedNumber(number) + ' ' + noun + (number == 1 ? "" : "s");
+}
+
+// Fitting merges pixels (shrinking the picture, or drawing a block in one
+// colour), and a merged pixel takes the blend of their colours: a picture of
+// few colours can come out with more, which the line says rather than leave
+// it looking like a fault.
+std::string colourChange(const BudgetOutcome& budget)
+{
+    std::string change = counted(budget.originalColours, "colour") + " -> " + groupedNumber(budget.colours);
+    if (budget.colours > budget.originalColours)
+        change += " (" + std::string(newColoursBlended) + ")";
+    return change;
+}
 
 std::string reportLine(const ConversionOutcome& outcome)
 {

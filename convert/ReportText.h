@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,12 @@ namespace corvalen::convert {
 // Said after the colours a budget left when they outnumber the picture's:
 // "4 colours -> 16 (new ones blended where pixels merge)".
 inline constexpr std::string_view newColoursBlended = "new ones blended where pixels merge";
+
+// "1 colour", "4 318 colours": the noun in the form English gives the number.
+std::string counted(std::uint64_t number, const char* noun);
+
+// "4 318 colours -> 48", and why when the colours grew (newColoursBlended).
+std::string colourChange(const BudgetOutcome& budget);
 
 // The --report line of one written picture: "classic, 320 x 200, 48 colours,
 // 1 204 cells, 79 412 bytes", at a scale "email, 320 x 200 drawn 1280 x 800,

@@ -62,8 +62,9 @@ const count = (grouped, words) => `${grouped} ${countedWord("ru", Number(grouped
 const grouped = "(\\d{1,3}(?: \\d{3})*)";
 const closeness = "(\\d+\\.\\d dB|identical)";
 const decibels = (close) => close === "identical" ? "без потерь" : close.replace(".", ",").replace("dB", "дБ");
-const colourChange = `${grouped} colours? -> ${grouped}`;
-const changed = (before, after) => `${count(before, forms.colours)} -> ${after}`;
+const colourChange = `${grouped} colours? -> ${grouped}( \\(new ones blended where pixels merge\\))?`;
+const changed = (before, after, blended) =>
+  `${count(before, forms.colours)} -> ${after}` + (blended ? " (новые смешаны там, где сливаются пиксели)" : "");
 
 function inRussian(table, message) {
   for (const [pattern, words] of table) {
@@ -95,9 +96,9 @@ const fittings = [
   ["the table of (.*) above", (source) => `таблица картинки ${source} выше`],
   [`${grouped} colours?, whole`, (colours) => `${count(colours, forms.colours)}, целиком`],
   [`${colourChange}, smallest block (\\d+) x (\\d+), ${closeness}`,
-    (before, after, width, height, close) => `${changed(before, after)}, наименьший блок ${width} × ${height}, ${decibels(close)}`],
+    (before, after, blended, width, height, close) => `${changed(before, after, blended)}, наименьший блок ${width} × ${height}, ${decibels(close)}`],
   [`${colourChange}, ([\\d.]+) %, ${closeness}`,
-    (before, after, percent, close) => `${changed(before, after)}, ${percent.replace(".", ",")} %, ${decibels(close)}`],
+    (before, after, blended, percent, close) => `${changed(before, after, blended)}, ${percent.replace(".", ",")} %, ${decibels(close)}`],
 ];
 
 // A picture's line after its source, and the mail's own lines.

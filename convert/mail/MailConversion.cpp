@@ -13,10 +13,6 @@ namespace corvalen::convert {
 
 namespace {
 
-// The table's last line ends in CR LF; in the mail the template's own text
-// follows it directly.
-constexpr std::size_t tableLineEnd = 2;
-
 // What a picture's tables cost in the mail, all the <img> showing it: each
 // <img>'s label differs by the bytes its text takes, on any raster alike,
 // so measured on one pixel.

@@ -14,18 +14,13 @@ std::string size(long long width, long long height)
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
-std::string colours(std::uint64_t number)
-{
-    return groupedNumber(number) + (number == 1 ? " colour" : " colours");
-}
-
 std::string fitted(const MailPicture& picture)
 {
     const ConversionOutcome& outcome = picture.outcome;
     if (!outcome.budget)
-        return colours(outcome.colours) + ", whole";
+        return counted(outcome.colours, "colour") + ", whole";
     const BudgetOutcome& budget = *outcome.budget;
-    std::string text = colours(budget.originalColours) + " -> " + groupedNumber(budget.colours);
+    const std::string text = colourChange(budget);
     if (budget.inBlocks)
         return text + ", smallest block " +
                size(static_cast<long long>(budget.smallestBlockWidth) * outcome.scale,

@@ -15,9 +15,6 @@ namespace {
 constexpr double ladderStep = 0.5;
 // Below this a table is a handful of cells: no smaller one is worth fitting.
 constexpr std::uint64_t fewestLadderBytes = 200;
-// The table's last line ends in CR LF; in the mail the template's own text
-// follows it directly.
-constexpr std::uint64_t tableLineEnd = 2;
 
 } // namespace
 

@@ -11,6 +11,10 @@
 
 namespace corvalen::convert {
 
+// The table's last line ends in CR LF; in the mail the template's own text
+// follows it directly, so those bytes are dropped.
+inline constexpr std::uint64_t tableLineEnd = 2;
+
 // What a picture's tables cost in a mail: `count` tables of the same
 // picture, the last line end of each dropped, their labels differing by
 // `labels` bytes in all from the first one's.

@@ -19,7 +19,7 @@ namespace {
 // A data: URI named in the report by its kind and size, not its text.
 std::string reportedSource(const std::string& src)
 {
-    if (src.size() > 5 && (src.compare(0, 5, "data:") == 0 || src.compare(0, 5, "DATA:") == 0)) {
+    if (std::holds_alternative<DataSource>(imageSource(src))) {
         const std::size_t end = std::min(src.find_first_of(";,"), src.size());
         return src.substr(0, end) + " (" + std::to_string(src.size()) + " characters)";
     }
