@@ -74,7 +74,7 @@ class BrowserEntry(browsers.PageCase):
 
     def test_a_conversion_leaves_the_callers_timers_running(self):
         result = self.run_async("""
-            const picture = noise(1000, 750);
+            const picture = noise(2000, 1500);
             await corvalen.init();
             let last = performance.now();
             let longestGap = 0;
@@ -90,11 +90,13 @@ class BrowserEntry(browsers.PageCase):
             const took = performance.now() - started;
             clearInterval(timer);
             return { longestGap, ticks, took, length: html.length, width: report.width, bytes: report.bytes };""")
-        self.assertEqual((result["width"], result["length"]), (1000, result["bytes"]), result)
-        # On the caller's thread the timer would wait for the whole conversion
-        # (seconds); off it, the gaps are the machine's (under 0.1 s on one
-        # at rest, a few tenths on one that is busy with more than its cores).
-        self.assertGreater(result["took"], 1000, result)
+        self.assertEqual((result["width"], result["length"]), (2000, result["bytes"]), result)
+        # On the caller's thread the timer would wait for the whole conversion;
+        # off it, the gaps are the machine's (under 0.1 s on one at rest, a
+        # few tenths on one that is busy with more than its cores). The
+        # conversion takes long enough for a third of it to tell the two
+        # apart (3 MP: about a second and a half on a machine at rest).
+        self.assertGreater(result["took"], 500, result)
         self.assertLess(result["longestGap"], min(1000, result["took"] / 3), result)
         print(f"{self.browser_name}: converted in {result['took']:.0f} ms; the timer's longest gap "
               f"{result['longestGap']:.0f} ms", file=sys.stderr)
